@@ -1,0 +1,19 @@
+#include "platform/machine.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string MachineRoot() {
+  const char* root = std::getenv("VELLORAN_MACHINE");
+  if (root != nullptr && *root != '\0') return root;
+  return "/var/lib/velloran";
+}
+
+std::string MachinePath(const std::string& relative) {
+  std::string path = MachineRoot();
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + relative;
+}
+
+}  // namespace platform

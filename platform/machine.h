@@ -1,0 +1,14 @@
+#pragma once
+// The machine: every piece of machine state lives under one folder, the machine root.
+#include <string>
+
+namespace platform {
+
+// VELLORAN_MACHINE from the environment, else /var/lib/velloran. Read on every call, so a
+// test can point the process at a machine of its own.
+std::string MachineRoot();
+
+// A path inside the machine root ("store.db", "pipe/velloranpipe" ...).
+std::string MachinePath(const std::string& relative);
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/store.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/last_error.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void ThrowStoreError(sqlite3* db, const char* step) {
+  const int code = sqlite3_errcode(db);
+  DWORD win32 = ERROR_INVALID_FUNCTION;
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: win32 = ERROR_SHARING_VIOLATION; break;
+    case SQLITE_FULL: win32 = ERROR_DISK_FULL; break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: win32 = ERROR_ACCESS_DENIED; break;
+    case SQLITE_CANTOPEN: win32 = ERROR_PATH_NOT_FOUND; break;
+    case SQLITE_NOMEM: win32 = ERROR_NOT_ENOUGH_MEMORY; break;
+    case SQLITE_CONSTRAINT: win32 = ERROR_ALREADY_EXISTS; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: win32 = ERROR_INVALID_DATA; break;
+    default: break;
+  }
+  throw StoreError{win32, std::string(step) + ": " + sqlite3_errmsg(db)};
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+  if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) ThrowStoreError(db, "prepare");
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement& Statement::Bind(int index, const std::string& text) {
+  sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  sqlite3_bind_int64(statement_, index, value);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, const std::vector<unsigned char>& blob) {
+  sqlite3_bind_blob(statement_, index, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  sqlite3_bind_null(statement_, index);
+  return *this;
+}
+
+bool Statement::Step() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result == SQLITE_DONE) return false;
+  ThrowStoreError(db_, "step");
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+std::string Statement::Text(int column) const {
+  const auto* text = sqlite3_column_text(statement_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column)) : std::string();
+}
+
+std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+
+std::vector<unsigned char> Statement::Blob(int column) const {
+  const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  return data ? std::vector<unsigned char>(data, data + sqlite3_column_bytes(statement_, column))
+              : std::vector<unsigned char>();
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+std::shared_ptr<Store> Store::ForMachine() {
+  static std::mutex lock;
+  static auto* stores = new std::map<std::string, std::shared_ptr<Store>>;  // lives to the end of the process
+  const std::string root = MachineRoot();
+  struct stat info {};
+  if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Fail(ERROR_PATH_NOT_FOUND, nullptr);
+  std::lock_guard guard(lock);
+  auto& store = (*stores)[root];
+  if (!store) {
+    try {
+      store.reset(new Store(MachinePath("store.db")));
+    } catch (const StoreError& error) {
+      stores->erase(root);
+      return Fail(error.code, nullptr);
+    }
+  }
+  return store;
+}
+
+Store::Store(std::string path) : path_(std::move(path)) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    StoreError error{ERROR_PATH_NOT_FOUND, std::string("open: ") + sqlite3_errmsg(db_)};
+    sqlite3_close(db_);
+    throw error;
+  }
+  sqlite3_busy_timeout(db_, 30000);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA synchronous=NORMAL");
+}
+
+Store::~Store() { sqlite3_close(db_); }
+
+void Store::Exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowStoreError(db_, sql);
+}
+
+void Store::EnsureSchema(const char* sql) {
+  std::lock_guard guard(lock_);
+  if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
+  Exec(sql);
+  schemas_.push_back(sql);
+}
+
+void Store::Write(const std::function<void(sqlite3*)>& work) {
+  std::lock_guard guard(lock_);
+  if (depth_ > 0) {
+    work(db_);
+    return;
+  }
+  Exec("BEGIN IMMEDIATE");
+  ++depth_;
+  try {
+    work(db_);
+  } catch (...) {
+    --depth_;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  --depth_;
+  Exec("COMMIT");
+}
+
+void Store::Read(const std::function<void(sqlite3*)>& work) {
+  std::lock_guard guard(lock_);
+  work(db_);
+}
+
+bool StoreCall(const std::function<void(Store&)>& work) {
+  const auto store = Store::ForMachine();
+  if (!store) return false;
+  try {
+    work(*store);
+    return true;
+  } catch (const StoreError& error) {
+    SetLastError(error.code);
+    return false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// The machine store: one SQLite database under the machine root that every process of the
+// machine shares (registry, services, spooler). Each module creates its own tables through
+// EnsureSchema. Writes run in immediate transactions, so read-modify-write is atomic across
+// processes; SQLite's journal keeps the store whole across crashes.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+// One prepared statement; binds and reads by position, starting at 1 for binds and 0 for columns.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, const std::string& text);
+  Statement& Bind(int index, std::int64_t value);
+  Statement& Bind(int index, const std::vector<unsigned char>& blob);
+  Statement& BindNull(int index);
+
+  // Advances to the next row; false when there is none. Throws StoreError on failure.
+  bool Step();
+  void Run();  // steps to completion
+
+  std::string Text(int column) const;
+  std::int64_t Int(int column) const;
+  std::vector<unsigned char> Blob(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// A failure of the store. Carries the Win32 code that the failing layer call reports.
+struct StoreError {
+  DWORD code;
+  std::string what;
+};
+
+class Store {
+ public:
+  // The store of the current machine root, opened once per root and process.
+  // Returns null with the last error set when the machine root does not exist.
+  static std::shared_ptr<Store> ForMachine();
+
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Runs the statements once per process and store (CREATE TABLE IF NOT EXISTS ...).
+  void EnsureSchema(const char* sql);
+
+  // Runs the work in an immediate transaction; commits when it returns, rolls back when it
+  // throws. Nested calls join the outer transaction.
+  void Write(const std::function<void(sqlite3*)>& work);
+  // Runs the work under the store's lock without a write transaction.
+  void Read(const std::function<void(sqlite3*)>& work);
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  explicit Store(std::string path);
+  void Exec(const char* sql);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::recursive_mutex lock_;
+  int depth_ = 0;
+  std::vector<const char*> schemas_;
+};
+
+// Runs a store operation for a layer call: returns true on success; on StoreError sets the
+// last error to its code and returns false.
+bool StoreCall(const std::function<void(Store&)>& work);
+
+}  // namespace platform
