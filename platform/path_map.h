@@ -1,0 +1,30 @@
+#pragma once
+// The one mapping from a Windows path to a path of this machine. Inside the program Windows
+// path syntax stays valid; only at the OS boundary is a path mapped:
+//  - "\" and "/" both separate;
+//  - drive C (and a path without a drive) maps onto the machine's drive-C folder (default "/");
+//  - other drives and UNC paths fail with ERROR_PATH_NOT_FOUND (3) or ERROR_BAD_NETPATH (53)
+//    unless the machine maps them;
+//  - "\\.\pipe\NAME" maps onto the Unix socket <machine root>/pipe/NAME, each
+//    backslash-separated part of NAME one safely encoded path component, hashed when the
+//    socket path would be too long.
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+// True with the mapped path; false with the last error set.
+bool MapPath(const std::wstring& windowsPath, std::string& posixPath);
+
+// True when the path names a pipe ("\\.\pipe\..." in either separator).
+bool IsPipePath(const std::wstring& windowsPath);
+
+// The socket path of a pipe name given as "\\.\pipe\NAME".
+bool PipeSocketPath(const std::wstring& pipePath, std::string& socketPath);
+
+// The Windows form of a path of this machine (the inverse for paths under the drive-C folder),
+// for values such as the program's own path that the program then treats as Windows paths.
+std::wstring ToWindowsPath(const std::string& posixPath);
+
+}  // namespace platform
