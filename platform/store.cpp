@@ -147,7 +147,12 @@ void Store::Write(const std::function<void(sqlite3*)>& work) {
     throw;
   }
   --depth_;
-  Exec("COMMIT");
+  try {
+    Exec("COMMIT");
+  } catch (const StoreError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void Store::Read(const std::function<void(sqlite3*)>& work) {
