@@ -66,6 +66,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_NO_UNICODE_TRANSLATION, L"No mapping for the Unicode character exists in the target multi-byte code page."},
       {ERROR_NO_ASSOCIATION, L"No application is associated with the specified file for this operation."},
       {ERROR_NOT_FOUND, L"Element not found."},
+      {ERROR_RESOURCE_TYPE_NOT_FOUND, L"The specified resource type cannot be found in the image file."},
       {ERROR_NO_SUCH_USER, L"The specified account does not exist."},
       {ERROR_LOGON_FAILURE, L"The user name or password is incorrect."},
       {ERROR_TIMEOUT, L"This operation returned because the timeout period expired."},
