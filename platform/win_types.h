@@ -14,14 +14,6 @@ using HANDLE = void*;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 inline bool IsNoHandle(HANDLE h) { return h == nullptr || h == INVALID_HANDLE_VALUE; }
 
-// Security attributes as callers pass them; the descriptor's form belongs to the layer's
-// security calls.
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength = sizeof(SECURITY_ATTRIBUTES);
-  void* lpSecurityDescriptor = nullptr;
-  BOOL bInheritHandle = 0;
-};
-
 // COM-style results of in-process components (the job object).
 using HRESULT = std::int32_t;
 constexpr HRESULT S_OK = 0;
