@@ -32,6 +32,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_INVALID_NAME, L"The filename, directory name, or volume label syntax is incorrect."},
       {ERROR_MOD_NOT_FOUND, L"The specified module could not be found."},
       {ERROR_PROC_NOT_FOUND, L"The specified procedure could not be found."},
+      {ERROR_NEGATIVE_SEEK, L"An attempt was made to move the file pointer before the beginning of the file."},
       {ERROR_DIR_NOT_EMPTY, L"The directory is not empty."},
       {ERROR_BAD_PATHNAME, L"The specified path is invalid."},
       {ERROR_ALREADY_EXISTS, L"Cannot create a file when that file already exists."},
