@@ -22,7 +22,23 @@ HandleTable& Table() {
   return *table;
 }
 
+class LevelWaitContext : public WaitContext {
+ public:
+  explicit LevelWaitContext(KernelObject& object) : object_(object) {}
+  void AddPollFds(std::vector<int>& fds) override { fds.push_back(object_.WaitFd()); }
+  AcquireResult TryAcquire() override { return object_.TryAcquire(); }
+  void UndoAcquire(AcquireResult) override { object_.UndoAcquire(); }
+
+ private:
+  KernelObject& object_;
+};
+
 }  // namespace
+
+std::unique_ptr<WaitContext> KernelObject::BeginWait() {
+  if (WaitFd() < 0) return nullptr;
+  return std::make_unique<LevelWaitContext>(*this);
+}
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
   HandleTable& table = Table();

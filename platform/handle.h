@@ -1,8 +1,10 @@
 #pragma once
 // Kernel objects and the process's handle table. Every object a HANDLE can name derives from
-// KernelObject; a waitable object exposes a file descriptor that poll() watches, so waits on
-// several objects are one poll plus the object's own acquire step.
+// KernelObject. A waitable object gives each wait a WaitContext: the descriptors that poll()
+// watches for it and the object's acquire step, so a wait on several objects is one poll plus
+// the acquire steps (see wait.h).
 #include <memory>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -10,20 +12,42 @@ namespace platform {
 
 enum class AcquireResult { NotSignalled, Signalled, Abandoned };
 
+// One wait on one object, alive for the length of one wait call. It is made before the first
+// attempt, so nothing that happens between an attempt and the following poll is missed.
+class WaitContext {
+ public:
+  virtual ~WaitContext() = default;
+
+  // Appends the descriptors that become readable when the object may have become signalled.
+  virtual void AddPollFds(std::vector<int>& fds) = 0;
+
+  // Runs after every poll and before every attempt: drains wake-ups, runs pending work.
+  virtual void Prepare() {}
+
+  // Takes the signalled state if the object has it: consumes an auto-reset event, takes
+  // ownership of a mutex. Never blocks.
+  virtual AcquireResult TryAcquire() = 0;
+
+  // Undoes a TryAcquire (with its result) that a wait for all objects could not complete.
+  virtual void UndoAcquire(AcquireResult taken) = 0;
+
+  // The longest a poll may sleep before the object is checked again; INFINITE for objects
+  // whose descriptors announce every change.
+  virtual DWORD RecheckInterval() const { return INFINITE; }
+};
+
 class KernelObject {
  public:
   virtual ~KernelObject() = default;
 
-  // The descriptor that becomes readable when the object may have become signalled,
-  // or -1 when the object cannot be waited on.
+  // A simple waitable object offers a level-triggered descriptor (readable while the object
+  // is or may be signalled) with these three; the default BeginWait uses them.
   virtual int WaitFd() const { return -1; }
-
-  // Takes the signalled state if the object has it: consumes an auto-reset event,
-  // takes ownership of a mutex. Must not block.
   virtual AcquireResult TryAcquire() { return AcquireResult::NotSignalled; }
-
-  // Undoes a TryAcquire that a wait for all objects could not complete.
   virtual void UndoAcquire() {}
+
+  // Begins one wait on the object; null when the object cannot be waited on.
+  virtual std::unique_ptr<WaitContext> BeginWait();
 };
 
 // Enters the object in the table and returns its new handle.
