@@ -43,6 +43,7 @@ DWORD Win32ErrorFromErrno(int err) {
     case ENOSYS:
     case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
     case ELOOP: return ERROR_BAD_PATHNAME;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EINTR: return ERROR_OPERATION_ABORTED;
     default: return ERROR_INVALID_FUNCTION;
   }

@@ -18,6 +18,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_NOT_ENOUGH_MEMORY, L"Not enough memory resources are available to process this command."},
       {ERROR_INVALID_DATA, L"The data is invalid."},
       {ERROR_OUTOFMEMORY, L"Not enough memory resources are available to complete this operation."},
+      {ERROR_NOT_SAME_DEVICE, L"The system cannot move the file to a different disk drive."},
       {ERROR_NOT_READY, L"The device is not ready."},
       {ERROR_SHARING_VIOLATION, L"The process cannot access the file because it is being used by another process."},
       {ERROR_LOCK_VIOLATION, L"The process cannot access the file because another process has locked a portion of the file."},
