@@ -20,11 +20,19 @@ bool MapPath(const std::wstring& windowsPath, std::string& posixPath);
 // True when the path names a pipe ("\\.\pipe\..." in either separator).
 bool IsPipePath(const std::wstring& windowsPath);
 
-// The socket path of a pipe name given as "\\.\pipe\NAME".
+// The socket path of a pipe name given as "\\.\pipe\NAME". Pipe names compare without regard to
+// ASCII case, as on Windows. The folders between the pipe folder and the socket are not
+// created here. False with the last error set (ERROR_INVALID_NAME for an empty name,
+// ERROR_FILENAME_EXCED_RANGE when even the hashed form is too long for a socket path).
 bool PipeSocketPath(const std::wstring& pipePath, std::string& socketPath);
+
+// Sets the folder that a drive letter maps onto, kept in the machine store (an empty folder
+// removes the mapping; drive C then maps onto "/" again). False with the last error set.
+bool SetDriveFolder(wchar_t drive, const std::string& folder);
 
 // The Windows form of a path of this machine (the inverse for paths under the drive-C folder),
 // for values such as the program's own path that the program then treats as Windows paths.
+// A relative path keeps being relative; an absolute path under no drive's folder gives "".
 std::wstring ToWindowsPath(const std::string& posixPath);
 
 }  // namespace platform

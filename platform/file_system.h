@@ -1,0 +1,42 @@
+#pragma once
+// Files and folders by path: delete, move, copy, folders, attributes, temporary file names.
+// Paths are Windows paths (mapped by MapPath); results and last errors are those of Windows.
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+struct SECURITY_ATTRIBUTES;
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;  // another file system: copy, then delete the source
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;  // returns once the move is on the disk
+
+BOOL DeleteFileW(const std::wstring& path);
+// Fails with ERROR_ALREADY_EXISTS when the new path exists; moves across file systems.
+BOOL MoveFileW(const std::wstring& existingPath, const std::wstring& newPath);
+BOOL MoveFileExW(const std::wstring& existingPath, const std::wstring& newPath, DWORD flags);
+// The copy appears whole or not at all. With failIfExists an existing new path fails with
+// ERROR_FILE_EXISTS (80).
+BOOL CopyFileW(const std::wstring& existingPath, const std::wstring& newPath, BOOL failIfExists);
+
+// ERROR_ALREADY_EXISTS (183) when the path exists, ERROR_PATH_NOT_FOUND (3) when its parent
+// does not.
+BOOL CreateDirectoryW(const std::wstring& path, const SECURITY_ATTRIBUTES* securityAttributes);
+BOOL RemoveDirectoryW(const std::wstring& path);
+
+// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_ARCHIVE (with FILE_ATTRIBUTE_READONLY
+// when nobody may write it) for anything else; INVALID_FILE_ATTRIBUTES with the last error.
+DWORD GetFileAttributesW(const std::wstring& path);
+
+// Makes "<folder>\<first three characters of prefix><hex number>.TMP". With unique 0 the
+// number is chosen so that the file is new, and the empty file is created; otherwise the name
+// is only formed. Returns the number, 0 with the last error on failure (ERROR_DIRECTORY when
+// the folder does not exist). An empty folder stands for the current folder.
+unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix, unsigned unique,
+                          std::wstring& tempFileName);
+
+}  // namespace platform
