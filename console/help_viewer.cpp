@@ -7,6 +7,8 @@
 #include <wx/log.h>
 
 #include "console/pictures.h"
+#include "platform/html_help.h"
+#include "platform/path_map.h"
 
 namespace {
 
@@ -56,4 +58,14 @@ wxWindow* ShowHelpTopic(wxWindow* owner, const wxString& bookPath, int topicId) 
   frame->Show();
   frame->Raise();
   return frame;
+}
+
+void InstallHelpViewer() {
+  platform::SetHtmlHelpHook([](platform::HWND owner, const std::wstring& file, unsigned command,
+                               std::uintptr_t data) -> platform::HWND {
+    std::string helpFile;
+    if (command != platform::HH_HELP_CONTEXT || !platform::MapPath(file, helpFile)) return nullptr;
+    return ShowHelpTopic(static_cast<wxWindow*>(owner), HelpBookFor(wxString::FromUTF8(helpFile)),
+                         static_cast<int>(data));
+  });
 }

@@ -1,17 +1,21 @@
 #include "console/shell.h"
 
-#include <wx/utils.h>
+#include "platform/shell.h"
 
-#include "platform/path_map.h"
+wxString FolderOfPath(const wxString& windowsPath) {
+  const size_t separator = windowsPath.find_last_of("\\/");
+  if (separator == wxString::npos) return wxString();
+  wxString folder = windowsPath.substr(0, separator);
+  if (folder.empty() || folder.EndsWith(":")) folder += windowsPath[separator];
+  return folder;
+}
 
 void OpenFolder(const wxString& windowsFolder) {
-  std::string folder;
-  if (!platform::MapPath(windowsFolder.ToStdWstring(), folder)) return;
-  wxLaunchDefaultApplication(wxString::FromUTF8(folder));
+  platform::ShellExecuteW(nullptr, L"open", windowsFolder.ToStdWstring().c_str(), nullptr, nullptr,
+                          platform::SW_SHOWNORMAL);
 }
 
 void OpenFolderOfFile(const wxString& windowsFilePath) {
-  const size_t separator = windowsFilePath.find_last_of("\\/");
-  if (separator == wxString::npos) return;
-  OpenFolder(windowsFilePath.substr(0, separator == 0 ? 1 : separator));
+  const wxString folder = FolderOfPath(windowsFilePath);
+  if (!folder.empty()) OpenFolder(folder);
 }
