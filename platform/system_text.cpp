@@ -85,6 +85,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_INVALID_DATATYPE, L"The specified datatype is invalid."},
       {ERROR_INVALID_ENVIRONMENT, L"The environment specified is invalid."},
       {ERROR_PRINTER_DRIVER_IN_USE, L"The specified printer driver is currently in use."},
+      {ERROR_SPL_NO_STARTDOC, L"A StartDocPrinter call was not issued."},
       {ERROR_PRINTER_HAS_JOBS_QUEUED, L"The requested operation is not allowed when there are jobs queued to the printer."},
       {WAIT_TIMEOUT, L"The wait operation timed out."},
   };
