@@ -14,9 +14,11 @@ namespace {
 struct OwnedMutexes {
   std::vector<std::weak_ptr<MutexObject>> mutexes;
 
-  ~OwnedMutexes() {
+  ~OwnedMutexes() { AbandonAll(); }
+
+  void AbandonAll() {
     const pid_t thread = CurrentThreadId();
-    for (auto& owned : mutexes) {
+    for (auto& owned : std::exchange(mutexes, {})) {
       if (auto mutex = owned.lock()) mutex->Abandon(thread);
     }
   }
@@ -32,6 +34,8 @@ struct OwnedMutexes {
 thread_local OwnedMutexes ownedMutexes;
 
 }  // namespace
+
+void AbandonOwnedMutexes() { ownedMutexes.AbandonAll(); }
 
 AcquireResult MutexObject::TryAcquire() {
   std::lock_guard guard(lock_);

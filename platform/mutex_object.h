@@ -60,6 +60,9 @@ class MutexObject::Context : public WaitContext {
   WaiterEntry entry_;
 };
 
+// Abandons every mutex that the calling thread still owns; its thread calls it as it ends.
+void AbandonOwnedMutexes();
+
 class UnnamedMutex : public MutexObject {
  public:
   static std::shared_ptr<UnnamedMutex> Create(bool initialOwner);

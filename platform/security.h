@@ -19,8 +19,8 @@ struct SECURITY_DESCRIPTOR {
 };
 
 struct SECURITY_ATTRIBUTES {
-  DWORD nLength = 0;
-  SECURITY_DESCRIPTOR* lpSecurityDescriptor = nullptr;
+  DWORD nLength = sizeof(SECURITY_ATTRIBUTES);
+  void* lpSecurityDescriptor = nullptr;  // a SECURITY_DESCRIPTOR, or null for the default
   BOOL bInheritHandle = 0;
 };
 

@@ -1,0 +1,41 @@
+#include "base/Thread.h"
+
+#include "base/exception.h"
+#include "platform/handle.h"
+#include "platform/wait.h"
+
+Thread::Thread(platform::DWORD creationFlags)
+    : handle_(platform::CreateThread(nullptr, 0, &Thread::Routine, this, creationFlags, nullptr)),
+      started_((creationFlags & platform::CREATE_SUSPENDED) == 0) {}
+
+Thread::~Thread() {
+  if (!started_ && !platform::IsNoHandle(handle_)) {
+    // Never resumed: let the thread end without running Run (the derived part is gone).
+    cancelled_ = true;
+    platform::ResumeThread(handle_);
+  }
+  Wait();
+}
+
+platform::DWORD Thread::Resume() {
+  const platform::DWORD previous = platform::ResumeThread(handle_);
+  if (previous == static_cast<platform::DWORD>(-1)) {
+    throw Win32Exception(19, L"Thread.cpp");
+  }
+  started_ = true;
+  return previous;
+}
+
+platform::DWORD Thread::Wait() {
+  if (platform::IsNoHandle(handle_)) return 0;
+  const platform::DWORD result = platform::WaitForSingleObject(handle_, platform::INFINITE);
+  platform::CloseHandle(handle_);
+  handle_ = nullptr;
+  return result;
+}
+
+platform::DWORD Thread::Routine(void* parameter) {
+  auto* thread = static_cast<Thread*>(parameter);
+  if (thread == nullptr || thread->cancelled_) return 0;
+  return thread->Run();
+}
