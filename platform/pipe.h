@@ -1,0 +1,62 @@
+#pragma once
+// Named pipes. "\\.\pipe\NAME" is a Unix domain socket at <machine root>/pipe/NAME
+// (PipeSocketPath). A message pipe is a SOCK_SEQPACKET socket, so every record arrives whole;
+// a byte pipe is a SOCK_STREAM socket. The process that creates the first instance of a name
+// serves it; the instances of a name live in that one process.
+//
+// A client's connection waits in the socket's queue until a server instance takes it, so
+// connecting succeeds whenever the name is served; the instance then reports the client as
+// having connected before ConnectNamedPipe (ERROR_PIPE_CONNECTED).
+//
+// Clients open the pipe with CreateFileW (pipe_client.h). Handles are IoObjects: ReadFile, WriteFile (with or without OVERLAPPED), GetOverlappedResult,
+// CancelIo and the waits of wait.h work on them. A handle is signalled when its last overlapped
+// operation has completed. One overlapped operation runs per handle at a time.
+#include <string>
+
+#include "platform/io.h"
+#include "platform/win_types.h"
+
+namespace platform {
+
+struct SECURITY_ATTRIBUTES;
+
+// Open modes (with FILE_FLAG_OVERLAPPED of file.h).
+constexpr DWORD PIPE_ACCESS_INBOUND = 0x1;
+constexpr DWORD PIPE_ACCESS_OUTBOUND = 0x2;
+constexpr DWORD PIPE_ACCESS_DUPLEX = 0x3;
+constexpr DWORD FILE_FLAG_FIRST_PIPE_INSTANCE = 0x00080000u;
+
+// Pipe modes.
+constexpr DWORD PIPE_WAIT = 0x0;
+constexpr DWORD PIPE_NOWAIT = 0x1;
+constexpr DWORD PIPE_READMODE_BYTE = 0x0;
+constexpr DWORD PIPE_READMODE_MESSAGE = 0x2;
+constexpr DWORD PIPE_TYPE_BYTE = 0x0;
+constexpr DWORD PIPE_TYPE_MESSAGE = 0x4;
+constexpr DWORD PIPE_REJECT_REMOTE_CLIENTS = 0x8;  // every client is local here
+
+constexpr DWORD PIPE_UNLIMITED_INSTANCES = 255;
+
+// Creates one server instance. Fails with ERROR_ACCESS_DENIED when FILE_FLAG_FIRST_PIPE_INSTANCE
+// is given and the name exists, or when the name exists with another open mode or type;
+// ERROR_PIPE_BUSY when every allowed instance exists or another process serves the name;
+// ERROR_INVALID_NAME for a name that is not a pipe path; ERROR_INVALID_PARAMETER for a bad
+// mode or instance count. Buffer sizes and the default time-out are accepted and not used.
+HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances,
+                        DWORD outBufferSize, DWORD inBufferSize, DWORD defaultTimeOut,
+                        const SECURITY_ATTRIBUTES* securityAttributes);
+
+// Takes a client on a server instance:
+// - a client is (or was already) connected: FALSE with ERROR_PIPE_CONNECTED;
+// - the connected client has closed its end and left nothing to read: FALSE with ERROR_NO_DATA;
+// - no client yet: PIPE_NOWAIT fails with ERROR_PIPE_LISTENING; with an OVERLAPPED the
+//   operation is pending (ERROR_IO_PENDING) and completes when a client comes; otherwise the
+//   call blocks until one comes and returns TRUE.
+BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped);
+
+// Ends the connection of a server instance (the client reads the end of the pipe) and makes
+// the instance free for the next client. A pending operation fails with
+// ERROR_PIPE_NOT_CONNECTED.
+BOOL DisconnectNamedPipe(HANDLE pipe);
+
+}  // namespace platform

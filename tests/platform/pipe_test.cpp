@@ -1,0 +1,312 @@
+#include "platform/pipe.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/file.h"
+#include "platform/last_error.h"
+#include "platform/path_map.h"
+#include "platform/wait.h"
+#include "support/temp_machine.h"
+
+namespace platform {
+namespace {
+
+const std::wstring kName = L"\\\\.\\pipe\\test.pipe";
+
+using Record = std::array<char, 512>;
+
+Record MakeRecord(const char* text) {
+  Record record{};
+  std::strncpy(record.data(), text, record.size() - 1);
+  return record;
+}
+
+class PipeTest : public ::testing::Test {
+ protected:
+  HANDLE CreateServer(DWORD openMode, DWORD pipeMode, DWORD maxInstances = 1) {
+    return CreateNamedPipeW(kName, openMode, pipeMode, maxInstances, 4096, 4096, 0, nullptr);
+  }
+  HANDLE OpenClient(DWORD access, DWORD flags = 0) {
+    return CreateFileW(kName, access, 0, nullptr, OPEN_EXISTING, flags, nullptr);
+  }
+  // ConnectNamedPipe's result as the last error (0 for success).
+  DWORD Connect(HANDLE server, OVERLAPPED* overlapped = nullptr) {
+    return ConnectNamedPipe(server, overlapped) ? ERROR_SUCCESS : GetLastError();
+  }
+
+  TempMachine machine_;
+};
+
+// The log pipe's way of serving: a message pipe in no-wait mode, connected on every send.
+TEST_F(PipeTest, NoWaitServerFollowsAReaderComingAndGoing) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Connect(server), ERROR_PIPE_LISTENING);
+
+  const HANDLE client = OpenClient(GENERIC_READ);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+
+  const Record sent = MakeRecord("hello");
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(server, sent.data(), sent.size(), &written, nullptr));
+  EXPECT_EQ(written, 512u);
+  Record received{};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(client, received.data(), received.size(), &read, nullptr));
+  EXPECT_EQ(read, 512u);
+  EXPECT_STREQ(received.data(), "hello");
+
+  CloseHandle(client);
+  EXPECT_EQ(Connect(server), ERROR_NO_DATA);
+  EXPECT_FALSE(WriteFile(server, sent.data(), sent.size(), &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NO_DATA);
+  ASSERT_TRUE(DisconnectNamedPipe(server));
+  EXPECT_EQ(Connect(server), ERROR_PIPE_LISTENING);
+  CloseHandle(server);
+}
+
+TEST_F(PipeTest, AFullNoWaitPipeDropsWholeRecordsWithoutBlocking) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT);
+  const HANDLE client = OpenClient(GENERIC_READ);
+  ASSERT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  int accepted = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const Record record = MakeRecord(std::to_string(i).c_str());
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(server, record.data(), record.size(), &written, nullptr));
+    ASSERT_TRUE(written == 0 || written == 512u);
+    if (written == 0) break;
+    ++accepted;
+  }
+  ASSERT_GT(accepted, 0);
+  ASSERT_LT(accepted, 5000) << "the pipe never filled";
+  for (int i = 0; i < accepted; ++i) {
+    Record received{};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(client, received.data(), received.size(), &read, nullptr));
+    ASSERT_EQ(read, 512u);
+    ASSERT_EQ(std::string(received.data()), std::to_string(i));
+  }
+  CloseHandle(client);
+  CloseHandle(server);
+}
+
+TEST_F(PipeTest, OpeningAPipeNobodyServesFails) {
+  EXPECT_EQ(OpenClient(GENERIC_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+  // A socket left by a server that died is not served either, and a new server takes it over.
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(kName, socketPath));
+  const HANDLE first = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  CloseHandle(first);
+  const int stale = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(stale);
+  EXPECT_EQ(OpenClient(GENERIC_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const HANDLE client = OpenClient(GENERIC_READ);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE);
+  CloseHandle(client);
+  CloseHandle(server);
+}
+
+TEST_F(PipeTest, InstancesAreLimitedAndTheFirstInstanceFlagRefusesAnExistingName) {
+  const DWORD openMode = PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED;
+  const HANDLE first = CreateServer(openMode | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE, 2);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateServer(openMode | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE, 2), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  const HANDLE second = CreateServer(openMode, PIPE_TYPE_BYTE, 2);
+  ASSERT_NE(second, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateServer(openMode, PIPE_TYPE_BYTE, 2), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PIPE_BUSY);
+  CloseHandle(second);
+  const HANDLE again = CreateServer(openMode, PIPE_TYPE_BYTE, 2);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
+  CloseHandle(first);
+}
+
+TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
+  int toParent[2];
+  int toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(toChild[1]);
+    const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
+    const char state = server == INVALID_HANDLE_VALUE ? 'n' : 'y';
+    (void)!write(toParent[1], &state, 1);
+    char ignored;
+    (void)!read(toChild[0], &ignored, 1);  // until the parent closes its end
+    _exit(0);
+  }
+  close(toChild[0]);
+  close(toParent[1]);
+  char state = 0;
+  ASSERT_EQ(read(toParent[0], &state, 1), 1);
+  ASSERT_EQ(state, 'y');
+
+  EXPECT_EQ(CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PIPE_BUSY);
+  const HANDLE client = OpenClient(GENERIC_READ);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE);
+  CloseHandle(client);
+
+  close(toChild[1]);
+  waitpid(child, nullptr, 0);
+  close(toParent[0]);
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
+  EXPECT_NE(server, INVALID_HANDLE_VALUE);
+  CloseHandle(server);
+}
+
+// The port listener's way: an overlapped connect whose event is waited on with a stop event.
+TEST_F(PipeTest, OverlappedConnectCompletesThroughItsEvent) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 2);
+  const HANDLE connected = CreateEventW(nullptr, 0, 0, nullptr);
+  const HANDLE stop = CreateEventW(nullptr, 1, 0, nullptr);
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = connected;
+  ASSERT_EQ(Connect(server, &overlapped), ERROR_IO_PENDING);
+  const HANDLE both[] = {stop, connected};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 0), WAIT_TIMEOUT);
+
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 5000), WAIT_OBJECT_0 + 1);
+  DWORD transferred = 99;
+  EXPECT_TRUE(GetOverlappedResult(server, &overlapped, &transferred, 0));
+
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(client, "job:", 4, &written, nullptr));
+  CloseHandle(client);
+  std::string received;
+  std::array<char, 16384> buffer{};
+  DWORD read = 0;
+  while (ReadFile(server, buffer.data(), buffer.size(), &read, nullptr)) received.append(buffer.data(), read);
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  EXPECT_EQ(received, "job:");
+  CloseHandle(server);
+  CloseHandle(connected);
+  CloseHandle(stop);
+}
+
+TEST_F(PipeTest, AClientThatCameAndWentBeforeTheConnectReadsAsGone) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 2);
+  CloseHandle(OpenClient(GENERIC_WRITE));
+  OVERLAPPED overlapped{};
+  EXPECT_EQ(Connect(server, &overlapped), ERROR_NO_DATA);
+
+  // One that left data behind is served: the data is still there to read.
+  ASSERT_TRUE(DisconnectNamedPipe(server));
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(client, "abc", 3, &written, nullptr));
+  CloseHandle(client);
+  EXPECT_EQ(Connect(server, &overlapped), ERROR_PIPE_CONNECTED);
+  char buffer[8] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), "abc");
+  CloseHandle(server);
+}
+
+// The console's way: an overlapped read waited on through the pipe handle and a stop event.
+TEST_F(PipeTest, OverlappedReadCompletesThroughTheHandleOrIsCancelled) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT);
+  const HANDLE client = OpenClient(GENERIC_READ, FILE_FLAG_OVERLAPPED);
+  ASSERT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  const HANDLE stop = CreateEventW(nullptr, 0, 0, nullptr);
+  const HANDLE both[] = {client, stop};
+
+  Record buffer{};
+  OVERLAPPED overlapped{};
+  ASSERT_FALSE(ReadFile(client, buffer.data(), buffer.size(), nullptr, &overlapped));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 0), WAIT_TIMEOUT);
+  const Record sent = MakeRecord("line");
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(server, sent.data(), sent.size(), &written, nullptr));
+  EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 5000), WAIT_OBJECT_0);
+  DWORD read = 0;
+  ASSERT_TRUE(GetOverlappedResult(client, &overlapped, &read, 0));
+  EXPECT_EQ(read, 512u);
+  EXPECT_STREQ(buffer.data(), "line");
+
+  // A record already there completes the read at once.
+  ASSERT_TRUE(WriteFile(server, sent.data(), sent.size(), &written, nullptr));
+  overlapped = OVERLAPPED{};
+  EXPECT_TRUE(ReadFile(client, buffer.data(), buffer.size(), nullptr, &overlapped));
+  EXPECT_EQ(WaitForSingleObject(client, 0), WAIT_OBJECT_0);
+
+  overlapped = OVERLAPPED{};
+  ASSERT_FALSE(ReadFile(client, buffer.data(), buffer.size(), nullptr, &overlapped));
+  SetEvent(stop);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 5000), WAIT_OBJECT_0 + 1);
+  EXPECT_FALSE(GetOverlappedResult(client, &overlapped, &read, 0));
+  EXPECT_EQ(GetLastError(), ERROR_IO_INCOMPLETE);
+  ASSERT_TRUE(CancelIo(client));
+  EXPECT_FALSE(GetOverlappedResult(client, &overlapped, &read, 0));
+  EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
+
+  // The server going away ends a pending read with a broken pipe.
+  overlapped = OVERLAPPED{};
+  ASSERT_FALSE(ReadFile(client, buffer.data(), buffer.size(), nullptr, &overlapped));
+  CloseHandle(server);
+  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_FALSE(GetOverlappedResult(client, &overlapped, &read, 0));
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  CloseHandle(client);
+  CloseHandle(stop);
+}
+
+TEST_F(PipeTest, AShortReadOfARecordKeepsItsRest) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE);
+  const HANDLE client = OpenClient(GENERIC_READ | GENERIC_WRITE);
+  ASSERT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(client, "abcdef", 6, &done, nullptr));
+  ASSERT_TRUE(WriteFile(client, "gh", 2, &done, nullptr));
+  char buffer[4] = {};
+  EXPECT_FALSE(ReadFile(server, buffer, 4, &done, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+  EXPECT_EQ(std::string(buffer, done), "abcd");
+  EXPECT_TRUE(ReadFile(server, buffer, 4, &done, nullptr));
+  EXPECT_EQ(std::string(buffer, done), "ef");
+  EXPECT_TRUE(ReadFile(server, buffer, 4, &done, nullptr));
+  EXPECT_EQ(std::string(buffer, done), "gh");
+  CloseHandle(client);
+  CloseHandle(server);
+}
+
+TEST_F(PipeTest, BadArgumentsAreRefused) {
+  EXPECT_EQ(CreateNamedPipeW(L"C:\\not-a-pipe", PIPE_ACCESS_INBOUND, 0, 1, 0, 0, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+  EXPECT_EQ(CreateServer(0, PIPE_TYPE_BYTE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
+}  // namespace platform
