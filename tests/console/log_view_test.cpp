@@ -1,0 +1,118 @@
+// The log view: rows are escaped, errors red, links only for the files the program wrote, at
+// most 101 rows, dots of the connection attempts joined on one row.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <memory>
+
+#include "console/log_line_format.h"
+#include "console/loghtmllistbox.h"
+
+namespace {
+
+struct FormatCase {
+  const char* text;
+  const char* markup;
+  const char* link;
+};
+
+class LogLineFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(LogLineFormatTest, BuildsTheRow) {
+  const auto& c = GetParam();
+  const LogViewLine line = FormatLogLine(wxString::FromUTF8(c.text));
+  EXPECT_EQ(line.markup, wxString::FromUTF8(c.markup));
+  EXPECT_EQ(line.linkTarget, wxString::FromUTF8(c.link));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LogLineFormatTest,
+    ::testing::Values(
+        FormatCase{"Connected to Velloran service", "Connected to Velloran service", ""},
+        FormatCase{"2026/03/07 09:05 0123 [Error]Cannot read settings file (settings.cpp-62)",
+                   "<font color='red'>2026/03/07 09:05 0123 [Error]Cannot read settings file (settings.cpp-62)</font>",
+                   ""},
+        FormatCase{"2026/03/07 09:05 0123 Writing to file://C:\\Out\\a.prn",
+                   "2026/03/07 09:05 0123 Writing to <a href='file://C:\\Out\\a.prn'>C:\\Out\\a.prn</a>",
+                   "C:\\Out\\a.prn"},
+        FormatCase{"2026/03/07 09:05  Appending to file://C:\\Out\\b.prn",
+                   "2026/03/07 09:05  Appending to <a href='file://C:\\Out\\b.prn'>C:\\Out\\b.prn</a>",
+                   "C:\\Out\\b.prn"},
+        // Markup in the text is shown as text, also inside a link.
+        FormatCase{"<b>bold</b> & 'quoted' \"text\"",
+                   "&lt;b&gt;bold&lt;/b&gt; &amp; &#39;quoted&#39; &quot;text&quot;", ""},
+        FormatCase{"2026/03/07 09:05 0123 Writing to file://C:\\Out\\x'><b>.prn",
+                   "2026/03/07 09:05 0123 Writing to <a href='file://C:\\Out\\x&#39;&gt;&lt;b&gt;.prn'>"
+                   "C:\\Out\\x&#39;&gt;&lt;b&gt;.prn</a>",
+                   "C:\\Out\\x'><b>.prn"},
+        // A file reference that the program did not write itself (a job's document name in a
+        // logged message) stays text.
+        FormatCase{"2026/03/07 09:05 0123 Printed x file://C:\\Windows\\evil.exe",
+                   "2026/03/07 09:05 0123 Printed x file://C:\\Windows\\evil.exe", ""},
+        FormatCase{"Writing to file://C:\\a.prn", "Writing to file://C:\\a.prn", ""}));
+
+// Opens the view's own operations to the tests.
+class TestLogView : public LogHtmlListBox {
+ public:
+  using LogHtmlListBox::LogHtmlListBox;
+  using LogHtmlListBox::OnGetItem;
+  using LogHtmlListBox::OnLinkClicked;
+};
+
+class LogViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "log view");
+    view_ = new TestLogView(frame_, 10093);
+    view_->SetFolderOpener([this](const wxString& path) { opened_.push_back(path); });
+  }
+  void TearDown() override { frame_->Destroy(); }
+
+  void Click(size_t row, const wxString& href) {
+    view_->OnLinkClicked(row, wxHtmlLinkInfo(href));
+  }
+
+  wxFrame* frame_ = nullptr;
+  TestLogView* view_ = nullptr;
+  std::vector<wxString> opened_;
+};
+
+TEST_F(LogViewTest, HoldsAtMost101RowsDroppingTheOldest) {
+  for (int i = 1; i <= 102; ++i) view_->AddLine(wxString::Format("L%d", i));
+  ASSERT_EQ(view_->GetLineCount(), 101u);
+  wxString expected;
+  for (int i = 2; i <= 102; ++i) expected += wxString::Format("L%d\r\n", i);
+  EXPECT_EQ(view_->GetText(), expected);
+  EXPECT_EQ(view_->OnGetItem(0), "L2");
+  EXPECT_EQ(view_->OnGetItem(101), "*");
+  EXPECT_EQ(view_->GetSelection(), 100);
+}
+
+TEST_F(LogViewTest, DotsOfConnectionAttemptsJoinTheLastRow) {
+  view_->AddLine(".");
+  view_->AddLine(".");
+  view_->AddLine("Connecting to Velloran service");
+  view_->AddLine(".");
+  view_->AddLine(".");
+  EXPECT_EQ(view_->GetText(), "..\r\nConnecting to Velloran service..\r\n");
+}
+
+TEST_F(LogViewTest, ClearEmptiesTheViewAndCopiesNothing) {
+  view_->AddLine("one");
+  view_->Clear();
+  EXPECT_EQ(view_->GetLineCount(), 0u);
+  EXPECT_EQ(view_->GetText(), "");
+  EXPECT_EQ(view_->GetItemCount(), 0u);
+}
+
+TEST_F(LogViewTest, ALinkShowsTheFolderOfTheFileItsRowNamed) {
+  view_->AddLine("2026/03/07 09:05 0123 Writing to file://C:\\Out\\a.prn");
+  view_->AddLine("2026/03/07 09:05 0123 plain text");
+  Click(0, "file://C:\\Somewhere\\else.exe");  // the row's own target counts, not the markup's
+  Click(1, "file://C:\\Out\\a.prn");            // a row without a link of its own
+  Click(0, "http://example.invalid/");
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
+}
+
+}  // namespace
