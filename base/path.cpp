@@ -1,8 +1,80 @@
 #include "base/path.h"
 
+#include <cstdio>
+
+#include "base/exception.h"
+#include "base/smarthandle.h"
+#include "base/stringtools.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/last_error.h"
+
+namespace {
+
+constexpr platform::DWORD kAppendPiece = 1024;
+
+// Until the log exists, folder problems go to standard error.
+void LogFolderProblem(const std::wstring& text) { std::fprintf(stderr, "%s\n", platform::WideToUtf8(text).c_str()); }
+
+// The index of the backslash that ends the first folder to create.
+std::size_t FirstFolderEnd(const std::wstring& path) {
+  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+    auto end = path.find(L'\\', 2);
+    for (int i = 0; i < 2 && end != std::wstring::npos; ++i) end = path.find(L'\\', end + 1);
+    return end;
+  }
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return path.find(L'\\', 3);
+  if (!path.empty() && path[0] == L'\\') return path.find(L'\\', 1);
+  throw Exception(L"Incorrect path format in Write File action", 65, L"path.cpp");
+}
+
+}  // namespace
+
 std::wstring FileNameOfPath(const wchar_t* path) {
   if (path == nullptr) return std::wstring();
   const std::wstring whole(path);
   const auto slash = whole.rfind(L'\\');
   return slash == std::wstring::npos ? whole : whole.substr(slash + 1);
+}
+
+std::wstring SanitisePath(const std::wstring& path) {
+  std::wstring result;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const wchar_t c = path[i];
+    if (c == L'*' || c == L'?' || (c == L':' && i != 1)) continue;
+    result += c == L'/' ? L'\\' : c;
+  }
+  return result;
+}
+
+void CreateFoldersForFile(const std::wstring& filePath) {
+  for (auto end = FirstFolderEnd(filePath); end != std::wstring::npos; end = filePath.find(L'\\', end + 1)) {
+    if (platform::CreateDirectoryW(filePath.substr(0, end), nullptr)) continue;
+    const platform::DWORD error = platform::GetLastError();
+    if (error != platform::ERROR_ALREADY_EXISTS)
+      LogFolderProblem(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error));
+  }
+}
+
+void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath) {
+  using namespace platform;
+  SmartHandle source(CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (source.IsInvalid()) throw Win32Exception(97, L"path.cpp");
+  SmartHandle destination(
+      CreateFileW(destinationPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (destination.IsInvalid()) throw Win32Exception(104, L"path.cpp");
+  // With the high part the end of a file beyond 4 GB is reached too.
+  LONG high = 0;
+  if (SetFilePointer(destination.Get(), 0, &high, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+    throw Win32Exception(110, L"path.cpp");
+  char piece[kAppendPiece];
+  for (;;) {
+    DWORD read = 0;
+    // A failed read must not pass for the end of the source: the destination would be short.
+    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, L"path.cpp");
+    if (read == 0) break;
+    DWORD written = 0;
+    if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, L"path.cpp");
+  }
 }

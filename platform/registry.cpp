@@ -65,6 +65,11 @@ LONG SplitSubKey(const std::wstring& subKey, std::vector<std::wstring>& componen
   return ERROR_SUCCESS;
 }
 
+std::wstring JoinKeyPath(std::wstring path, const std::vector<std::wstring>& components) {
+  for (const auto& component : components) path += L"\\" + component;
+  return path;
+}
+
 // The stored spelling of a key, or false when it does not exist.
 bool FindKey(sqlite3* db, const std::wstring& path, std::wstring& stored) {
   if (AsciiLower(path) == AsciiLower(kLocalMachinePath)) {
@@ -117,7 +122,12 @@ LONG RegCreateKeyExW(HKEY key, const std::wstring& subKey, DWORD, const wchar_t*
   if (const LONG split = SplitSubKey(subKey, components)) return split;
   bool created = false;
   std::wstring path;
+  const std::wstring wanted = JoinKeyPath(parentPath, components);
   const LONG code = RegistryCall([&](Store& store) -> LONG {
+    // An existing key is opened without a write transaction, so readers never wait for writers.
+    bool exists = false;
+    store.Read([&](sqlite3* db) { exists = FindKey(db, wanted, path); });
+    if (exists) return ERROR_SUCCESS;
     LONG outcome = ERROR_SUCCESS;
     store.Write([&](sqlite3* db) {
       if (!FindKey(db, parentPath, path)) {
@@ -125,17 +135,17 @@ LONG RegCreateKeyExW(HKEY key, const std::wstring& subKey, DWORD, const wchar_t*
         return;
       }
       for (const auto& component : components) {
-        const std::wstring wanted = path + L"\\" + component;
-        if (FindKey(db, wanted, path)) continue;
+        const std::wstring next = path + L"\\" + component;
+        if (FindKey(db, next, path)) continue;
         if ((parentAccess & KEY_CREATE_SUB_KEY) == 0) {
           outcome = ERROR_ACCESS_DENIED;
           return;
         }
         Statement(db, "INSERT INTO registry_keys (path_folded, path) VALUES (?, ?)")
-            .Bind(1, Folded(wanted))
-            .Bind(2, WideToUtf8(wanted))
+            .Bind(1, Folded(next))
+            .Bind(2, WideToUtf8(next))
             .Run();
-        path = wanted;
+        path = next;
         created = true;
       }
     });
@@ -154,8 +164,7 @@ LONG RegOpenKeyExW(HKEY key, const std::wstring& subKey, DWORD, DWORD desiredAcc
   if (const LONG resolved = ResolveKey(key, parentPath, parentAccess)) return resolved;
   std::vector<std::wstring> components;
   if (const LONG split = SplitSubKey(subKey, components)) return split;
-  std::wstring wanted = parentPath;
-  for (const auto& component : components) wanted += L"\\" + component;
+  const std::wstring wanted = JoinKeyPath(parentPath, components);
   std::wstring path;
   const LONG code = RegistryCall([&](Store& store) -> LONG {
     bool found = false;

@@ -1,0 +1,28 @@
+#include "base/exeversioninfo.h"
+
+#include <vector>
+
+#include "base/exception.h"
+#include "platform/module.h"
+
+std::wstring GetExePath() {
+  std::wstring path;
+  if (platform::GetModuleFileNameW(nullptr, path) == 0) throw Win32Exception(10, L"exeversioninfo.cpp");
+  return path;
+}
+
+platform::VS_FIXEDFILEINFO ExeVersionInfo::GetFixedFileInfo() const {
+  platform::DWORD handle = 0;
+  if (platform::GetFileVersionInfoSizeW(path_, &handle) == 0) throw Win32Exception(42, L"exeversioninfo.cpp");
+  std::vector<unsigned char> block;
+  if (!platform::GetFileVersionInfoW(path_, handle, block)) throw Win32Exception(49, L"exeversioninfo.cpp");
+  platform::VS_FIXEDFILEINFO info;
+  if (!platform::VerQueryValueW(block, L"\\", info)) throw Win32Exception(57, L"exeversioninfo.cpp");
+  return info;
+}
+
+unsigned ExeVersionInfo::GetMajor() const { return GetFixedFileInfo().dwFileVersionMS >> 16; }
+
+unsigned ExeVersionInfo::GetMinor() const { return GetFixedFileInfo().dwFileVersionMS & 0xFFFF; }
+
+unsigned ExeVersionInfo::GetBuild() const { return GetFixedFileInfo().dwFileVersionLS & 0xFFFF; }

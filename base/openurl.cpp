@@ -1,0 +1,12 @@
+#include "base/openurl.h"
+
+#include <cstdint>
+
+#include "base/exception.h"
+#include "platform/shell.h"
+
+void OpenUrl(const std::wstring& target) {
+  const platform::HINSTANCE result =
+      platform::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, platform::SW_SHOWNORMAL);
+  if (reinterpret_cast<std::uintptr_t>(result) <= 32) throw Win32Exception(10, L"openurl.cpp");
+}
