@@ -1,0 +1,42 @@
+#pragma once
+// The writer of documents. It builds the file's bytes in memory, as a text-mode file of the
+// system holds them (every line break CR LF), so the caller can put the whole document on disk
+// at once and never leaves half of one behind.
+#include <cstdint>
+#include <string>
+
+#include "engine/sxp/persist.h"
+
+class Tag;
+
+namespace SXP {
+
+class COutStream {
+ public:
+  // The XML declaration line that opens every document.
+  void WriteDeclaration();
+
+  void Indent();
+  // Opens the element and writes its children one level deeper.
+  void OpenTag(const Tag& tag, const Attributes& attributes);
+  void CloseTag(const Tag& tag);
+  // Text leaf: UTF-8, escaped; an empty text writes an empty-element tag.
+  void WriteText(const Tag& tag, const std::wstring& text);
+  void WriteNarrowText(const Tag& tag, const std::string& text);
+  void WriteInt(const Tag& tag, std::int32_t value);
+  void WriteBool(const Tag& tag, bool value);
+  void WriteObject(const IPersistObj& object, const Attributes& attributes);
+
+  const std::string& Bytes() const { return bytes_; }
+  std::int32_t Depth() const { return depth_; }
+
+ private:
+  void WriteLeaf(const Tag& tag, const std::string& escaped);
+  // Appends text, turning each LF into CR LF as a text-mode file does.
+  void AppendText(const std::string& text);
+
+  std::string bytes_;
+  std::int32_t depth_ = 0;
+};
+
+}  // namespace SXP

@@ -1,0 +1,154 @@
+#include "engine/sxp/parser.h"
+
+#include <cstdio>
+
+#include "engine/sxp/tag.h"
+#include "engine/sxp/text_mode.h"
+
+namespace SXP {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 8192;
+// expat's codes 1 to 22 map to 2 to 23.
+constexpr int kLastMappedExpatError = 22;
+// Far beyond any configuration, and shallow enough that nested objects can be built, walked and
+// destroyed recursively.
+constexpr std::size_t kMaxDepth = 1000;
+
+int MapExpatError(XML_Error error) {
+  const int code = static_cast<int>(error);
+  return code >= 1 && code <= kLastMappedExpatError ? code + 1 : ParseResult::kOtherXmlError;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+CParser::CParser(IPersistObj& root) : rootTag_(root.GetClassTag()) {
+  parser_ = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, &CParser::OnStart, &CParser::OnEnd);
+  XML_SetCharacterDataHandler(parser_, &CParser::OnCharacters);
+  handlers_.push_back(&root);
+}
+
+CParser::~CParser() { Reset(); }
+
+void CParser::Reset() {
+  if (parser_) XML_ParserFree(parser_);
+  parser_ = nullptr;
+  handlers_.clear();
+  elements_.clear();
+  depth_ = 0;
+}
+
+int CParser::ParseFile(const std::string& path) {
+  SetError(ParseResult::kOk, "No error");
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    Reset();
+    SetError(ParseResult::kCannotOpen, "Can't open file");
+    return ParseResult::kCannotOpen;
+  }
+  TextModeDecoder decoder;
+  std::string decoded;
+  char block[kBlockSize];
+  int result = ParseResult::kOk;
+  for (;;) {
+    const std::size_t count = std::fread(block, 1, kBlockSize, file.get());
+    if (std::ferror(file.get())) {
+      SetError(ParseResult::kCannotOpen, "Can't read file");
+      result = ParseResult::kCannotOpen;
+      break;
+    }
+    const bool final = count < kBlockSize;
+    decoder.Decode(block, count, final, decoded);
+    result = Parse(decoded.data(), static_cast<int>(decoded.size()), final);
+    if (final || aborted_ || !parser_ || result != ParseResult::kOk) break;
+  }
+  Reset();
+  return result;
+}
+
+int CParser::Parse(const char* bytes, int length, bool final) {
+  if (!parser_) return ParseResult::kOk;
+  if (XML_Parse(parser_, bytes, length, final ? 1 : 0) != XML_STATUS_ERROR) return ParseResult::kOk;
+  errorLine_ = static_cast<std::int32_t>(XML_GetCurrentLineNumber(parser_));
+  errorColumn_ = static_cast<std::int32_t>(XML_GetCurrentColumnNumber(parser_));
+  if (stopReason_ == ParseResult::kWrongRootElement) {
+    errorText_ = std::string("the document's root element is not <") + rootTag_.GetName() + ">";
+    return stopReason_;
+  }
+  if (stopReason_ == ParseResult::kTooDeep) {
+    errorText_ = "elements are nested too deeply";
+    return stopReason_;
+  }
+  const XML_Error error = XML_GetErrorCode(parser_);
+  errorText_ = XML_ErrorString(error);
+  return MapExpatError(error);
+}
+
+void CParser::SetError(int code, const std::string& text) {
+  errorText_ = text;
+  if (code == ParseResult::kOk || code == ParseResult::kCannotOpen) {
+    errorLine_ = -1;
+    errorColumn_ = -1;
+  }
+}
+
+void XMLCALL CParser::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+  static_cast<CParser*>(self)->StartElement(name, attributes);
+}
+
+void XMLCALL CParser::OnEnd(void* self, const XML_Char*) { static_cast<CParser*>(self)->EndElement(); }
+
+void XMLCALL CParser::OnCharacters(void* self, const XML_Char* bytes, int length) {
+  static_cast<CParser*>(self)->Characters(bytes, length);
+}
+
+void CParser::Stop(int reason) {
+  stopReason_ = reason;
+  XML_StopParser(parser_, XML_FALSE);
+}
+
+void CParser::StartElement(const char* name, const char** attributes) {
+  if (aborted_ || stopReason_ != ParseResult::kOk) return;
+  if (depth_ + skipDepth_ >= kMaxDepth) return Stop(ParseResult::kTooDeep);
+  if (skipDepth_ > 0) {
+    ++skipDepth_;
+    return;
+  }
+  if (depth_ == elements_.size()) elements_.push_back(std::make_unique<CElement>());
+  CElement& element = *elements_[depth_++];
+  element.Start(name, attributes);
+  // Any other root would leave the root object unread and be taken for an empty document.
+  if (depth_ == 1 && !element.IsA(rootTag_)) return Stop(ParseResult::kWrongRootElement);
+  handlers_.back()->BeginElement(*this, element);
+}
+
+void CParser::EndElement() {
+  if (aborted_ || stopReason_ != ParseResult::kOk) return;
+  if (skipDepth_ > 0) {
+    if (--skipDepth_ == 0) --depth_;
+    return;
+  }
+  CElement& element = *elements_[depth_ - 1];
+  const std::int32_t index = element.TagIndex();
+  IPersistObj* handler = handlers_.back();
+  handler->EndElement(*this, element);
+  --depth_;
+  if (index != -1 && index == handler->GetClassTag().GetIndex()) {
+    handlers_.pop_back();
+    if (handlers_.empty()) Abort();
+  }
+}
+
+void CParser::Characters(const char* bytes, int length) {
+  if (aborted_ || stopReason_ != ParseResult::kOk || skipDepth_ > 0 || depth_ == 0) return;
+  elements_[depth_ - 1]->AppendData(bytes, length);
+}
+
+}  // namespace SXP

@@ -1,0 +1,95 @@
+#pragma once
+// The reader of documents: drives expat and hands each element to the object on top of a stack
+// of handlers. An object pushed for an element receives the start and end of every element
+// inside it, and is popped when an element with its own tag ends while it is on top.
+#include <expat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sxp/element.h"
+#include "engine/sxp/persist.h"
+
+namespace SXP {
+
+class IParser {
+ public:
+  virtual ~IParser() = default;
+  virtual void PushHandler(IPersistObj& object) = 0;
+  // Stops the delivery of elements: the document's root object has been read.
+  virtual void Abort() = 0;
+  // Called from BeginElement: the element that has just started is passed over with everything
+  // inside it, so that no handler sees any of it (an element of an unknown kind).
+  virtual void SkipElement() = 0;
+};
+
+// Results of ParseFile and Parse.
+namespace ParseResult {
+constexpr int kOk = 0;
+constexpr int kCannotOpen = 1;
+// 2 to 23: expat's error code plus one.
+constexpr int kOtherXmlError = 24;
+// The document's root element is not the root object's element.
+constexpr int kWrongRootElement = 25;
+// Elements nested deeper than any configuration goes (a hostile file).
+constexpr int kTooDeep = 26;
+}  // namespace ParseResult
+
+class CParser : public IParser {
+ public:
+  // The root object is the first handler; the document's root element must be its element.
+  explicit CParser(IPersistObj& root);
+  ~CParser() override;
+  CParser(const CParser&) = delete;
+  CParser& operator=(const CParser&) = delete;
+
+  // Parses the file (a path of this machine), reading it as a text-mode file (CR LF is LF).
+  // Serves one document: afterwards the expat parser is released.
+  int ParseFile(const std::string& path);
+  // Feeds one block; 0 when it is accepted or when the parser has already been released.
+  int Parse(const char* bytes, int length, bool final);
+  // Releases the expat parser, the handler stack and the elements.
+  void Reset();
+
+  void PushHandler(IPersistObj& object) override { handlers_.push_back(&object); }
+  void Abort() override { aborted_ = true; }
+  void SkipElement() override { skipDepth_ = 1; }
+
+  // The last error: its text ("No error" after a successful parse), line and column (-1: none).
+  const std::string& ErrorText() const { return errorText_; }
+  std::int32_t ErrorLine() const { return errorLine_; }
+  std::int32_t ErrorColumn() const { return errorColumn_; }
+  // Whether the root object has been read to the end of its element.
+  bool RootEnded() const { return aborted_; }
+
+ private:
+  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
+  static void XMLCALL OnEnd(void* self, const XML_Char* name);
+  static void XMLCALL OnCharacters(void* self, const XML_Char* bytes, int length);
+
+  void StartElement(const char* name, const char** attributes);
+  void EndElement();
+  void Characters(const char* bytes, int length);
+  void SetError(int code, const std::string& text);
+  // Stops expat; Parse then reports the reason.
+  void Stop(int reason);
+
+  const Tag& rootTag_;
+  std::vector<IPersistObj*> handlers_;
+  // Elements from the document's root down to the current one; the objects are kept and
+  // reused for later elements at the same depth.
+  std::vector<std::unique_ptr<CElement>> elements_;
+  std::size_t depth_ = 0;
+  XML_Parser parser_ = nullptr;
+  bool aborted_ = false;
+  // Set when the parse was stopped by this reader: kWrongRootElement or kTooDeep.
+  int stopReason_ = ParseResult::kOk;
+  std::uint32_t skipDepth_ = 0;
+  std::int32_t errorLine_ = -1;
+  std::int32_t errorColumn_ = -1;
+  std::string errorText_;
+};
+
+}  // namespace SXP
