@@ -1,0 +1,40 @@
+// The init steps of the machine's own settings: the drive-C folder and the product key with
+// its paths inside the machine root.
+#include <string>
+
+#include "base/registry.h"
+#include "platform/machine.h"
+#include "platform/path_map.h"
+#include "tools/machine/init_step.h"
+#include "tools/machine/verbs.h"
+
+namespace machine_tool {
+
+namespace {
+
+void SetDriveC(const InitOptions& options) {
+  if (!platform::SetDriveFolder(L'C', options.driveCFolder))
+    throw ToolError{"cannot set drive C's folder to " + options.driveCFolder};
+}
+
+// A path inside the machine root as the program sees it, through drive C.
+std::wstring MachineWindowsPath(const std::string& relative) {
+  const std::string path = platform::MachinePath(relative);
+  const std::wstring windowsPath = platform::ToWindowsPath(path);
+  if (windowsPath.empty()) throw ToolError{"the machine root lies outside drive C's folder: " + path};
+  return windowsPath;
+}
+
+void MakeProductKey(const InitOptions&) {
+  SetRegistryString(L"ConfigFile", MachineWindowsPath("config.xml"));
+  SetRegistryString(L"LogFile", MachineWindowsPath("vllog.txt"));
+  SetRegistryString(L"RawFolder", MachineWindowsPath("raw"));
+  SetRegistryString(L"SerialNumber", L"0");
+}
+
+const InitStep driveStep(10, "drive C", SetDriveC);
+const InitStep productKeyStep(20, "product key", MakeProductKey);
+
+}  // namespace
+
+}  // namespace machine_tool

@@ -1,0 +1,120 @@
+// reg get / set / delete: the values of the product key.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/registry.h"
+#include "platform/codepage.h"
+#include "tools/machine/init_step.h"
+#include "tools/machine/verbs.h"
+
+namespace machine_tool {
+
+namespace {
+
+using namespace platform;
+
+std::string ErrorText(LONG result) { return WideToUtf8(GetSystemErrorText(static_cast<DWORD>(result))); }
+
+// Closes the product key when it goes out of scope.
+class OpenProductKey {
+ public:
+  explicit OpenProductKey(DWORD access) {
+    RequireMachine();
+    const LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKeyPath, 0, access, &key_);
+    if (result == ERROR_FILE_NOT_FOUND) throw ToolError{"the machine has no product key"};
+    if (result != ERROR_SUCCESS) throw ToolError{"cannot open the product key: " + ErrorText(result)};
+  }
+  ~OpenProductKey() { RegCloseKey(key_); }
+  OpenProductKey(const OpenProductKey&) = delete;
+  OpenProductKey& operator=(const OpenProductKey&) = delete;
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+void Expect(const std::vector<std::string>& args, std::size_t count, const char* usage) {
+  if (args.size() != count) throw ToolError{std::string("usage: velloran-machine ") + usage, 2};
+}
+
+[[noreturn]] void RefuseValue(const std::string& name, LONG result) {
+  if (result == ERROR_FILE_NOT_FOUND) throw ToolError{"no value " + name};
+  throw ToolError{name + ": " + ErrorText(result)};
+}
+
+std::string Printable(DWORD type, const std::vector<unsigned char>& data) {
+  if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::copy(data.begin(), data.begin() + static_cast<long>(text.size() * sizeof(wchar_t)),
+              reinterpret_cast<unsigned char*>(text.data()));
+    return WideToUtf8(text.substr(0, text.find(L'\0')));
+  }
+  if (type == REG_DWORD && data.size() == sizeof(DWORD)) {
+    DWORD value = 0;
+    std::copy(data.begin(), data.end(), reinterpret_cast<unsigned char*>(&value));
+    return std::to_string(value);
+  }
+  std::string hex;
+  for (unsigned char byte : data) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    hex += pair;
+  }
+  return hex;
+}
+
+int Get(const std::vector<std::string>& args) {
+  Expect(args, 1, "reg get NAME");
+  const OpenProductKey key(KEY_READ);
+  const std::wstring name = Utf8ToWide(args[0]);
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  LONG result = RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &size);
+  if (result != ERROR_SUCCESS) RefuseValue(args[0], result);
+  std::vector<unsigned char> data(size);
+  result = RegQueryValueExW(key.Get(), name, nullptr, &type, data.data(), &size);
+  if (result != ERROR_SUCCESS) RefuseValue(args[0], result);
+  data.resize(size);
+  std::printf("%s\n", Printable(type, data).c_str());
+  return 0;
+}
+
+DWORD ParseDword(const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text.front() == '-' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull)
+    throw ToolError{"not a number from 0 to 4294967295: " + text, 2};
+  return static_cast<DWORD>(value);
+}
+
+int Set(const std::vector<std::string>& args) {
+  const bool dword = !args.empty() && args[0] == "--dword";
+  Expect(args, dword ? 3 : 2, "reg set NAME TEXT | reg set --dword NAME NUMBER");
+  const OpenProductKey key(KEY_WRITE);
+  const std::wstring name = Utf8ToWide(args[dword ? 1 : 0]);
+  const LONG result = dword ? WriteRegistryDword(key.Get(), name, ParseDword(args[2]))
+                            : WriteRegistryString(key.Get(), name, Utf8ToWide(args[1]));
+  if (result != ERROR_SUCCESS) RefuseValue(args[dword ? 1 : 0], result);
+  return 0;
+}
+
+int Delete(const std::vector<std::string>& args) {
+  Expect(args, 1, "reg delete NAME");
+  const OpenProductKey key(KEY_WRITE);
+  const LONG result = RegDeleteValueW(key.Get(), Utf8ToWide(args[0]));
+  if (result != ERROR_SUCCESS) RefuseValue(args[0], result);
+  return 0;
+}
+
+const Verb getVerb("reg get", "reg get NAME              print a value of the product key", Get);
+const Verb setVerb("reg set", "reg set NAME TEXT         write a text value (--dword NAME NUMBER for a number)", Set);
+const Verb deleteVerb("reg delete", "reg delete NAME           remove a value", Delete);
+
+}  // namespace
+
+}  // namespace machine_tool
