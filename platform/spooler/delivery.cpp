@@ -1,0 +1,129 @@
+#include "platform/spooler/delivery.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/last_error.h"
+#include "platform/path_map.h"
+#include "platform/spooler/job_table.h"
+#include "platform/spooler/names.h"
+#include "platform/spooler/port_output.h"
+#include "platform/spooler/printer_table.h"
+#include "platform/spooler/spool_files.h"
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/spooler_store.h"
+#include "platform/system_text.h"
+
+namespace platform::spooler {
+
+namespace {
+
+// The deliveries this process runs, so that it can wait for them.
+class Deliveries {
+ public:
+  void Start(DWORD jobId) {
+    {
+      std::lock_guard guard(lock_);
+      ++running_;
+    }
+    std::thread([this, jobId] {
+      Deliver(jobId);
+      std::lock_guard guard(lock_);
+      --running_;
+      finished_.notify_all();
+    }).detach();
+  }
+
+  void WaitAll() {
+    std::unique_lock guard(lock_);
+    finished_.wait(guard, [this] { return running_ == 0; });
+  }
+
+ private:
+  static void Deliver(DWORD jobId);
+
+  std::mutex lock_;
+  std::condition_variable finished_;
+  int running_ = 0;
+};
+
+// A process that ends while its jobs go to their ports waits for them, so that no job is
+// left half delivered.
+struct WaitAtExit {
+  ~WaitAtExit();
+};
+
+Deliveries& TheDeliveries() {
+  static Deliveries* deliveries = new Deliveries;  // threads may still use it while statics end
+  static WaitAtExit waitAtExit;
+  return *deliveries;
+}
+
+WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
+
+// Marks the job as printing and returns its port; none when the job is not to be delivered
+// now (gone, paused, still spooling, printing already) or the store fails.
+std::optional<std::wstring> Claim(DWORD jobId) {
+  std::optional<std::wstring> port;
+  SpoolerWrite([&](sqlite3* db) {
+    auto job = LoadJob(db, jobId);
+    if (!job || (job->info.Status & (JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) != 0) return;
+    const auto printer = LoadPrinter(db, job->printerId);
+    if (!printer) return;
+    job->info.Status = (job->info.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
+    job->info.pStatus.clear();
+    UpdateJob(db, job->info);
+    port = SplitPortList(printer->info.pPortName).front();  // a pool prints on its first port
+  });
+  return port;
+}
+
+void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
+  SpoolerWrite([&](sqlite3* db) {
+    auto job = LoadJob(db, jobId);
+    if (!job) return;
+    if (delivered) {
+      DeleteJobRow(db, jobId);
+      return;
+    }
+    job->info.Status = (job->info.Status & ~JOB_STATUS_PRINTING) | JOB_STATUS_ERROR;
+    job->info.pStatus = problem;
+    UpdateJob(db, job->info);
+  });
+  if (delivered) RemoveSpoolFiles({jobId});
+}
+
+void Deliveries::Deliver(DWORD jobId) {
+  const auto port = Claim(jobId);
+  if (!port) return;
+  const int data = OpenSpoolFile(jobId);
+  if (data < 0) {
+    Finish(jobId, false, L"The job's data cannot be read: " + ErrnoText(errno));
+    return;
+  }
+  std::wstring problem;
+  const bool delivered =
+      IsPipePath(*port) ? SendToPipePort(*port, data, problem) : WriteToFilePort(*port, jobId, data, problem);
+  close(data);
+  Finish(jobId, delivered, problem);
+}
+
+}  // namespace
+
+void HandToPort(DWORD jobId) { TheDeliveries().Start(jobId); }
+
+std::wstring ErrnoText(int err) {
+  std::wstring text;
+  if (!FormatSystemMessage(Win32ErrorFromErrno(err), text)) return L"error " + std::to_wstring(err);
+  const auto lineBreak = text.find(L"\r\n");
+  if (lineBreak != std::wstring::npos) text.erase(lineBreak);
+  return text;
+}
+
+}  // namespace platform::spooler
+
+void platform::WaitForJobDeliveries() { spooler::TheDeliveries().WaitAll(); }

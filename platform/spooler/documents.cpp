@@ -1,0 +1,158 @@
+// Documents: a job is spooled between StartDocPrinterW and EndDocPrinter, then goes to its port.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/last_error.h"
+#include "platform/spooler/delivery.h"
+#include "platform/spooler/job_table.h"
+#include "platform/spooler/names.h"
+#include "platform/spooler/printer_handle.h"
+#include "platform/spooler/spool_files.h"
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/spooler_store.h"
+
+namespace platform {
+
+using namespace spooler;
+
+namespace {
+
+std::wstring ChosenDatatype(const DOC_INFO_1W& document, const PrinterHandle& handle, const PrinterRecord& printer) {
+  if (!document.pDatatype.empty()) return document.pDatatype;
+  if (!handle.Datatype().empty()) return handle.Datatype();
+  return printer.info.pDatatype;
+}
+
+JOB_INFO_2W NewJob(const DOC_INFO_1W& document, const PrinterHandle& handle, const PrinterRecord& printer,
+                   std::wstring datatype) {
+  JOB_INFO_2W job;
+  job.pDocument = document.pDocName;
+  job.pUserName = CallingUserName();
+  job.pMachineName = CallingMachineName();
+  job.pNotifyName = job.pUserName;
+  job.pDatatype = std::move(datatype);
+  job.pPrintProcessor = printer.info.pPrintProcessor;
+  job.pParameters = printer.info.pParameters;
+  job.pDriverName = printer.info.pDriverName;
+  job.pDevMode = handle.Settings() ? handle.Settings() : printer.info.pDevMode;
+  job.Status = JOB_STATUS_SPOOLING;
+  job.Priority = DEF_PRIORITY;
+  return job;
+}
+
+bool WriteAll(int fd, const unsigned char* data, DWORD size) {
+  while (size > 0) {
+    const ssize_t done = write(fd, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return FailWithErrno(), false;
+    }
+    data += done;
+    size -= static_cast<DWORD>(done);
+  }
+  return true;
+}
+
+// Runs the step on the handle's open document; ERROR_SPL_NO_STARTDOC when none is open.
+template <typename Step>
+BOOL OnDocument(HANDLE printer, Step step) {
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return 0;
+  std::lock_guard guard(handle->documentLock);
+  if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
+  return step(*handle->document) ? 1 : 0;
+}
+
+}  // namespace
+
+DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document) {
+  if (level != 1) return Fail(ERROR_INVALID_LEVEL, 0u);
+  if (document == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0u);
+  // Output to a file of the caller's choice is not offered: a job goes to its printer's port.
+  if (!document->pOutputFile.empty()) return Fail(ERROR_NOT_SUPPORTED, 0u);
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return 0;
+  std::lock_guard guard(handle->documentLock);
+  if (handle->document) return Fail(ERROR_INVALID_PARAMETER, 0u);
+  DWORD jobId = 0;
+  if (!OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& owner, const PrinterRecord& record) {
+        const std::wstring datatype = ChosenDatatype(*document, owner, record);
+        if (!IsSupportedDatatype(datatype)) Refuse(ERROR_INVALID_DATATYPE);
+        jobId = InsertJob(db, record.id, NewJob(*document, owner, record, datatype));
+      })) {
+    return 0;
+  }
+  const int fd = CreateSpoolFile(jobId);
+  if (fd < 0) {
+    const DWORD error = GetLastError();
+    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+    return Fail(error, 0u);
+  }
+  handle->document = OpenDocument{jobId, fd};
+  return jobId;
+}
+
+BOOL StartPagePrinter(HANDLE printer) {
+  return OnDocument(printer, [](OpenDocument& document) {
+    document.pageOpen = true;
+    return true;
+  });
+}
+
+BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written) {
+  if (written != nullptr) *written = 0;
+  return OnDocument(printer, [&](OpenDocument& document) {
+    if (!WriteAll(document.spoolFd, static_cast<const unsigned char*>(data), size)) return false;
+    document.size += size;
+    if (written != nullptr) *written = size;
+    return true;
+  });
+}
+
+BOOL EndPagePrinter(HANDLE printer) {
+  return OnDocument(printer, [](OpenDocument& document) {
+    if (document.pageOpen) ++document.pages;
+    document.pageOpen = false;
+    return true;
+  });
+}
+
+BOOL EndDocPrinter(HANDLE printer) {
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return 0;
+  OpenDocument document;
+  {
+    std::lock_guard guard(handle->documentLock);
+    if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
+    document = *handle->document;
+    handle->document.reset();
+  }
+  if (document.pageOpen) ++document.pages;
+  const bool flushed = fsync(document.spoolFd) == 0 || (FailWithErrno(), false);
+  close(document.spoolFd);
+  bool cancelled = false;
+  bool held = false;
+  const bool stored = SpoolerWrite([&](sqlite3* db) {
+    auto job = LoadJob(db, document.jobId);
+    if (!job) {  // cancelled or purged while it spooled
+      cancelled = true;
+      return;
+    }
+    if (!flushed) {
+      job->info.Status |= JOB_STATUS_ERROR;
+      job->info.pStatus = L"The job's data could not be kept.";
+    }
+    job->info.Status &= ~JOB_STATUS_SPOOLING;
+    job->info.TotalPages = document.pages;
+    job->info.Size = static_cast<DWORD>(document.size);
+    held = (job->info.Status & (JOB_STATUS_PAUSED | JOB_STATUS_ERROR)) != 0;
+    UpdateJob(db, job->info);
+  });
+  if (cancelled) RemoveSpoolFiles({document.jobId});
+  if (!stored || !flushed) return 0;
+  if (!cancelled && !held) HandToPort(document.jobId);
+  return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/spooler/job_table.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/spooler/settings_text.h"
+#include "platform/spooler/spooler_store.h"
+#include "platform/store.h"
+
+namespace platform::spooler {
+
+namespace {
+
+constexpr const char* kSelect =
+    "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
+    "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, "
+    "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), j.start_time, "
+    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed "
+    "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
+
+std::int64_t NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+SYSTEMTIME UniversalTime(std::int64_t milliseconds) {
+  const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  SYSTEMTIME time{};
+  time.wYear = static_cast<std::uint16_t>(parts.tm_year + 1900);
+  time.wMonth = static_cast<std::uint16_t>(parts.tm_mon + 1);
+  time.wDayOfWeek = static_cast<std::uint16_t>(parts.tm_wday);
+  time.wDay = static_cast<std::uint16_t>(parts.tm_mday);
+  time.wHour = static_cast<std::uint16_t>(parts.tm_hour);
+  time.wMinute = static_cast<std::uint16_t>(parts.tm_min);
+  time.wSecond = static_cast<std::uint16_t>(parts.tm_sec);
+  time.wMilliseconds = static_cast<std::uint16_t>(milliseconds % 1000);
+  return time;
+}
+
+DWORD Number(const Statement& row, int column) { return static_cast<DWORD>(row.Int(column)); }
+
+JobRecord ReadRow(const Statement& row) {
+  JobRecord record;
+  JOB_INFO_2W& job = record.info;
+  job.JobId = Number(row, 0);
+  record.printerId = row.Int(1);
+  job.pPrinterName = Wide(row.Text(2));
+  job.pMachineName = Wide(row.Text(3));
+  job.pUserName = Wide(row.Text(4));
+  job.pDocument = Wide(row.Text(5));
+  job.pNotifyName = Wide(row.Text(6));
+  job.pDatatype = Wide(row.Text(7));
+  job.pPrintProcessor = Wide(row.Text(8));
+  job.pParameters = Wide(row.Text(9));
+  job.pDriverName = Wide(row.Text(10));
+  if (!row.IsNull(11)) job.pDevMode = SettingsFromText(row.Text(11), job.pPrinterName);
+  job.pStatus = Wide(row.Text(12));
+  job.Status = Number(row, 13);
+  job.Priority = Number(row, 14);
+  job.Position = Number(row, 15);
+  job.StartTime = Number(row, 16);
+  job.UntilTime = Number(row, 17);
+  job.TotalPages = Number(row, 18);
+  job.Size = Number(row, 19);
+  job.Submitted = UniversalTime(row.Int(20));
+  job.PagesPrinted = Number(row, 21);
+  return record;
+}
+
+void BindSettings(Statement& statement, int index, const std::optional<DEVMODEW>& settings) {
+  if (settings) {
+    statement.Bind(index, SettingsToText(*settings));
+  } else {
+    statement.BindNull(index);
+  }
+}
+
+}  // namespace
+
+std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
+  Statement query(db, (std::string(kSelect) + "WHERE j.id = ?1").c_str());
+  query.Bind(1, static_cast<std::int64_t>(jobId));
+  if (!query.Step()) return std::nullopt;
+  return ReadRow(query);
+}
+
+std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
+  Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
+  query.Bind(1, printerId);
+  std::vector<JobRecord> jobs;
+  while (query.Step()) jobs.push_back(ReadRow(query));
+  return jobs;
+}
+
+DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
+  Statement insert(db,
+                   "INSERT INTO spool_jobs(printer_id, document, user_name, machine_name, notify_name, datatype, "
+                   "print_processor, parameters, driver_name, settings, status_text, status, priority, start_time, "
+                   "until_time, total_pages, size, submitted, pages_printed) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0)");
+  insert.Bind(1, printerId)
+      .Bind(2, Narrow(job.pDocument))
+      .Bind(3, Narrow(job.pUserName))
+      .Bind(4, Narrow(job.pMachineName))
+      .Bind(5, Narrow(job.pNotifyName))
+      .Bind(6, Narrow(job.pDatatype))
+      .Bind(7, Narrow(job.pPrintProcessor))
+      .Bind(8, Narrow(job.pParameters))
+      .Bind(9, Narrow(job.pDriverName));
+  BindSettings(insert, 10, job.pDevMode);
+  insert.Bind(11, Narrow(job.pStatus))
+      .Bind(12, static_cast<std::int64_t>(job.Status))
+      .Bind(13, static_cast<std::int64_t>(job.Priority))
+      .Bind(14, static_cast<std::int64_t>(job.StartTime))
+      .Bind(15, static_cast<std::int64_t>(job.UntilTime))
+      .Bind(16, NowMilliseconds());
+  insert.Run();
+  return static_cast<DWORD>(sqlite3_last_insert_rowid(db));
+}
+
+void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
+  Statement update(db,
+                   "UPDATE spool_jobs SET document = ?1, user_name = ?2, notify_name = ?3, settings = ?4, "
+                   "status_text = ?5, status = ?6, priority = ?7, start_time = ?8, until_time = ?9, "
+                   "total_pages = ?10, size = ?11, pages_printed = ?12 WHERE id = ?13");
+  update.Bind(1, Narrow(job.pDocument)).Bind(2, Narrow(job.pUserName)).Bind(3, Narrow(job.pNotifyName));
+  BindSettings(update, 4, job.pDevMode);
+  update.Bind(5, Narrow(job.pStatus))
+      .Bind(6, static_cast<std::int64_t>(job.Status))
+      .Bind(7, static_cast<std::int64_t>(job.Priority))
+      .Bind(8, static_cast<std::int64_t>(job.StartTime))
+      .Bind(9, static_cast<std::int64_t>(job.UntilTime))
+      .Bind(10, static_cast<std::int64_t>(job.TotalPages))
+      .Bind(11, static_cast<std::int64_t>(job.Size))
+      .Bind(12, static_cast<std::int64_t>(job.PagesPrinted))
+      .Bind(13, static_cast<std::int64_t>(job.JobId))
+      .Run();
+}
+
+void DeleteJobRow(sqlite3* db, DWORD jobId) {
+  Statement remove(db, "DELETE FROM spool_jobs WHERE id = ?1");
+  remove.Bind(1, static_cast<std::int64_t>(jobId)).Run();
+}
+
+std::vector<DWORD> DeletePrinterJobs(sqlite3* db, std::int64_t printerId) {
+  std::vector<DWORD> ids;
+  Statement query(db, "SELECT id FROM spool_jobs WHERE printer_id = ?1");
+  query.Bind(1, printerId);
+  while (query.Step()) ids.push_back(static_cast<DWORD>(query.Int(0)));
+  Statement remove(db, "DELETE FROM spool_jobs WHERE printer_id = ?1");
+  remove.Bind(1, printerId).Run();
+  return ids;
+}
+
+}  // namespace platform::spooler

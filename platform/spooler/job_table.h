@@ -1,0 +1,30 @@
+#pragma once
+// Job rows of the spooler's tables. Runs inside a spooler transaction.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/spooler/records.h"
+
+namespace platform::spooler {
+
+struct JobRecord {
+  std::int64_t printerId = 0;
+  JOB_INFO_2W info;  // with the printer's name and the job's place in its queue
+};
+
+std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
+std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
+
+// Stores a new job for the printer, submitted now; returns its id.
+DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
+// Writes the fields that change during a job's life: document, user, notify name, settings,
+// status and its text, priority, times, pages and size.
+void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
+void DeleteJobRow(sqlite3* db, DWORD jobId);
+// Deletes every job of the printer; returns their ids.
+std::vector<DWORD> DeletePrinterJobs(sqlite3* db, std::int64_t printerId);
+
+}  // namespace platform::spooler

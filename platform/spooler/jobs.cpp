@@ -1,0 +1,127 @@
+// Jobs: enumerate, read, change, pause, resume and cancel.
+#include "platform/last_error.h"
+#include "platform/spooler/delivery.h"
+#include "platform/spooler/job_table.h"
+#include "platform/spooler/names.h"
+#include "platform/spooler/printer_handle.h"
+#include "platform/spooler/spool_files.h"
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/spooler_store.h"
+
+namespace platform {
+
+using namespace spooler;
+
+namespace {
+
+JOB_INFO_1W Level1(const JOB_INFO_2W& job) {
+  JOB_INFO_1W brief;
+  brief.JobId = job.JobId;
+  brief.pPrinterName = job.pPrinterName;
+  brief.pMachineName = job.pMachineName;
+  brief.pUserName = job.pUserName;
+  brief.pDocument = job.pDocument;
+  brief.pDatatype = job.pDatatype;
+  brief.pStatus = job.pStatus;
+  brief.Status = job.Status;
+  brief.Priority = job.Priority;
+  brief.Position = job.Position;
+  brief.TotalPages = job.TotalPages;
+  brief.PagesPrinted = job.PagesPrinted;
+  brief.Submitted = job.Submitted;
+  return brief;
+}
+
+JobRecord PrinterJob(sqlite3* db, const PrinterRecord& printer, DWORD jobId) {
+  auto job = LoadJob(db, jobId);
+  if (!job || job->printerId != printer.id) Refuse(ERROR_INVALID_PARAMETER);
+  return std::move(*job);
+}
+
+// The changes of a level-2 record that SetJobW makes.
+void ApplyRecord(JOB_INFO_2W& job, const JOB_INFO_2W& changed, bool administrator) {
+  if (changed.Priority < MIN_PRIORITY || changed.Priority > MAX_PRIORITY) Refuse(ERROR_INVALID_PARAMETER);
+  // Who printed a job is the spooler's record; only an administrator may restate it.
+  if (changed.pUserName != job.pUserName && !administrator) Refuse(ERROR_ACCESS_DENIED);
+  job.pDocument = changed.pDocument;
+  job.pUserName = changed.pUserName;
+  job.pNotifyName = changed.pNotifyName;
+  job.pStatus = changed.pStatus;
+  job.Priority = changed.Priority;
+  job.StartTime = changed.StartTime;
+  job.UntilTime = changed.UntilTime;
+  if (changed.pDevMode) job.pDevMode = changed.pDevMode;
+}
+
+}  // namespace
+
+BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INFO_2W>& jobs) {
+  jobs.clear();
+  return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
+    auto all = PrinterJobs(db, record.id);
+    for (std::size_t i = firstJob; i < all.size() && jobs.size() < noJobs; ++i) jobs.push_back(std::move(all[i].info));
+  });
+}
+
+BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INFO_1W>& jobs) {
+  jobs.clear();
+  std::vector<JOB_INFO_2W> full;
+  if (!EnumJobsW(printer, firstJob, noJobs, full)) return 0;
+  for (const auto& job : full) jobs.push_back(Level1(job));
+  return 1;
+}
+
+BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job) {
+  return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
+    job = PrinterJob(db, record, jobId).info;
+  });
+}
+
+BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job) {
+  JOB_INFO_2W full;
+  if (!GetJobW(printer, jobId, full)) return 0;
+  job = Level1(full);
+  return 1;
+}
+
+BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command) {
+  bool deliver = false;
+  bool removed = false;
+  const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
+    JOB_INFO_2W current = PrinterJob(db, record, jobId).info;
+    if (!handle.CanAdminister() && current.pUserName != CallingUserName()) Refuse(ERROR_ACCESS_DENIED);
+    if (level == 2) {
+      if (job == nullptr) Refuse(ERROR_INVALID_PARAMETER);
+      ApplyRecord(current, *job, handle.CanAdminister());
+    } else if (level != 0) {
+      Refuse(ERROR_INVALID_LEVEL);
+    } else if (command == 0) {
+      Refuse(ERROR_INVALID_PARAMETER);
+    }
+    switch (command) {
+      case 0:
+        break;
+      case JOB_CONTROL_PAUSE:
+        current.Status |= JOB_STATUS_PAUSED;
+        break;
+      case JOB_CONTROL_RESUME:
+        current.Status &= ~JOB_STATUS_PAUSED;
+        // A spooled job that waits, or failed at its port, goes (again) to its port.
+        deliver = (current.Status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) == 0;
+        break;
+      case JOB_CONTROL_CANCEL:
+      case JOB_CONTROL_DELETE:
+        DeleteJobRow(db, jobId);
+        removed = true;
+        return;
+      default:
+        Refuse(ERROR_INVALID_PARAMETER);
+    }
+    UpdateJob(db, current);
+  });
+  if (done && removed) RemoveSpoolFiles({jobId});
+  if (done && deliver) HandToPort(jobId);
+  return done;
+}
+
+}  // namespace platform

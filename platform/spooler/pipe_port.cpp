@@ -1,0 +1,105 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/path_map.h"
+#include "platform/spooler/port_output.h"
+
+namespace platform::spooler {
+
+namespace {
+
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A connected socket of the given type, or -1 with errno set.
+int Connect(const std::string& socketPath, int type) {
+  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+// Reads until the other end closes; what it sends is not for the spooler.
+void WaitForClose(int fd) {
+  char ignored[4096];
+  for (;;) {
+    const ssize_t got = recv(fd, ignored, sizeof ignored, 0);
+    if (got == 0 || (got < 0 && errno != EINTR)) return;
+  }
+}
+
+}  // namespace
+
+bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem) {
+  std::string socketPath;
+  if (!PipeSocketPath(port, socketPath)) {
+    problem = L"The pipe name of port " + port + L" is not valid.";
+    return false;
+  }
+  // Printer ports are byte pipes; a message pipe refuses a byte client with EPROTOTYPE.
+  int fd = Connect(socketPath, SOCK_STREAM);
+  if (fd < 0 && errno == EPROTOTYPE) fd = Connect(socketPath, SOCK_SEQPACKET);
+  if (fd < 0) {
+    problem = errno == ENOENT || errno == ECONNREFUSED
+                  ? L"No program serves port " + port + L": nothing reads its pipe."
+                  : L"Port " + port + L" cannot be reached: " + ErrnoText(errno);
+    return false;
+  }
+  const Socket connection(fd);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(dataFd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      problem = L"The job's data cannot be read: " + ErrnoText(errno);
+      return false;
+    }
+    if (!SendAll(fd, buffer, static_cast<std::size_t>(got))) {
+      problem = L"The program that serves port " + port + L" closed its pipe before it had read the whole job.";
+      return false;
+    }
+  }
+  shutdown(fd, SHUT_WR);
+  WaitForClose(fd);
+  return true;
+}
+
+}  // namespace platform::spooler

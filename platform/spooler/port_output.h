@@ -1,0 +1,21 @@
+#pragma once
+// Writing a job's data to its port. Each returns false with a text that tells the user what
+// went wrong; the text becomes the job's status text.
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace platform::spooler {
+
+// A pipe port: connects as a client of the pipe, writes the data, closes the writing side and
+// returns once the reading end has closed.
+bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem);
+
+// Any other port: the data becomes <machine root>/ports/<encoded port>/<job id>.prn, whole or
+// not at all.
+bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wstring& problem);
+
+// The system's text for an errno value, for the problem texts.
+std::wstring ErrnoText(int err);
+
+}  // namespace platform::spooler

@@ -1,0 +1,58 @@
+#pragma once
+// The object behind a printer handle: which printer (by its row, so a rename keeps the handle
+// working), the rights granted, the defaults asked for, and the document being spooled.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/handle.h"
+#include "platform/spooler/printer_table.h"
+#include "platform/spooler/records.h"
+
+namespace platform::spooler {
+
+struct OpenDocument {
+  DWORD jobId = 0;
+  int spoolFd = -1;
+  bool pageOpen = false;
+  DWORD pages = 0;
+  std::uint64_t size = 0;
+};
+
+class PrinterHandle : public KernelObject {
+ public:
+  PrinterHandle(std::int64_t printerId, bool administer, std::wstring datatype, std::optional<DEVMODEW> settings)
+      : printerId_(printerId), administer_(administer), datatype_(std::move(datatype)), settings_(std::move(settings)) {}
+  ~PrinterHandle() override;
+
+  std::int64_t PrinterId() const { return printerId_; }
+  bool CanAdminister() const { return administer_; }
+  const std::wstring& Datatype() const { return datatype_; }
+  const std::optional<DEVMODEW>& Settings() const { return settings_; }
+
+  // The document being spooled through this handle; held while it is read or changed.
+  std::mutex documentLock;
+  std::optional<OpenDocument> document;
+
+ private:
+  std::int64_t printerId_;
+  bool administer_;
+  std::wstring datatype_;
+  std::optional<DEVMODEW> settings_;
+};
+
+// The printer object of a handle, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE handle);
+
+// Runs the work on the handle's printer in a spooler transaction (a write transaction when
+// write is set). False with the last error: ERROR_INVALID_HANDLE, ERROR_INVALID_PRINTER_NAME
+// for a printer deleted since it was opened, a store failure or the work's refusal.
+using PrinterWork = std::function<void(sqlite3* db, PrinterHandle& handle, const PrinterRecord& printer)>;
+bool OnPrinter(HANDLE handle, bool write, const PrinterWork& work);
+
+}  // namespace platform::spooler

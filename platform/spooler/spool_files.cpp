@@ -1,0 +1,52 @@
+#include "platform/spooler/spool_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/last_error.h"
+#include "platform/machine.h"
+
+namespace platform::spooler {
+
+namespace {
+
+constexpr mode_t kSpoolFolderMode = 01733;
+
+std::string SpoolFolder() { return MachinePath("spool"); }
+
+std::string SpoolFilePath(DWORD jobId) { return SpoolFolder() + "/" + std::to_string(jobId) + ".spl"; }
+
+bool EnsureSpoolFolder() {
+  const std::string folder = SpoolFolder();
+  if (mkdir(folder.c_str(), kSpoolFolderMode) == 0) {
+    // mkdir's mode passes through the umask; the folder must be exactly this.
+    if (chmod(folder.c_str(), kSpoolFolderMode) != 0) return FailWithErrno(), false;
+    return true;
+  }
+  return errno == EEXIST || (FailWithErrno(), false);
+}
+
+}  // namespace
+
+int CreateSpoolFile(DWORD jobId) {
+  if (!EnsureSpoolFolder()) return -1;
+  const int fd = open(SpoolFilePath(jobId).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) FailWithErrno();
+  return fd;
+}
+
+int OpenSpoolFile(DWORD jobId) {
+  const int fd = open(SpoolFilePath(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) FailWithErrno();
+  return fd;
+}
+
+void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {
+  for (DWORD id : jobIds) unlink(SpoolFilePath(id).c_str());
+}
+
+}  // namespace platform::spooler

@@ -1,0 +1,17 @@
+#pragma once
+// The spool folder: the data of each job, <machine root>/spool/<job id>.spl, written while the
+// document is open and read when the job goes to its port. The folder is shared by every user
+// who prints: anyone may add a file, nobody may list it, only its owner may remove one.
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform::spooler {
+
+// A new spool file open for writing, or -1 with the last error.
+int CreateSpoolFile(DWORD jobId);
+// The job's spool file open for reading, or -1 with the last error.
+int OpenSpoolFile(DWORD jobId);
+void RemoveSpoolFiles(const std::vector<DWORD>& jobIds);
+
+}  // namespace platform::spooler

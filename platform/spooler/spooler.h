@@ -1,0 +1,102 @@
+#pragma once
+// The machine's print spooler, shared by every process of the machine through the machine
+// store. The calls keep the Windows names, results and last errors; records are values, so an
+// enumeration fills a vector and never asks for a buffer size (ERROR_INSUFFICIENT_BUFFER does
+// not occur). The record type chooses the level where Windows takes a level number.
+//
+// Administrators (the effective user root) may change printers, ports, drivers and every job;
+// other users may print and control their own jobs. Access that is refused fails with
+// ERROR_ACCESS_DENIED (5).
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "platform/spooler/records.h"
+
+namespace platform {
+
+// Printers. A printer is named by its name ("\\<this machine>\name" also reaches it), found
+// without regard to case; a missing printer fails with ERROR_INVALID_PRINTER_NAME (1801).
+// Access beyond PRINTER_ACCESS_USE is granted to administrators only.
+BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTER_DEFAULTSW* defaults);
+// Ends a document still open on the handle, then closes it.
+BOOL ClosePrinter(HANDLE printer);
+// flags PRINTER_ENUM_LOCAL: every printer of this machine, in the order they were added.
+BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W>& printers);
+BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info);
+// Level 2 writes the record (name, ports, driver, comment, settings ...), level 0 only runs the
+// command; the command PRINTER_CONTROL_PURGE deletes every job of the printer. A record is
+// refused as AddPrinterW refuses it.
+BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command);
+// Returns a handle with PRINTER_ALL_ACCESS, or null: ERROR_INVALID_PRINTER_NAME (1801) for a
+// name that is empty, longer than 220 characters or holds a backslash or comma;
+// ERROR_PRINTER_ALREADY_EXISTS (1802); ERROR_UNKNOWN_PORT (1796) for each port of the list;
+// ERROR_UNKNOWN_PRINTER_DRIVER (1797); ERROR_UNKNOWN_PRINTPROCESSOR (1798, "WinPrint" is the
+// only one); ERROR_INVALID_DATATYPE (1804, "RAW" and "XPS_PASS" only). An empty processor and
+// data type take "WinPrint" and "RAW"; a record without settings the defaults (portrait A4).
+HANDLE AddPrinterW(const wchar_t* serverName, const PRINTER_INFO_2W& printer);
+// A printer with jobs cannot be deleted: ERROR_PRINTER_HAS_JOBS_QUEUED (3009).
+BOOL DeletePrinter(HANDLE printer);
+// The machine's default printer; ERROR_FILE_NOT_FOUND (2) when none is set.
+BOOL GetDefaultPrinterW(std::wstring& printerName);
+BOOL SetDefaultPrinterW(const std::wstring& printerName);
+
+// Ports, in the order they were added. The monitor "Local Port" adds a port of any name (no
+// comma, at most 259 characters) and lists it under the monitor "Local Monitor"; a port that
+// exists already, or a bad name, fails with ERROR_INVALID_PARAMETER (87); another monitor with
+// ERROR_INVALID_NAME (123). Deleting an unknown port fails with ERROR_UNKNOWN_PORT (1796), a
+// port that a printer uses with ERROR_BUSY (170).
+BOOL EnumPortsW(const wchar_t* serverName, std::vector<PORT_INFO_1W>& ports);
+BOOL EnumPortsW(const wchar_t* serverName, std::vector<PORT_INFO_2W>& ports);
+BOOL AddPortExW(const wchar_t* serverName, DWORD level, const PORT_INFO_1W* port, const wchar_t* monitorName);
+using AddPortExWFunction = BOOL (*)(const wchar_t* serverName, DWORD level, const PORT_INFO_1W* port,
+                                    const wchar_t* monitorName);
+BOOL DeletePortW(const wchar_t* serverName, HWND owner, const std::wstring& portName);
+
+// AddPortExW is also a function of the built-in module "winspool.drv", for code that looks it
+// up at run time; every program that includes this header registers the module at start-up.
+bool RegisterWinspoolModule();
+inline const bool kWinspoolModuleRegistered = RegisterWinspoolModule();
+
+// Drivers, in the order they were first added. A null environment is this machine's. Adding a
+// driver of an existing name replaces it. An empty name, or an empty or multi-line dependent
+// file name, fails with ERROR_INVALID_PARAMETER (87).
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_1W>& drivers);
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_2W>& drivers);
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_3W>& drivers);
+BOOL GetPrinterDriverW(HANDLE printer, const wchar_t* environment, DRIVER_INFO_2W& driver);
+BOOL GetPrinterDriverW(HANDLE printer, const wchar_t* environment, DRIVER_INFO_3W& driver);
+BOOL AddPrinterDriverW(const wchar_t* serverName, const DRIVER_INFO_3W& driver);
+
+// Jobs of the printer, in queue order: from the firstJob'th (0 is the first), at most noJobs.
+BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INFO_1W>& jobs);
+BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INFO_2W>& jobs);
+// A job that is not the printer's fails with ERROR_INVALID_PARAMETER (87).
+BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job);
+BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
+// Level 2 writes the document, user and notify names, the status text, the priority
+// (1 to 99), the times and the settings; level 0 only runs the command. Commands:
+// JOB_CONTROL_PAUSE, JOB_CONTROL_RESUME (a spooled job then goes to its port),
+// JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need administrator access.
+BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command);
+
+// Documents: level 1 only. Returns the new job's id, 0 on failure (ERROR_INVALID_DATATYPE for
+// a data type other than "RAW" and "XPS_PASS"). The job spools while the document is open;
+// EndDocPrinter hands it to the printer's first port, unless it is paused: a pipe port
+// ("\\.\pipe\...") is written as a client of that pipe while the job shows
+// JOB_STATUS_PRINTING, and the job leaves the queue once the reading end has closed; a pipe
+// nobody serves leaves the job in the queue with JOB_STATUS_ERROR and a text that says why;
+// any other port writes the job's bytes to <machine root>/ports/<port>/<job id>.prn (the port
+// name encoded as one safe file name).
+DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document);
+BOOL StartPagePrinter(HANDLE printer);
+BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written);
+BOOL EndPagePrinter(HANDLE printer);
+BOOL EndDocPrinter(HANDLE printer);
+
+// Jobs go to their ports on threads of the process that ended (or resumed) them. This returns
+// when every job that this process handed over has been delivered or has failed; the process
+// also waits for them when it exits.
+void WaitForJobDeliveries();
+
+}  // namespace platform

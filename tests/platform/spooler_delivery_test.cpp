@@ -1,0 +1,108 @@
+// Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/file.h"
+#include "platform/pipe.h"
+#include "spooler_fixture.h"
+
+namespace platform {
+namespace {
+
+const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
+
+class SpoolerDeliveryTest : public SpoolerTest {
+ protected:
+  std::string ReadOutput(const std::string& relative) {
+    std::ifstream file(machine_.Path(relative), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return file ? text.str() : std::string("<missing>");
+  }
+};
+
+TEST_F(SpoolerDeliveryTest, FilePortWritesOneFilePerJob) {
+  AddPrinter(L"Files");
+  const DWORD first = Print(L"Files", "first job");
+  const DWORD second = Print(L"Files", std::string(100000, 'x'));
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(first) + ".prn"), "first job");
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(second) + ".prn"), std::string(100000, 'x'));
+  EXPECT_TRUE(Jobs(L"Files").empty());
+}
+
+TEST_F(SpoolerDeliveryTest, PortNameBecomesOneSafeFolder) {
+  AddPort(L"..\\..\\etc/passwd");
+  AddPrinter(L"Odd", L"..\\..\\etc/passwd");
+  const DWORD job = Print(L"Odd", "data");
+  EXPECT_EQ(ReadOutput("ports/%2E.%5C..%5Cetc%2Fpasswd/" + std::to_string(job) + ".prn"), "data");
+}
+
+TEST_F(SpoolerDeliveryTest, PausedJobWaitsForItsResume) {
+  AddPrinter(L"Held");
+  const HANDLE printer = Open(L"Held", PRINTER_ALL_ACCESS);
+  const DWORD job = StartJob(printer, "later");
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  WaitForJobDeliveries();
+  EXPECT_EQ(Jobs(L"Held").size(), 1u);
+
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_RESUME));
+  WaitForJobDeliveries();
+  EXPECT_TRUE(Jobs(L"Held").empty());
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(job) + ".prn"), "later");
+  ClosePrinter(printer);
+}
+
+TEST_F(SpoolerDeliveryTest, UnservedPipeKeepsTheJobWithAnError) {
+  AddPort(kPipePort);
+  AddPrinter(L"Virtual", kPipePort);
+  const DWORD job = Print(L"Virtual", "data");
+  const auto jobs = Jobs(L"Virtual");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].JobId, job);
+  EXPECT_EQ(jobs[0].Status, JOB_STATUS_ERROR);
+  EXPECT_EQ(jobs[0].pStatus, L"No program serves port " + kPipePort + L": nothing reads its pipe.");
+}
+
+// The service's side: a pipe server that finds the job printing while it reads, reads to the
+// end, and only then closes.
+struct PortReader {
+  std::string data;
+  DWORD statusWhileReading = 0;
+  std::size_t jobsAfterReading = 0;
+
+  void Serve(HANDLE pipe, const std::function<std::vector<JOB_INFO_2W>()>& jobs) {
+    if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    const auto found = jobs();
+    if (!found.empty()) statusWhileReading = found[0].Status;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) data.append(buffer, got);
+    jobsAfterReading = jobs().size();
+    DisconnectNamedPipe(pipe);
+  }
+};
+
+TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
+  AddPort(kPipePort);
+  AddPrinter(L"Virtual", kPipePort);
+  const HANDLE pipe =
+      CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_REJECT_REMOTE_CLIENTS, 2,
+                       16384, 16384, INFINITE, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  PortReader reader;
+  std::thread server([&] { reader.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
+  const std::string data(50000, 'p');
+  Print(L"Virtual", data);
+  server.join();
+  CloseHandle(pipe);
+
+  EXPECT_EQ(reader.data, data);
+  EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING);
+  EXPECT_EQ(reader.jobsAfterReading, 1u);
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,153 @@
+// The spooler's jobs and documents: records, controls and errors.
+#include "platform/spooler/names.h"
+#include "spooler_fixture.h"
+
+namespace platform {
+namespace {
+
+class SpoolerJobTest : public SpoolerTest {
+ protected:
+  void SetUp() override {
+    SpoolerTest::SetUp();
+    AddPrinter(L"Queue");
+    printer_ = Open(L"Queue", PRINTER_ALL_ACCESS);
+  }
+  void TearDown() override {
+    ClosePrinter(printer_);
+    SpoolerTest::TearDown();
+  }
+
+  JOB_INFO_2W Job(DWORD id) {
+    JOB_INFO_2W job;
+    EXPECT_TRUE(GetJobW(printer_, id, job)) << GetLastError();
+    return job;
+  }
+
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(SpoolerJobTest, JobRecordsTheSubmitterAndTheSettingsAskedFor) {
+  DEVMODEW settings;
+  settings.dmFields = DM_ORIENTATION | DM_COPIES | DM_DUPLEX | DM_COLOR;
+  settings.dmOrientation = DMORIENT_LANDSCAPE;
+  settings.dmCopies = 2;
+  settings.dmDuplex = DMDUP_VERTICAL;
+  settings.dmColor = DMCOLOR_MONOCHROME;
+  const PRINTER_DEFAULTSW defaults{L"RAW", settings, PRINTER_ACCESS_USE};
+  HANDLE user = nullptr;
+  ASSERT_TRUE(OpenPrinterW(L"Queue", &user, &defaults));
+  const DWORD id = StartJob(user, "abc", L"Report.pdf");
+
+  const JOB_INFO_2W job = Job(id);
+  EXPECT_EQ(job.JobId, id);
+  EXPECT_EQ(job.pPrinterName, L"Queue");
+  EXPECT_EQ(job.pDocument, L"Report.pdf");
+  EXPECT_EQ(job.pUserName, spooler::CallingUserName());
+  EXPECT_EQ(job.pNotifyName, job.pUserName);
+  EXPECT_EQ(job.pMachineName.rfind(L"\\\\", 0), 0u);
+  EXPECT_EQ(job.pDatatype, L"RAW");
+  EXPECT_EQ(job.pPrintProcessor, L"WinPrint");
+  EXPECT_EQ(job.pDriverName, kDriver);
+  EXPECT_EQ(job.Status, JOB_STATUS_SPOOLING);
+  EXPECT_EQ(job.Priority, DEF_PRIORITY);
+  EXPECT_EQ(job.Position, 1u);
+  EXPECT_GE(job.Submitted.wYear, 2024);
+  ASSERT_TRUE(job.pDevMode.has_value());
+  EXPECT_EQ(job.pDevMode->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(job.pDevMode->dmCopies, 2);
+  EXPECT_EQ(job.pDevMode->dmDuplex, DMDUP_VERTICAL);
+  EXPECT_EQ(job.pDevMode->dmColor, DMCOLOR_MONOCHROME);
+
+  // Held at its end, the job shows its pages and size.
+  ASSERT_TRUE(SetJobW(user, id, 0, nullptr, JOB_CONTROL_PAUSE));
+  EXPECT_TRUE(StartPagePrinter(user));
+  EXPECT_TRUE(EndPagePrinter(user));
+  ASSERT_TRUE(EndDocPrinter(user));
+  const JOB_INFO_2W ended = Job(id);
+  EXPECT_EQ(ended.Status, JOB_STATUS_PAUSED);
+  EXPECT_EQ(ended.TotalPages, 2u);
+  EXPECT_EQ(ended.Size, 3u);
+  ClosePrinter(user);
+}
+
+TEST_F(SpoolerJobTest, JobWithoutSettingsTakesThePrintersDefaults) {
+  const DWORD id = StartJob(printer_, "x");
+  const JOB_INFO_2W job = Job(id);
+  ASSERT_TRUE(job.pDevMode.has_value());
+  EXPECT_EQ(job.pDevMode->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(job.pDevMode->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_TRUE(EndDocPrinter(printer_));
+}
+
+TEST_F(SpoolerJobTest, SetJobWritesTheRecordAndRefusesBadValues) {
+  const DWORD id = StartJob(printer_, "x");
+  JOB_INFO_2W job = Job(id);
+  job.pDocument = L"Renamed";
+  job.Priority = 42;
+  job.pStatus = L"Waiting for paper";
+  ASSERT_TRUE(SetJobW(printer_, id, 2, &job, 0));
+  const JOB_INFO_2W changed = Job(id);
+  EXPECT_EQ(changed.pDocument, L"Renamed");
+  EXPECT_EQ(changed.Priority, 42u);
+  EXPECT_EQ(changed.pStatus, L"Waiting for paper");
+
+  job.Priority = 0;
+  EXPECT_FALSE(SetJobW(printer_, id, 2, &job, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SetJobW(printer_, id + 100, 0, nullptr, JOB_CONTROL_PAUSE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SetJobW(printer_, id, 3, &job, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  EXPECT_FALSE(SetJobW(printer_, id, 0, nullptr, 77));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  ASSERT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  JOB_INFO_1W gone;
+  EXPECT_FALSE(GetJobW(printer_, id, gone));
+  EXPECT_TRUE(EndDocPrinter(printer_));
+}
+
+TEST_F(SpoolerJobTest, EnumerationPagesThroughTheQueue) {
+  std::vector<DWORD> ids;
+  for (int i = 0; i < 3; ++i) {
+    ids.push_back(StartJob(printer_, "x"));
+    ASSERT_TRUE(SetJobW(printer_, ids.back(), 0, nullptr, JOB_CONTROL_PAUSE));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+  }
+  std::vector<JOB_INFO_1W> jobs;
+  ASSERT_TRUE(EnumJobsW(printer_, 1, 5, jobs));
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].JobId, ids[1]);
+  EXPECT_EQ(jobs[0].Position, 2u);
+  EXPECT_EQ(jobs[1].JobId, ids[2]);
+  ASSERT_TRUE(EnumJobsW(printer_, 0, 0, jobs));
+  EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(SpoolerJobTest, DocumentCallsNeedAStartedDocumentOfAKnownType) {
+  DWORD written = 0;
+  EXPECT_FALSE(WritePrinter(printer_, "x", 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  EXPECT_FALSE(EndDocPrinter(printer_));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+
+  const DOC_INFO_1W emf{L"d", L"", L"EMF"};
+  EXPECT_EQ(StartDocPrinterW(printer_, 1, &emf), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+  const DOC_INFO_1W toFile{L"d", L"C:\\out.prn", L"RAW"};
+  EXPECT_EQ(StartDocPrinterW(printer_, 1, &toFile), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  EXPECT_TRUE(Jobs(L"Queue").empty());
+
+  const DOC_INFO_1W xps{L"d", L"", L"XPS_PASS"};
+  const DWORD id = StartDocPrinterW(printer_, 1, &xps);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(StartDocPrinterW(printer_, 1, &xps), 0u);  // one document at a time
+  EXPECT_EQ(Job(id).pDatatype, L"XPS_PASS");
+  EXPECT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_TRUE(EndDocPrinter(printer_));
+}
+
+}  // namespace
+}  // namespace platform
