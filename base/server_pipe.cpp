@@ -1,0 +1,43 @@
+#include "base/server_pipe.h"
+
+#include "base/exception.h"
+#include "platform/codepage.h"
+#include "platform/last_error.h"
+#include "platform/pipe.h"
+
+LogPipeRecord MakeLogPipeRecord(const std::wstring& text) {
+  // The cut counts code units and may fall between the halves of a surrogate pair.
+  std::u16string units = platform::WideToUtf16(text);
+  if (units.size() > kLogPipeRecordTextUnits) units.resize(kLogPipeRecordTextUnits);
+  LogPipeRecord record{};
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    record[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
+    record[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
+  }
+  return record;
+}
+
+void LogPipeServer::Send(const std::wstring& text) {
+  if (platform::ConnectNamedPipe(pipe_, &overlapped_) || platform::GetLastError() == platform::ERROR_PIPE_CONNECTED) {
+    Write(text);
+    return;
+  }
+  switch (platform::GetLastError()) {
+    case platform::ERROR_NO_DATA:
+      platform::DisconnectNamedPipe(pipe_);
+      return;
+    case platform::ERROR_PIPE_LISTENING:
+      return;
+    default:
+      throw Win32Exception(60, L"server_pipe.cpp");
+  }
+}
+
+void LogPipeServer::Write(const std::wstring& text) {
+  const LogPipeRecord record = MakeLogPipeRecord(text);
+  platform::DWORD written = 0;
+  if (!platform::WriteFile(pipe_, record.data(), static_cast<platform::DWORD>(record.size()), &written, nullptr) &&
+      platform::GetLastError() != platform::ERROR_NO_DATA) {
+    throw Win32Exception(80, L"server_pipe.cpp");
+  }
+}

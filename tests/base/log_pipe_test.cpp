@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/registry.h"
+#include "base/server_pipe.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/path_map.h"
+#include "platform/pipe.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+std::u16string RecordUnits(const LogPipeRecord& record) {
+  std::u16string units;
+  for (std::size_t i = 0; i < record.size(); i += 2) {
+    units += static_cast<char16_t>(record[i] | record[i + 1] << 8);
+  }
+  return units;
+}
+
+TEST(LogPipeRecord, CarriesAtMost126CodeUnitsAndIsNulFilled) {
+  struct Case {
+    std::wstring text;
+    std::u16string expectedText;
+  };
+  const std::wstring long200(200, L'a');
+  const std::wstring exact126(126, L'b');
+  // A character outside the first plane at unit 125 is cut between its halves.
+  const std::wstring astral = std::wstring(125, L'c') + L"\U0001F600";
+  const Case cases[] = {
+      {L"", u""},
+      {L"x", u"x"},
+      {exact126, std::u16string(126, u'b')},
+      {long200, std::u16string(126, u'a')},
+      {astral, std::u16string(125, u'c') + u"\xD83D"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string units = RecordUnits(MakeLogPipeRecord(c.text));
+    ASSERT_EQ(units.size(), 256u);
+    EXPECT_EQ(units.substr(0, c.expectedText.size()), c.expectedText);
+    EXPECT_EQ(units.substr(c.expectedText.size()), std::u16string(256 - c.expectedText.size(), u'\0'));
+  }
+}
+
+// A log pipe served as the service serves it, with a reader of its records.
+class LogPipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRegistryString(L"LogFile", platform::ToWindowsPath(machine_.Path("vllog.txt")));
+    pipe_ = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
+                                       platform::PIPE_TYPE_MESSAGE | platform::PIPE_NOWAIT, 1, 512, 512, 0, nullptr);
+    ASSERT_NE(pipe_, platform::INVALID_HANDLE_VALUE);
+    server_ = std::make_unique<LogPipeServer>(pipe_);
+  }
+  void TearDown() override {
+    Log::Instance().SetPipeServer(nullptr);
+    CloseReader();
+    platform::CloseHandle(pipe_);
+  }
+
+  void OpenReader() {
+    reader_ = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
+                                    platform::OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader_, platform::INVALID_HANDLE_VALUE);
+  }
+  void CloseReader() {
+    if (reader_ != platform::INVALID_HANDLE_VALUE) platform::CloseHandle(reader_);
+    reader_ = platform::INVALID_HANDLE_VALUE;
+  }
+
+  // The texts of the records up to the marker record that this writes last.
+  std::vector<std::wstring> ReadRecords() {
+    server_->Write(L"#end");
+    std::vector<std::wstring> texts;
+    for (;;) {
+      LogPipeRecord record{};
+      platform::DWORD read = 0;
+      EXPECT_TRUE(platform::ReadFile(reader_, record.data(), record.size(), &read, nullptr));
+      EXPECT_EQ(read, 512u);
+      std::u16string units = RecordUnits(record);
+      units.resize(units.find(u'\0'));
+      const std::wstring text = platform::Utf16ToWide(units);
+      if (text == L"#end" || read != 512u) return texts;
+      texts.push_back(text);
+    }
+  }
+
+  TempMachine machine_;
+  platform::HANDLE pipe_ = platform::INVALID_HANDLE_VALUE;
+  platform::HANDLE reader_ = platform::INVALID_HANDLE_VALUE;
+  std::unique_ptr<LogPipeServer> server_;
+};
+
+TEST_F(LogPipeTest, SendDropsTextsWhileNoReaderIsConnected) {
+  EXPECT_NO_THROW(server_->Send(L"unheard"));
+  OpenReader();
+  server_->Send(L"heard");
+  EXPECT_EQ(ReadRecords(), std::vector<std::wstring>{L"heard"});
+
+  CloseReader();
+  EXPECT_NO_THROW(server_->Send(L"after the reader left"));  // disconnects
+  EXPECT_NO_THROW(server_->Send(L"listening again"));
+  OpenReader();
+  server_->Send(L"next reader");
+  EXPECT_EQ(ReadRecords(), std::vector<std::wstring>{L"next reader"});
+}
+
+TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {
+  struct Case {
+    std::string block;
+    std::vector<std::wstring> records;
+  };
+  const Case cases[] = {
+      {"abc\r\ndef\r\n", {L"abc", L"def", L""}},
+      {"a\n\nb", {L"a", L"", L"b", L""}},
+      {"\r\n\r\n", {L"", L""}},
+      {"a\r\rb", {L"a", L"", L"b", L""}},
+      {std::string("a\0b", 3), {L"a", L"b", L""}},
+      {"caf\xC3\xA9", {L"caf\u00E9", L""}},
+  };
+  OpenReader();
+  Log::Instance().SetPipeServer(server_.get());
+  for (const Case& c : cases) {
+    Log::Instance().Raw(c.block.data(), static_cast<std::int32_t>(c.block.size()));
+    EXPECT_EQ(ReadRecords(), c.records) << c.block;
+  }
+}
+
+TEST_F(LogPipeTest, AnEntryReachesTheReaderAsItsLogLine) {
+  OpenReader();
+  Log::Instance().SetPipeServer(server_.get());
+  Log::Instance().Error(L"seen", false, nullptr);
+  const std::vector<std::wstring> records = ReadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].substr(16), L" " + platform::Utf8ToWide(Log::Instance().GetBuildText()) + L" [Error]seen");
+}
+
+TEST_F(LogPipeTest, RawBlocksAndEntriesOfTwoThreadsKeepTheirRecordsApart) {
+  OpenReader();
+  Log::Instance().SetPipeServer(server_.get());
+  constexpr int kRounds = 30;  // few enough records that the pipe never fills
+  std::thread raw([] {
+    for (int i = 0; i < kRounds; ++i) Log::Instance().Raw("r1\nr2\nr3\n", 9);
+  });
+  for (int i = 0; i < kRounds; ++i) Log::Instance().Message(L"entry", false, nullptr);
+  raw.join();
+
+  const std::vector<std::wstring> records = ReadRecords();
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kRounds * 5));
+  const std::vector<std::wstring> block = {L"r1", L"r2", L"r3", L""};
+  for (std::size_t i = 0; i < records.size();) {
+    if (records[i] == L"r1") {
+      ASSERT_EQ(std::vector<std::wstring>(records.begin() + i, records.begin() + i + 4), block) << "at " << i;
+      i += 4;
+    } else {
+      ASSERT_NE(records[i].find(L" entry"), std::wstring::npos) << "at " << i;
+      ++i;
+    }
+  }
+}
+
+TEST_F(LogPipeTest, AFailingPipeNeverMakesLoggingThrow) {
+  LogPipeServer broken(reinterpret_cast<platform::HANDLE>(0x7ff0));
+  EXPECT_THROW(broken.Send(L"x"), Win32Exception);
+  Log::Instance().SetPipeServer(&broken);
+  EXPECT_NO_THROW(Log::Instance().Message(L"still logged", false, nullptr));
+  EXPECT_NO_THROW(Log::Instance().Raw("raw", 3));
+  Log::Instance().SetPipeServer(nullptr);
+  const std::wstring file = Log::GetFileName();
+  std::string posix;
+  ASSERT_TRUE(platform::MapPath(file, posix));
+  EXPECT_GT(std::filesystem::file_size(posix), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "base/log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "base/registry.h"
+#include "base/server_pipe.h"
+#include "base/stringtools.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/path_map.h"
+#include "platform/pipe.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+const std::string kHeader =
+    "Tamsery - Velloran Log File\r\n"
+    "www.tamsery.example/velloran\r\n"
+    "\r\n"
+    "Date       Time     Description\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRegistryString(L"LogFile", platform::ToWindowsPath(LogPath()));
+    previousTime_ = platform::SetLocalTimeHook([] {
+      platform::SYSTEMTIME time{};
+      time.wYear = 2026;
+      time.wMonth = 3;
+      time.wDay = 7;
+      time.wHour = 9;
+      time.wMinute = 5;
+      time.wSecond = 59;
+      return time;
+    });
+  }
+  void TearDown() override {
+    Log::Instance().SetPipeServer(nullptr);
+    platform::SetLocalTimeHook(previousTime_);
+  }
+
+  std::string LogPath() const { return machine_.Path("vllog.txt"); }
+  std::string Line(const std::string& text) const {
+    return "2026/03/07 09:05 " + Log::Instance().GetBuildText() + " " + text + "\r\n";
+  }
+
+  TempMachine machine_;
+  platform::LocalTimeHook previousTime_;
+};
+
+TEST_F(LogTest, TheBuildTextIsTheFourthVersionPartPaddedToFourDigits) {
+  EXPECT_EQ(Log::Instance().GetBuildText(), ZeroPad(4, VELLORAN_VERSION_BUILD));
+}
+
+TEST_F(LogTest, ANewFileGetsTheHeaderAndEntriesAreAppendedWithCrLf) {
+  Log::Instance().Message(L"hello", false, nullptr);
+  Log::Instance().Error(L"Cannot read settings file (settings.cpp-62)", false, nullptr);
+  Log::Instance().Message(L"two\nlines", false, nullptr);
+  EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("hello") + Line("[Error]Cannot read settings file (settings.cpp-62)") +
+                                     Line("two\r\nlines"));
+}
+
+TEST_F(LogTest, AnExistingFileIsOnlyAppendedTo) {
+  WriteFile(LogPath(), "earlier\r\n");
+  Log::Instance().Message(L"later", false, nullptr);
+  EXPECT_EQ(ReadFile(LogPath()), "earlier\r\n" + Line("later"));
+}
+
+// A file that exists but cannot be read keeps its entries (it was once truncated for that).
+TEST_F(LogTest, AFileThatCannotBeReadIsNeverTruncated) {
+  WriteFile(LogPath(), "earlier\r\n");
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(LogPath().c_str(), 0222), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // As root every file is readable: the entry is written by an ordinary account, which
+    // finds no registry value of its own and logs to "vllog.txt" in its current folder.
+    if (chdir(machine_.Root().c_str()) != 0) _exit(2);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    setenv("VELLORAN_MACHINE", (machine_.Root() + "/unprivileged").c_str(), 1);
+    mkdir((machine_.Root() + "/unprivileged").c_str(), 0755);
+    Log::Instance().Message(L"appended", false, nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string content = ReadFile(LogPath());
+  EXPECT_EQ(content.rfind("earlier\r\n", 0), 0u) << content;
+  EXPECT_NE(content.find(" appended\r\n"), std::string::npos) << content;
+}
+
+TEST_F(LogTest, AFileAboveTenMebibytesIsMovedAsideBeforeTheNextEntry) {
+  struct Case {
+    std::uintmax_t size;
+    bool rotated;
+  };
+  for (const Case& c : {Case{10485760, false}, Case{10485761, true}}) {
+    std::filesystem::remove(LogPath());
+    WriteFile(LogPath() + "~", "older rotation\r\n");
+    WriteFile(LogPath(), "");
+    std::filesystem::resize_file(LogPath(), c.size);
+    Log::Instance().Message(L"next", false, nullptr);
+    if (c.rotated) {
+      EXPECT_EQ(std::filesystem::file_size(LogPath() + "~"), c.size);
+      EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("next"));
+    } else {
+      EXPECT_EQ(ReadFile(LogPath() + "~"), "older rotation\r\n");
+      EXPECT_EQ(std::filesystem::file_size(LogPath()), c.size + Line("next").size());
+    }
+  }
+}
+
+TEST_F(LogTest, AnEmptyLogFileValueDropsEveryEntry) {
+  SetRegistryString(L"LogFile", L"");
+  EXPECT_EQ(Log::GetFileName(), L"");
+  EXPECT_EQ(Log::GetFileSize(), 0);
+  Log::Instance().Message(L"nowhere", false, nullptr);
+  Log::Instance().Raw("nowhere", 7);
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(LogTest, RawBlocksAreWrittenAsTheyAreUpToTheirFirstNul) {
+  Log::Instance().Raw("abc\r\ndef\r\n", 10);
+  Log::Instance().Raw("a\0b", 3);
+  Log::Instance().Raw(nullptr, -5);
+  EXPECT_EQ(ReadFile(LogPath()), kHeader + "abc\r\r\ndef\r\r\n\r\n" + "a\r\n" + "\r\n");
+}
+
+TEST_F(LogTest, ABoxAskedForShowsTheEntryTextAndComesBeforeTheEntry) {
+  std::vector<std::wstring> shown;
+  const auto previous = platform::SetMessageBoxHook([&](platform::HWND, const std::wstring& text,
+                                                        const std::wstring& caption, unsigned type) {
+    shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
+    return platform::IDOK;
+  });
+  Log::Instance().Error(L"bad", true, nullptr);
+  Log::Instance().Message(L"quiet", false, nullptr);
+  platform::SetMessageBoxHook(previous);
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"Velloran|[Error]bad|48"});
+  EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("[Error]bad") + Line("quiet"));
+}
+
+TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
+  const std::string text(3000, 'x');
+  constexpr int kProcesses = 4;
+  constexpr int kEntries = 50;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0; i < kEntries; ++i) {
+        Log::Instance().Message(platform::Utf8ToWide(std::to_string(p) + ":" + text), false, nullptr);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) waitpid(child, nullptr, 0);
+
+  std::istringstream lines(ReadFile(LogPath()).substr(kHeader.size()));
+  const std::regex entry("2026/03/07 09:05 " + Log::Instance().GetBuildText() + " [0-9]:x{3000}\r");
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_TRUE(std::regex_match(line, entry)) << "garbled line of " << line.size() << " bytes";
+    ++count;
+  }
+  EXPECT_EQ(count, kProcesses * kEntries);
+}
+
+TEST(ConsoleLog, ShowsEveryEntryInABoxAndIgnoresRawBlocks) {
+  std::vector<std::wstring> shown;
+  const auto previous = platform::SetMessageBoxHook([&](platform::HWND owner, const std::wstring& text,
+                                                        const std::wstring& caption, unsigned type) {
+    shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" +
+                    std::to_wstring(reinterpret_cast<std::uintptr_t>(owner)));
+    return platform::IDOK;
+  });
+  ConsoleLog log(reinterpret_cast<platform::HWND>(7));
+  log.Error(L"e", false, nullptr);
+  log.Message(L"m", false, nullptr);
+  log.Raw("raw", 3);
+  platform::SetMessageBoxHook(previous);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Velloran|e|48|7", L"Velloran|m|0|7"}));
+}
+
+}  // namespace
