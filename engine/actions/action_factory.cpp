@@ -1,0 +1,37 @@
+#include "engine/actions/action_factory.h"
+
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/loadbalancing.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/tag.h"
+
+namespace {
+
+template <typename Kind>
+std::shared_ptr<IActionObject> Make() {
+  // Straight into a pointer of the concrete class, so the right destructor runs.
+  return std::make_shared<Kind>();
+}
+
+struct ActionKind {
+  Tag tag;
+  std::shared_ptr<IActionObject> (*make)();
+};
+
+// Every kind of action by its element name. A kind joins this table when its class is built;
+// a name not in it is skipped on reading.
+const ActionKind kKinds[] = {
+    {Tag("ActionList"), &Make<ActionList>},
+    {Tag("LoadBalancing"), &Make<LoadBalancing>},
+    {Tag("Failover"), &Make<FailOver>},
+};
+
+}  // namespace
+
+std::shared_ptr<IActionObject> CreateAction(SXP::IElement& element) {
+  for (const auto& kind : kKinds) {
+    if (element.IsA(kind.tag)) return kind.make();
+  }
+  return nullptr;
+}
