@@ -1,10 +1,12 @@
 #include "platform/spooler/names.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
+#include "platform/machine.h"
 
 namespace platform::spooler {
 
@@ -81,7 +83,12 @@ std::wstring CallingUserName() {
   return std::to_wstring(uid);
 }
 
-bool IsPrinterAdministrator() { return geteuid() == 0; }
+bool IsPrinterAdministrator() {
+  const uid_t uid = geteuid();
+  if (uid == 0) return true;
+  struct stat root {};
+  return stat(MachineRoot().c_str(), &root) == 0 && root.st_uid == uid;
+}
 
 bool IsSupportedDatatype(const std::wstring& datatype) {
   return SameName(datatype, L"RAW") || SameName(datatype, L"XPS_PASS");

@@ -30,7 +30,8 @@ std::wstring CallingMachineName();
 std::wstring CallingUserName();
 
 // Changes to printers, ports and drivers, and to other users' jobs, are for administrators:
-// the effective user root.
+// the effective user root, and the owner of the machine root (who owns the store anyway), so
+// that a machine made for a test or a trial is administered by whoever made it.
 bool IsPrinterAdministrator();
 
 // "RAW" and "XPS_PASS", without regard to case.

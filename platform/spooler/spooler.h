@@ -4,9 +4,9 @@
 // enumeration fills a vector and never asks for a buffer size (ERROR_INSUFFICIENT_BUFFER does
 // not occur). The record type chooses the level where Windows takes a level number.
 //
-// Administrators (the effective user root) may change printers, ports, drivers and every job;
-// other users may print and control their own jobs. Access that is refused fails with
-// ERROR_ACCESS_DENIED (5).
+// Administrators (the effective user root, and the owner of the machine root) may change
+// printers, ports, drivers and every job; other users may print and control their own jobs.
+// Access that is refused fails with ERROR_ACCESS_DENIED (5).
 #include <string>
 #include <vector>
 
