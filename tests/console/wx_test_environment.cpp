@@ -1,10 +1,18 @@
 // Starts the toolkit once for the whole test program, with a GUI application object, so the
-// tests can build windows on the X server that xvfb-run gives them.
+// tests can build windows on the X server that xvfb-run gives them. A failed toolkit assertion
+// fails the running test instead of opening a dialog that nobody answers.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "toolkit assertion in " << function.utf8_str().data() << ": " << condition.utf8_str().data() << " "
+      << message.utf8_str().data();
+}
 
 class WxEnvironment : public ::testing::Environment {
  public:
@@ -14,6 +22,7 @@ class WxEnvironment : public ::testing::Environment {
     char name[] = "console_tests";
     char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxInitialize(argc, argv)) << "the toolkit cannot start; is there a display?";
+    wxSetAssertHandler(&FailOnAssert);
   }
   void TearDown() override { wxUninitialize(); }
 };

@@ -1,0 +1,63 @@
+#include "console/actions/action_list_ctrl.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include "console/actions/action_pictures.h"
+#include "console/actions/condition_support.h"
+
+namespace {
+
+const wxColour kSelectedBackground(0, 0, 255);
+const wxColour kBackground(255, 255, 255);
+// Every row's second text starts after this text's width plus a gap: one name column.
+constexpr const wchar_t* kNameColumnText = L"Load Balance";
+constexpr wxCoord kNameColumnGap = 12;
+constexpr wxCoord kTextGap = 6;
+
+void DrawPicture(wxDC& dc, const wxBitmap& picture, wxCoord x, wxCoord y) {
+  if (picture.IsOk()) dc.DrawBitmap(picture, x, y, true);
+}
+
+}  // namespace
+
+ActionListCtrl::ActionListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                               long style)
+    : wxVListBox(parent, id, position, size, style | wxBORDER_SIMPLE, L"wxVListBox") {}
+
+void ActionListCtrl::SetActions(const Actions& list) {
+  actions.children = list.children;
+  SetItemCount(actions.Count());
+}
+
+wxCoord ActionListCtrl::OnMeasureItem(size_t) const { return kRowHeight; }
+
+void ActionListCtrl::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+  const wxColour& colour = IsSelected(n) ? kSelectedBackground : kBackground;
+  dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+  dc.SetBrush(wxBrush(colour));
+  // The square of the picture at the row's left end keeps the list's own background.
+  dc.DrawRectangle(rect.height, rect.y, rect.width - rect.height, rect.height);
+}
+
+void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
+  if (n >= actions.Count()) return;
+  const auto action = actions.At(n);
+  const wxCoord margin = (rect.height - ActionPicture(kMarginPicture).GetWidth()) / 2;
+
+  DrawPicture(dc, ActionPicture(action->GetIcon()), rect.x + margin, rect.y + margin);
+  const auto conditions = FindConditionSupport();
+  if (conditions && conditions->IsConditional(*action)) {
+    DrawPicture(dc, ActionPicture(kConditionPicture), rect.x + margin, rect.y + margin);
+  }
+
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  dc.SetTextForeground(IsSelected(n) ? *wxWHITE : *wxBLACK);
+  wxRect text(wxPoint(rect.x + rect.height + margin + kTextGap, rect.y + margin),
+              wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1));
+  const int alignment = wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
+  dc.DrawLabel(action->GetName(), text, alignment);
+
+  text.x += dc.GetTextExtent(kNameColumnText).x + kNameColumnGap;
+  dc.DrawLabel(showHelpText ? action->GetHelpText() : action->GetDescription(), text, alignment);
+}
