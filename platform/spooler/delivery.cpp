@@ -71,7 +71,8 @@ std::optional<std::wstring> Claim(DWORD jobId) {
   std::optional<std::wstring> port;
   SpoolerWrite([&](sqlite3* db) {
     auto job = LoadJob(db, jobId);
-    if (!job || (job->info.Status & (JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) != 0) return;
+    const DWORD busy = JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING;
+    if (!job || (job->info.Status & busy) != 0) return;
     const auto printer = LoadPrinter(db, job->printerId);
     if (!printer) return;
     job->info.Status = (job->info.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
@@ -82,19 +83,22 @@ std::optional<std::wstring> Claim(DWORD jobId) {
   return port;
 }
 
+// A delivered job leaves the queue, and so does a job cancelled while it went to its port.
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
+  bool removed = false;
   SpoolerWrite([&](sqlite3* db) {
     auto job = LoadJob(db, jobId);
     if (!job) return;
-    if (delivered) {
+    if (delivered || (job->info.Status & JOB_STATUS_DELETING) != 0) {
       DeleteJobRow(db, jobId);
+      removed = true;
       return;
     }
     job->info.Status = (job->info.Status & ~JOB_STATUS_PRINTING) | JOB_STATUS_ERROR;
     job->info.pStatus = problem;
     UpdateJob(db, job->info);
   });
-  if (delivered) RemoveSpoolFiles({jobId});
+  if (removed) RemoveSpoolFiles({jobId});
 }
 
 void Deliveries::Deliver(DWORD jobId) {

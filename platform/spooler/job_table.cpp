@@ -144,14 +144,22 @@ void DeleteJobRow(sqlite3* db, DWORD jobId) {
   remove.Bind(1, static_cast<std::int64_t>(jobId)).Run();
 }
 
-std::vector<DWORD> DeletePrinterJobs(sqlite3* db, std::int64_t printerId) {
-  std::vector<DWORD> ids;
-  Statement query(db, "SELECT id FROM spool_jobs WHERE printer_id = ?1");
-  query.Bind(1, printerId);
-  while (query.Step()) ids.push_back(static_cast<DWORD>(query.Int(0)));
-  Statement remove(db, "DELETE FROM spool_jobs WHERE printer_id = ?1");
-  remove.Bind(1, printerId).Run();
-  return ids;
+bool CancelJob(sqlite3* db, JOB_INFO_2W& job) {
+  if ((job.Status & JOB_STATUS_PRINTING) != 0) {
+    job.Status |= JOB_STATUS_DELETING;
+    UpdateJob(db, job);
+    return false;
+  }
+  DeleteJobRow(db, job.JobId);
+  return true;
+}
+
+std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {
+  std::vector<DWORD> deleted;
+  for (auto& job : PrinterJobs(db, printerId)) {
+    if (CancelJob(db, job.info)) deleted.push_back(job.info.JobId);
+  }
+  return deleted;
 }
 
 }  // namespace platform::spooler

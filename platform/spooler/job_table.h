@@ -24,7 +24,10 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
 // status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
 void DeleteJobRow(sqlite3* db, DWORD jobId);
-// Deletes every job of the printer; returns their ids.
-std::vector<DWORD> DeletePrinterJobs(sqlite3* db, std::int64_t printerId);
+// Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
+// and goes when its delivery ends. True when the job was deleted.
+bool CancelJob(sqlite3* db, JOB_INFO_2W& job);
+// Cancels every job of the printer; returns the ids of those deleted.
+std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);
 
 }  // namespace platform::spooler

@@ -111,8 +111,7 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
         break;
       case JOB_CONTROL_CANCEL:
       case JOB_CONTROL_DELETE:
-        DeleteJobRow(db, jobId);
-        removed = true;
+        removed = CancelJob(db, current);
         return;
       default:
         Refuse(ERROR_INVALID_PARAMETER);

@@ -93,7 +93,7 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD
       Refuse(ERROR_INVALID_PARAMETER);
     }
     if (command == PRINTER_CONTROL_PURGE) {
-      purged = DeletePrinterJobs(db, record.id);
+      purged = CancelPrinterJobs(db, record.id);
     } else if (command != 0) {
       Refuse(ERROR_INVALID_PRINTER_COMMAND);
     }

@@ -25,7 +25,7 @@ BOOL ClosePrinter(HANDLE printer);
 BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W>& printers);
 BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info);
 // Level 2 writes the record (name, ports, driver, comment, settings ...), level 0 only runs the
-// command; the command PRINTER_CONTROL_PURGE deletes every job of the printer. A record is
+// command; the command PRINTER_CONTROL_PURGE cancels every job of the printer. A record is
 // refused as AddPrinterW refuses it.
 BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command);
 // Returns a handle with PRINTER_ALL_ACCESS, or null: ERROR_INVALID_PRINTER_NAME (1801) for a
@@ -78,6 +78,8 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
 // (1 to 99), the times and the settings; level 0 only runs the command. Commands:
 // JOB_CONTROL_PAUSE, JOB_CONTROL_RESUME (a spooled job then goes to its port),
 // JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need administrator access.
+// A cancelled job leaves the queue at once, unless it is going to its port: then it shows
+// JOB_STATUS_DELETING and leaves once its delivery has ended.
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command);
 
 // Documents: level 1 only. Returns the new job's id, 0 on failure (ERROR_INVALID_DATATYPE for

@@ -104,5 +104,29 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   EXPECT_TRUE(Jobs(L"Virtual").empty());
 }
 
+// A job cancelled while it goes to its port stays, marked, until the reader is done with it.
+TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
+  AddPort(kPipePort);
+  AddPrinter(L"Virtual", kPipePort);
+  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  PortReader reader;
+  std::thread server([&] {
+    reader.Serve(pipe, [] {
+      const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
+      SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PURGE);
+      ClosePrinter(admin);
+      return Jobs(L"Virtual");
+    });
+  });
+  Print(L"Virtual", "data");
+  server.join();
+  CloseHandle(pipe);
+
+  EXPECT_EQ(reader.data, "data");
+  EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING | JOB_STATUS_DELETING);
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
 }  // namespace
 }  // namespace platform
