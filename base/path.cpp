@@ -1,11 +1,9 @@
 #include "base/path.h"
 
-#include <cstdio>
-
 #include "base/exception.h"
+#include "base/log.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
-#include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/last_error.h"
@@ -13,9 +11,6 @@
 namespace {
 
 constexpr platform::DWORD kAppendPiece = 1024;
-
-// Until the log exists, folder problems go to standard error.
-void LogFolderProblem(const std::wstring& text) { std::fprintf(stderr, "%s\n", platform::WideToUtf8(text).c_str()); }
 
 // The index of the backslash that ends the first folder to create.
 std::size_t FirstFolderEnd(const std::wstring& path) {
@@ -53,7 +48,7 @@ void CreateFoldersForFile(const std::wstring& filePath) {
     if (platform::CreateDirectoryW(filePath.substr(0, end), nullptr)) continue;
     const platform::DWORD error = platform::GetLastError();
     if (error != platform::ERROR_ALREADY_EXISTS)
-      LogFolderProblem(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error));
+      Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false, nullptr);
   }
 }
 
