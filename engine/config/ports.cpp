@@ -1,0 +1,80 @@
+#include "engine/config/ports.h"
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "engine/ports/pipe_port.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/parser.h"
+#include "engine/sxp/tag.h"
+
+namespace {
+const Tag kPortsTag("Ports");
+const Tag kBeforeTag("Before");
+const Tag kAfterTag("After");
+const Tag kPortTag("Port");
+}  // namespace
+
+void Ports::AddOrReplacePort(Port port) {
+  const std::wstring name = port->GetName();
+  const auto same = std::find_if(portList.begin(), portList.end(), [&](const Port& p) { return p->GetName() == name; });
+  if (same == portList.end()) {
+    portList.push_back(std::move(port));
+  } else {
+    *same = std::move(port);
+  }
+}
+
+std::vector<Ports::Port>::const_iterator Ports::FindByPipeName(const std::wstring& pipeName) const {
+  return std::find_if(portList.begin(), portList.end(),
+                      [&](const Port& p) { return PipePortName(p->GetName()) == pipeName; });
+}
+
+void Ports::RemovePort(const std::wstring& pipeName) {
+  const auto found = FindByPipeName(pipeName);
+  if (found == portList.end()) throw Exception(L"Port not found", 149, L"ports.cpp");
+  portList.erase(found);
+}
+
+Ports::Port Ports::FindPort(const std::wstring& pipeName) const {
+  const auto found = FindByPipeName(pipeName);
+  if (found == portList.end()) throw Exception(L"Port not found", 104, L"ports.cpp");
+  return *found;
+}
+
+platform::DWORD Ports::GetTimeout() const {
+  platform::DWORD smallest = platform::INFINITE;
+  for (const auto& port : portList) smallest = std::min(smallest, port->GetTimeout());
+  return smallest;
+}
+
+void Ports::OnTimeout() {
+  std::lock_guard<std::mutex> oneAtATime(timeoutLock_);
+  for (const auto& port : portList) port->OnTimeout();
+}
+
+const Tag& Ports::GetClassTag() const { return kPortsTag; }
+
+void Ports::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
+  stream.OpenTag(kPortsTag, attributes);
+  stream.OpenTag(kBeforeTag, attributes);
+  stream.WriteObject(before, attributes);
+  stream.CloseTag(kBeforeTag);
+  stream.OpenTag(kAfterTag, attributes);
+  stream.WriteObject(after, attributes);
+  stream.CloseTag(kAfterTag);
+  for (const auto& port : portList) stream.WriteObject(*port, attributes);
+  stream.CloseTag(kPortsTag);
+}
+
+void Ports::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
+  if (element.IsA(kPortTag)) {
+    portList.push_back(std::make_shared<NamedPipeVirtualPrinter>());
+    parser.PushHandler(*portList.back());
+  } else if (element.IsA(kBeforeTag)) {
+    parser.PushHandler(before);
+  } else if (element.IsA(kAfterTag)) {
+    parser.PushHandler(after);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The configured ports with the global Before and After lists (element "Ports").
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/actions/actionlist.h"
+#include "engine/ports/named_pipe_virtual_printer.h"
+
+class Ports : public SXP::IPersistObj {
+ public:
+  using Port = std::shared_ptr<NamedPipeVirtualPrinter>;
+
+  // Replaces the first port of the same name (compared exactly) in its place; appends a port
+  // whose name is new.
+  void AddOrReplacePort(Port port);
+  // Removes the first port whose pipe name is the argument exactly; "Port not found" otherwise.
+  void RemovePort(const std::wstring& pipeName);
+  // The first port whose pipe name is the argument exactly; "Port not found" otherwise.
+  Port FindPort(const std::wstring& pipeName) const;
+
+  // The smallest time-out wish of the ports (not of Before and After); INFINITE for none.
+  platform::DWORD GetTimeout() const;
+  // The time-out work of every port in order. Every listener calls this when the shared wait
+  // ends, so the calls are taken one at a time.
+  void OnTimeout();
+
+  const Tag& GetClassTag() const override;
+  // Before, After, then every port in list order.
+  void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
+  void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
+  void EndElement(SXP::IParser&, SXP::IElement&) override {}
+
+  std::vector<Port> portList;
+  // Run before and after every port's own list.
+  ActionList before;
+  ActionList after;
+
+ private:
+  std::vector<Port>::const_iterator FindByPipeName(const std::wstring& pipeName) const;
+
+  std::mutex timeoutLock_;
+};

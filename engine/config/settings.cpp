@@ -1,0 +1,95 @@
+#include "engine/config/settings.h"
+
+#include "base/event.h"
+#include "base/exception.h"
+#include "base/mutex.h"
+#include "base/registry.h"
+#include "engine/config/whole_file.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/parser.h"
+#include "engine/sxp/tag.h"
+#include "platform/path_map.h"
+
+namespace {
+
+const Tag kSettingsTag("Settings");
+const Tag kPortsTag("Ports");
+
+constexpr const wchar_t* kConfigFileMutex = L"Global\\Velloran Config File";
+// Closes the key on every way out.
+class ProductKey {
+ public:
+  ProductKey() {
+    const platform::LONG result =
+        platform::RegOpenKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, platform::KEY_READ, &key_);
+    if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
+  }
+  ~ProductKey() { platform::RegCloseKey(key_); }
+  ProductKey(const ProductKey&) = delete;
+  ProductKey& operator=(const ProductKey&) = delete;
+
+  platform::HKEY Get() const { return key_; }
+
+ private:
+  platform::HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+std::wstring GetConfigFilePath() {
+  const ProductKey key;
+  std::wstring path;
+  const platform::LONG result = ReadRegistryString(key.Get(), L"ConfigFile", path);
+  if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 122, L"settings.cpp");
+  return path;
+}
+
+void Settings::Load() { Read(GetConfigFilePath()); }
+
+void Settings::Save() {
+  Write(GetConfigFilePath());
+  EventLoadConfig().Set();
+}
+
+void Settings::Read(const std::wstring& path) {
+  Mutex mutex(kConfigFileMutex);
+  const MutexLock hold(mutex);
+  std::string file;
+  SXP::CParser parser(*this);
+  if (!platform::MapPath(path, file) || parser.ParseFile(file) != SXP::ParseResult::kOk) {
+    throw Exception(L"Cannot read settings file", 62, L"settings.cpp");
+  }
+  ConvertLegacyActionLists();
+}
+
+void Settings::Write(const std::wstring& path) const {
+  SXP::COutStream stream;
+  stream.WriteDeclaration();
+  stream.WriteObject(*this, {});
+  Mutex mutex(kConfigFileMutex);
+  const MutexLock hold(mutex);
+  ReplaceWholeFile(path, stream.Bytes());
+}
+
+void Settings::FillDriverNames() {
+  for (const auto& port : ports.portList) port->driverName = port->GetDriverName();
+}
+
+const Tag& Settings::GetClassTag() const { return kSettingsTag; }
+
+void Settings::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
+  stream.OpenTag(kSettingsTag, attributes);
+  stream.WriteObject(ports, attributes);
+  stream.CloseTag(kSettingsTag);
+}
+
+void Settings::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
+  if (element.IsA(kPortsTag)) parser.PushHandler(ports);
+}
+
+std::unique_ptr<Settings> LoadSettings() {
+  auto settings = std::make_unique<Settings>();
+  settings->Load();
+  return settings;
+}

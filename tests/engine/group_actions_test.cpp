@@ -1,0 +1,138 @@
+// The load-balancing and failover groups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/loadbalancing.h"
+#include "engine_fixture.h"
+#include "probe_action.h"
+
+namespace {
+
+class LoadBalancingRun : public EngineTest {};
+class FailOverRun : public EngineTest {};
+
+TEST_F(LoadBalancingRun, ChoosesTheNextAvailableChildAndStoresIt) {
+  struct Case {
+    const char* what;
+    std::vector<bool> available;
+    bool stored;
+    platform::DWORD counter;
+    std::string runs;
+    platform::DWORD after;
+  };
+  const std::vector<Case> cases = {
+      {"no counter yet", {true, true, true}, false, 0, "1", 1},
+      {"an unavailable child is passed over", {true, false, true}, true, 0, "2", 2},
+      {"with none available the first candidate runs", {false, false, false}, true, 1, "2", 2},
+      {"a counter beyond the children wraps", {true, true, true}, true, 4, "2", 2},
+      {"the largest counter wraps to the first", {true, true, true}, true, 0xFFFFFFFF, "0", 0},
+  };
+  for (const auto& c : cases) {
+    RunRecord runs;
+    LoadBalancing group;
+    for (std::size_t i = 0; i < c.available.size(); ++i) {
+      auto child = MakeProbe(runs, std::to_string(i));
+      child->available = c.available[i];
+      group.actions.Add(child);
+    }
+    if (c.stored) SetRegistryDword(group.uid, c.counter);
+    JobPtr job = NewJob();
+    group.Run(job, true);
+    EXPECT_EQ(RunRecord{c.runs + "*"}, runs) << c.what;
+    EXPECT_EQ(c.after, GetRegistryDword(group.uid)) << c.what;
+  }
+}
+
+TEST_F(LoadBalancingRun, GoesRoundOverJobs) {
+  RunRecord runs;
+  LoadBalancing group;
+  for (const char* name : {"a", "b", "c"}) group.actions.Add(MakeProbe(runs, name));
+  JobPtr job = NewJob();
+  for (int i = 0; i < 4; ++i) group.Run(job, false);
+  EXPECT_EQ((RunRecord{"b", "c", "a", "b"}), runs);
+}
+
+TEST_F(LoadBalancingRun, WithoutChildrenFailsAndStoresNothing) {
+  LoadBalancing group;
+  SetRegistryDword(group.uid, 5);
+  JobPtr job = NewJob();
+  try {
+    group.Run(job, false);
+    FAIL() << "an empty group must throw";
+  } catch (const Exception& e) {
+    EXPECT_EQ(L"No printers in Load Balance action (loadbalancing.cpp-141)", e.GetMessage());
+  }
+  EXPECT_EQ(5u, GetRegistryDword(group.uid));
+}
+
+TEST(LoadBalancingDescription, JoinsTheChildrenAsWritten) {
+  struct Case {
+    std::vector<std::wstring> children;
+    std::wstring description;
+  };
+  const std::vector<Case> cases = {
+      {{L"A", L"", L"B"}, L"A, , B"},
+      {{L"", L"A"}, L"A"},
+      {{L"A", L""}, L"A, "},
+      {{}, L""},
+  };
+  RunRecord runs;
+  for (const auto& c : cases) {
+    LoadBalancing group;
+    for (const auto& text : c.children) {
+      auto child = MakeProbe(runs, "x");
+      child->description = text;
+      group.actions.Add(child);
+    }
+    EXPECT_EQ(c.description, group.GetDescription());
+  }
+}
+
+TEST_F(FailOverRun, TriesTheAvailableChildrenUntilOneSucceeds) {
+  RunRecord runs;
+  FailOver group;
+  auto unavailable = MakeProbe(runs, "unavailable");
+  unavailable->available = false;
+  group.actions.Add(unavailable);
+  group.actions.Add(MakeProbe(runs, "fails", ProbeDoes::SetFailed));
+  group.actions.Add(MakeProbe(runs, "throws", ProbeDoes::ThrowException));
+  group.actions.Add(MakeProbe(runs, "unknown", ProbeDoes::ThrowComError));
+  group.actions.Add(MakeProbe(runs, "works"));
+  group.actions.Add(MakeProbe(runs, "spare"));
+  JobPtr job = NewJob();
+  group.Run(job, true);
+  EXPECT_EQ((RunRecord{"fails", "throws", "unknown", "works"}), runs);
+  EXPECT_FALSE(job->GetFailed());
+  EXPECT_EQ((std::vector<std::wstring>{L"Failover action: boom (x.cpp-7)", L"Failover action exception "}),
+            LoggedErrors());
+}
+
+TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
+  const std::wstring allFailed = L"All actions unavailable or failed in Failover action.";
+  RunRecord runs;
+  auto lonely = std::make_shared<FailOver>();
+  lonely->actions.Add(MakeProbe(runs, "throws", ProbeDoes::ThrowException));
+  ActionList list;
+  list.actions.Add(lonely);
+  JobPtr job = NewJob();
+  list.Run(job, false);
+  EXPECT_TRUE(job->GetFailed());
+  EXPECT_EQ(allFailed, job->GetExceptionDescription());
+  EXPECT_EQ(0, job->GetExceptionCode());
+  EXPECT_EQ((std::vector<std::wstring>{L"Failover action: boom (x.cpp-7)", allFailed}), LoggedErrors());
+
+  FailOver empty;
+  try {
+    empty.Run(job, false);
+    FAIL() << "a group without children must throw";
+  } catch (const Exception& e) {
+    EXPECT_EQ(allFailed, e.GetMessage());
+  }
+}
+
+}  // namespace
