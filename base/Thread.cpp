@@ -8,14 +8,7 @@ Thread::Thread(platform::DWORD creationFlags)
     : handle_(platform::CreateThread(nullptr, 0, &Thread::Routine, this, creationFlags, nullptr)),
       started_((creationFlags & platform::CREATE_SUSPENDED) == 0) {}
 
-Thread::~Thread() {
-  if (!started_ && !platform::IsNoHandle(handle_)) {
-    // Never resumed: let the thread end without running Run (the derived part is gone).
-    cancelled_ = true;
-    platform::ResumeThread(handle_);
-  }
-  Wait();
-}
+Thread::~Thread() { Wait(); }
 
 platform::DWORD Thread::Resume() {
   const platform::DWORD previous = platform::ResumeThread(handle_);
@@ -28,6 +21,11 @@ platform::DWORD Thread::Resume() {
 
 platform::DWORD Thread::Wait() {
   if (platform::IsNoHandle(handle_)) return 0;
+  if (!started_) {
+    // Never resumed, so it would never end: let it end without running Run.
+    cancelled_ = true;
+    platform::ResumeThread(handle_);
+  }
   const platform::DWORD result = platform::WaitForSingleObject(handle_, platform::INFINITE);
   platform::CloseHandle(handle_);
   handle_ = nullptr;

@@ -12,7 +12,7 @@
 class Thread : public Noncopyable {
  public:
   explicit Thread(platform::DWORD creationFlags);
-  // Waits for the thread. A thread that was never started ends without running Run.
+  // Waits for the thread (see Wait).
   virtual ~Thread();
 
   virtual platform::DWORD Run() = 0;
@@ -20,7 +20,8 @@ class Thread : public Noncopyable {
   // Returns the previous suspend count; throws Win32Exception on failure (also when the
   // thread could not be created).
   platform::DWORD Resume();
-  // Waits for the thread to end and lets its handle go; 0 when no thread is held.
+  // Waits for the thread to end and lets its handle go; 0 when no thread is held. A thread
+  // that was never started ends at once without running Run.
   platform::DWORD Wait();
 
  private:
