@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/exception.h"
+#include "base/server_pipe.h"
 #include "console/service_events.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -13,14 +14,12 @@
 
 namespace {
 
-const wchar_t* const kLogPipe = L"\\\\.\\pipe\\velloranpipe";
-constexpr platform::DWORD kRecordBytes = 512;
-constexpr size_t kRecordUnits = kRecordBytes / 2;
+constexpr size_t kRecordUnits = kLogPipeRecordSize / 2;
 constexpr int kPauseSteps = 10;
 constexpr platform::DWORD kPauseStepMs = 100;
 
 // The record's UTF-16LE text up to its first NUL.
-std::wstring RecordText(const std::array<unsigned char, kRecordBytes>& record) {
+std::wstring RecordText(const LogPipeRecord& record) {
   std::u16string units;
   for (size_t i = 0; i < kRecordUnits; ++i) {
     const char16_t unit = static_cast<char16_t>(record[2 * i] | (record[2 * i + 1] << 8));
@@ -80,7 +79,7 @@ void PipeControlMessenger::ConnectAndRead() {
     EventClientConnect clientConnect;
     clientConnect.Set();
   }
-  pipe_ = platform::CreateFileW(kLogPipe, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
+  pipe_ = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
                                 platform::OPEN_EXISTING, platform::FILE_FLAG_OVERLAPPED, nullptr);
   if (platform::IsNoHandle(pipe_)) {
     pipe_ = platform::INVALID_HANDLE_VALUE;
@@ -96,11 +95,11 @@ void PipeControlMessenger::ConnectAndRead() {
 }
 
 void PipeControlMessenger::ReadLoop() {
-  std::array<unsigned char, kRecordBytes> record{};
+  LogPipeRecord record{};
   while (!stopRequested_) {
     platform::OVERLAPPED overlapped{};
     platform::DWORD transferred = 0;
-    if (!platform::ReadFile(pipe_, record.data(), kRecordBytes, nullptr, &overlapped) &&
+    if (!platform::ReadFile(pipe_, record.data(), static_cast<platform::DWORD>(kLogPipeRecordSize), nullptr, &overlapped) &&
         platform::GetLastError() != platform::ERROR_IO_PENDING) {
       Post(L"Velloran server disconnected.");
       break;

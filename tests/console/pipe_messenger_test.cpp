@@ -1,0 +1,107 @@
+// The log thread: connection attempts shown as dots, each log record a line, a broken pipe
+// reported, and a stop that ends the thread at once wherever it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "base/server_pipe.h"
+#include "console/pipecontrolmessenger.h"
+#include "event_collector.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/handle.h"
+#include "platform/pipe.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Has(const std::vector<wxString>& lines, const wxString& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class PipeMessengerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The pause between attempts takes no real time; the attempts are counted.
+    previousSleep_ = platform::SetSleepHook([this](platform::DWORD) { ++pauses_; });
+  }
+  void TearDown() override {
+    platform::SetSleepHook(previousSleep_);
+    if (!platform::IsNoHandle(server_)) platform::CloseHandle(server_);
+  }
+
+  void Serve() {
+    server_ = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
+                                         platform::PIPE_TYPE_MESSAGE | platform::PIPE_READMODE_MESSAGE | platform::PIPE_NOWAIT,
+                                         1, 0, 0, 0, nullptr);
+    ASSERT_FALSE(platform::IsNoHandle(server_));
+  }
+
+  // Stops the messenger and tells how long the thread took to end.
+  static Clock::duration StopTime(PipeControlMessenger& messenger) {
+    const auto start = Clock::now();
+    messenger.StopAndWait();
+    return Clock::now() - start;
+  }
+
+  TempMachine machine_;
+  EventCollector events_;
+  platform::SleepHook previousSleep_;
+  std::atomic<int> pauses_{0};
+  platform::HANDLE server_ = nullptr;
+};
+
+TEST_F(PipeMessengerTest, WithoutAServerEachAttemptAddsADot) {
+  PipeControlMessenger messenger;
+  messenger.Start(&events_);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return events_.lines.size() >= 4; }));
+  messenger.StopAndWait();
+  EXPECT_EQ(events_.lines[0], "Connecting to Velloran service");
+  EXPECT_EQ(events_.lines[1], ".");
+  EXPECT_EQ(events_.lines[3], ".");
+  EXPECT_GE(pauses_.load(), 10);  // ten short pauses between two attempts
+}
+
+TEST_F(PipeMessengerTest, EveryRecordBecomesALineAndABrokenPipeIsReported) {
+  Serve();
+  PipeControlMessenger messenger;
+  messenger.Start(&events_);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  LogPipeServer pipe(server_);
+  pipe.Send(L"2026/03/07 09:05 0001 first\n");
+  pipe.Send(L"");
+  pipe.Send(L"second\r\n");
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "second\r"); }));
+  platform::CloseHandle(server_);
+  server_ = nullptr;
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Velloran server disconnected."); }));
+  messenger.StopAndWait();
+
+  const auto connected = std::find(events_.lines.begin(), events_.lines.end(), "Connected to Velloran service");
+  ASSERT_GE(events_.lines.end() - connected, 5);
+  EXPECT_EQ(connected[1], "2026/03/07 09:05 0001 first");
+  EXPECT_EQ(connected[2], "");
+  EXPECT_EQ(connected[3], "second\r");  // only the one last control character goes
+  EXPECT_EQ(connected[4], "Velloran server disconnected.");
+}
+
+TEST_F(PipeMessengerTest, AStopEndsTheThreadWhileItWaitsForARecord) {
+  Serve();
+  PipeControlMessenger messenger;
+  messenger.Start(&events_);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  EXPECT_LT(StopTime(messenger), std::chrono::seconds(2));
+}
+
+TEST_F(PipeMessengerTest, AThreadNeverStartedEndsWithoutWaiting) {
+  PipeControlMessenger messenger;
+  EXPECT_LT(StopTime(messenger), std::chrono::seconds(2));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(events_.lines.empty());
+}
+
+}  // namespace
