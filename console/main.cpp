@@ -1,0 +1,3 @@
+#include "console/app.h"
+
+wxIMPLEMENT_APP(App);

@@ -1,0 +1,92 @@
+// The main window's commands that open help, the web page, folders and the About window, and
+// the commands whose work comes with later versions.
+#include <memory>
+
+#include <wx/msgdlg.h>
+
+#include "base/exception.h"
+#include "base/help.h"
+#include "base/log.h"
+#include "base/openurl.h"
+#include "console/mainframecontroller.h"
+#include "console/shell.h"
+#include "console/splash.h"
+#include "console/unavailable.h"
+#include "console/web_site.h"
+
+namespace {
+constexpr int kMainHelpTopic = 10;
+}
+
+void MainFrameController::OnMenuNewClick(wxCommandEvent& event) { OnToolNewClick(event); }
+
+void MainFrameController::OnMenuEditClick(wxCommandEvent& event) { OnToolEditClick(event); }
+
+void MainFrameController::OnMenuDeleteClick(wxCommandEvent& event) { OnToolDeleteClick(event); }
+
+void MainFrameController::OnToolNewClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "New Printer"); }
+
+void MainFrameController::OnToolEditClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Edit Printer"); }
+
+void MainFrameController::OnToolDeleteClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Delete Printer"); }
+
+void MainFrameController::OnMenuRawPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Raw Print"); }
+
+void MainFrameController::OnToolTestPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Test Print"); }
+
+void MainFrameController::OnMenuBackupClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Backup"); }
+
+void MainFrameController::OnMenuRestoreClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Restore"); }
+
+void MainFrameController::OnMenuPurgePortsClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Purge Unused Ports");
+}
+
+void MainFrameController::OnMenuBeforeActionsClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Before Actions");
+}
+
+void MainFrameController::OnMenuAfterActionsClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "After Actions");
+}
+
+void MainFrameController::OnMenuHelpClick(wxCommandEvent&) {
+  try {
+    Help().Show(GetHwnd(), kMainHelpTopic);
+  } catch (const Exception& e) {
+    wxMessageBox(e.GetMessage(), "Message", wxOK | wxCENTRE);
+  } catch (...) {
+    wxMessageBox("Unknown error in ManagerFrame::OnMenuHelpClick", "Message", wxOK | wxCENTRE);
+  }
+}
+
+void MainFrameController::OnMenuWebClick(wxCommandEvent&) {
+  try {
+    OpenUrl(wxString(kWebSiteAddress).ToStdWstring());
+  } catch (const Exception& e) {
+    Log::Instance().Error(e.GetMessage(), true, GetHwnd());
+  } catch (...) {
+    Log::Instance().Error(L"Unknown exception in ManagerFrame::OnMenuWebClick", true, GetHwnd());
+  }
+}
+
+void MainFrameController::OnMenuConfigFolderClick(wxCommandEvent&) {
+  const wxString folder = FolderOfPath(Log::GetFileName());
+  if (!folder.empty()) OpenFolder(folder);
+}
+
+void MainFrameController::OnMenuAboutClick(wxCommandEvent&) {
+  try {
+    new SplashScreen2(GetFrame(), false, std::make_shared<SplashBitmap>());
+  } catch (const Exception& e) {
+    Log::Instance().Error(e.GetMessage(), true, GetHwnd());
+  }
+}
+
+void MainFrameController::OnMenuPrinterPropertiesClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Printer properties");
+}
+
+void MainFrameController::OnMenuPrintingPreferencesClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Printing preferences");
+}
