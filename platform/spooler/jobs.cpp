@@ -89,10 +89,11 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
   bool removed = false;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
     JOB_INFO_2W current = PrinterJob(db, record, jobId).info;
-    if (!handle.CanAdminister() && current.pUserName != CallingUserName()) Refuse(ERROR_ACCESS_DENIED);
+    const bool administrator = handle.Grants(PRINTER_ACCESS_ADMINISTER);
+    if (!administrator && current.pUserName != CallingUserName()) Refuse(ERROR_ACCESS_DENIED);
     if (level == 2) {
       if (job == nullptr) Refuse(ERROR_INVALID_PARAMETER);
-      ApplyRecord(current, *job, handle.CanAdminister());
+      ApplyRecord(current, *job, administrator);
     } else if (level != 0) {
       Refuse(ERROR_INVALID_LEVEL);
     } else if (command == 0) {

@@ -26,12 +26,12 @@ struct OpenDocument {
 
 class PrinterHandle : public KernelObject {
  public:
-  PrinterHandle(std::int64_t printerId, bool administer, std::wstring datatype, std::optional<DEVMODEW> settings)
-      : printerId_(printerId), administer_(administer), datatype_(std::move(datatype)), settings_(std::move(settings)) {}
+  PrinterHandle(std::int64_t printerId, DWORD access, std::wstring datatype, std::optional<DEVMODEW> settings)
+      : printerId_(printerId), access_(access), datatype_(std::move(datatype)), settings_(std::move(settings)) {}
   ~PrinterHandle() override;
 
   std::int64_t PrinterId() const { return printerId_; }
-  bool CanAdminister() const { return administer_; }
+  bool Grants(DWORD right) const { return (access_ & right) == right; }
   const std::wstring& Datatype() const { return datatype_; }
   const std::optional<DEVMODEW>& Settings() const { return settings_; }
 
@@ -41,7 +41,7 @@ class PrinterHandle : public KernelObject {
 
  private:
   std::int64_t printerId_;
-  bool administer_;
+  DWORD access_;
   std::wstring datatype_;
   std::optional<DEVMODEW> settings_;
 };

@@ -16,8 +16,6 @@ using namespace spooler;
 
 namespace {
 
-constexpr DWORD READ_CONTROL = 0x20000;
-
 // Access beyond printing and reading the security of the printer changes it.
 bool AsksToAdminister(DWORD access) { return (access & ~(PRINTER_ACCESS_USE | READ_CONTROL)) != 0; }
 
@@ -26,7 +24,8 @@ bool AsksToAdminister(DWORD access) { return (access & ~(PRINTER_ACCESS_USE | RE
 BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTER_DEFAULTSW* defaults) {
   if (printer == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   *printer = nullptr;
-  const DWORD access = defaults != nullptr && defaults->DesiredAccess != 0 ? defaults->DesiredAccess : PRINTER_ACCESS_USE;
+  const DWORD asked = defaults != nullptr ? defaults->DesiredAccess : 0;
+  const DWORD access = asked != 0 ? asked : PRINTER_ACCESS_USE;
   // Refused before the name is looked up, so that whoever may not change printers does not
   // learn which exist either.
   if (AsksToAdminister(access) && !IsPrinterAdministrator()) return Fail(ERROR_ACCESS_DENIED, 0);
@@ -48,7 +47,7 @@ BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTE
     return 0;
   }
   if (!id) return Fail(ERROR_INVALID_PRINTER_NAME, 0);
-  *printer = RegisterHandle(std::make_shared<PrinterHandle>(*id, AsksToAdminister(access), datatype, settings));
+  *printer = RegisterHandle(std::make_shared<PrinterHandle>(*id, access, datatype, settings));
   return 1;
 }
 
@@ -80,7 +79,7 @@ BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info) {
 BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command) {
   std::vector<DWORD> purged;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
-    if (!handle.CanAdminister()) Refuse(ERROR_ACCESS_DENIED);
+    if (!handle.Grants(PRINTER_ACCESS_ADMINISTER)) Refuse(ERROR_ACCESS_DENIED);
     if (level == 2) {
       if (info == nullptr) Refuse(ERROR_INVALID_PARAMETER);
       PRINTER_INFO_2W changed = *info;
@@ -112,12 +111,12 @@ HANDLE AddPrinterW(const wchar_t* serverName, const PRINTER_INFO_2W& printer) {
       })) {
     return nullptr;
   }
-  return RegisterHandle(std::make_shared<PrinterHandle>(id, true, std::wstring(), std::nullopt));
+  return RegisterHandle(std::make_shared<PrinterHandle>(id, PRINTER_ALL_ACCESS, std::wstring(), std::nullopt));
 }
 
 BOOL DeletePrinter(HANDLE printer) {
   return OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
-    if (!handle.CanAdminister()) Refuse(ERROR_ACCESS_DENIED);
+    if (!handle.Grants(DELETE)) Refuse(ERROR_ACCESS_DENIED);
     if (record.info.cJobs != 0) Refuse(ERROR_PRINTER_HAS_JOBS_QUEUED);
     DeletePrinterRow(db, record.id);
   });

@@ -12,7 +12,10 @@
 
 namespace platform {
 
-// Access rights asked for when a printer is opened.
+// Access rights asked for when a printer is opened: changing it needs
+// PRINTER_ACCESS_ADMINISTER, deleting it DELETE.
+constexpr DWORD DELETE = 0x10000;
+constexpr DWORD READ_CONTROL = 0x20000;
 constexpr DWORD PRINTER_ACCESS_ADMINISTER = 0x4;
 constexpr DWORD PRINTER_ACCESS_USE = 0x8;
 constexpr DWORD PRINTER_ALL_ACCESS = 0xF000C;

@@ -17,7 +17,8 @@ namespace platform {
 
 // Printers. A printer is named by its name ("\\<this machine>\name" also reaches it), found
 // without regard to case; a missing printer fails with ERROR_INVALID_PRINTER_NAME (1801).
-// Access beyond PRINTER_ACCESS_USE is granted to administrators only.
+// Access beyond PRINTER_ACCESS_USE is granted to administrators only. Changing a printer
+// needs a handle with PRINTER_ACCESS_ADMINISTER, deleting it one with DELETE.
 BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTER_DEFAULTSW* defaults);
 // Ends a document still open on the handle, then closes it.
 BOOL ClosePrinter(HANDLE printer);

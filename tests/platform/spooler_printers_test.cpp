@@ -136,6 +136,10 @@ TEST_F(SpoolerPrinterTest, PrinterWithJobsIsDeletedOnlyAfterThePurge) {
   EXPECT_TRUE(Jobs(L"Busy").empty());
   ClosePrinter(user);
 
+  const HANDLE changer = Open(L"Busy", PRINTER_ACCESS_ADMINISTER);
+  EXPECT_FALSE(DeletePrinter(changer));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(changer);
   ASSERT_TRUE(DeletePrinter(admin)) << GetLastError();
   EXPECT_FALSE(GetPrinterW(admin, info));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
