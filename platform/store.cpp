@@ -128,7 +128,9 @@ void Store::EnsureSchema(const char* sql) {
   std::lock_guard guard(lock_);
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
   Exec(sql);
-  schemas_.push_back(sql);
+  // Tables made inside a transaction vanish when it rolls back: only outside one are they
+  // known to stay.
+  if (sqlite3_get_autocommit(db_) != 0) schemas_.push_back(sql);
 }
 
 void Store::Write(const std::function<void(sqlite3*)>& work) {

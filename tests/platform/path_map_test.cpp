@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/last_error.h"
+#include "platform/store.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 
@@ -140,6 +141,27 @@ TEST(PipePathTest, HashesNamesTooLongForASocket) {
   EXPECT_EQ(first.rfind(machine.Path("pipe/#"), 0), 0u);
   EXPECT_EQ(first, again);
   EXPECT_NE(first, other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DriveTableTest, SurvivesARolledBackTransactionThatFirstMadeIt) {
+  TempMachine machine;
+  const auto store = Store::ForMachine();
+  ASSERT_TRUE(store);
+  EXPECT_THROW(store->Write([&](sqlite3*) {
+                 ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("undone")));
+                 throw 1;
+               }),
+               int);
+  std::string posix;
+  ASSERT_TRUE(MapPath(L"C:\\x", posix));
+  EXPECT_EQ(posix, "/x");
+  ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("kept")));
+  ASSERT_TRUE(MapPath(L"C:\\x", posix));
+  EXPECT_EQ(posix, machine.Path("kept/x"));
 }
 
 }  // namespace
