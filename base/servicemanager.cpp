@@ -1,0 +1,16 @@
+#include "base/servicemanager.h"
+
+#include "base/exception.h"
+
+ServiceManager::ServiceManager()
+    : handle_(platform::OpenSCManagerW(nullptr, nullptr, platform::SC_MANAGER_ALL_ACCESS)) {
+  if (handle_ == nullptr) throw Win32Exception(8, L"servicemanager.cpp");
+}
+
+ServiceManager::~ServiceManager() { platform::CloseServiceHandle(handle_); }
+
+platform::SC_HANDLE ServiceManager::OpenService(const std::wstring& serviceName, platform::DWORD desiredAccess) {
+  const platform::SC_HANDLE service = platform::OpenServiceW(handle_, serviceName, desiredAccess);
+  if (service == nullptr) throw Win32Exception(22, L"servicemanager.cpp");
+  return service;
+}

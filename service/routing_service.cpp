@@ -1,0 +1,86 @@
+#include "service/routing_service.h"
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/ntservice.h"
+#include "platform/last_error.h"
+#include "platform/wait.h"
+#include "service/log_pipe.h"
+
+RoutingService::RoutingService() : stop_(true) {}
+
+void RoutingService::ServiceMain(platform::DWORD, wchar_t**) {
+  // Without the named events there is no service to run; the dispatcher then records the stop.
+  try {
+    RoutingService service;
+    service.Run();
+  } catch (const Exception& error) {
+    Log::Instance().Error(L"Velloran service cannot start: " + error.GetMessage(), false, nullptr);
+  }
+}
+
+void RoutingService::Run() {
+  status_ = platform::RegisterServiceCtrlHandlerExW(kRoutingServiceName, OnControl, this);
+  if (status_ == nullptr) throw Win32Exception(24, L"routing_service.cpp");
+  Report(platform::SERVICE_START_PENDING);
+  try {
+    const ServedLogPipe logPipe;
+    Log::Instance().Message(L"Velloran service started", false, nullptr);
+    ReloadConfiguration();
+    Report(platform::SERVICE_RUNNING);
+
+    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle()};
+    for (;;) {
+      const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, platform::INFINITE);
+      if (woken == platform::WAIT_OBJECT_0 + 1) {
+        loadConfig_.Reset();
+        ReloadConfiguration();
+        continue;
+      }
+      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, L"routing_service.cpp");
+      break;
+    }
+    Report(platform::SERVICE_STOP_PENDING);
+    Log::Instance().Message(L"Velloran service stopped", false, nullptr);
+  } catch (const Win32Exception& error) {
+    StopOnFailure(error, error.GetErrorCode());
+    return;
+  } catch (const Exception& error) {
+    StopOnFailure(error, platform::ERROR_INVALID_FUNCTION);
+    return;
+  }
+  Report(platform::SERVICE_STOPPED);
+}
+
+void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitCode) {
+  Log::Instance().Error(L"Velloran service stopped: " + error.GetMessage(), false, nullptr);
+  Report(platform::SERVICE_STOPPED, exitCode);
+}
+
+// A configuration that cannot be read leaves the last good one in force.
+void RoutingService::ReloadConfiguration() {
+  try {
+    settings_ = LoadSettings();
+    Log::Instance().Message(L"Configuration loaded", false, nullptr);
+  } catch (const Exception& error) {
+    Log::Instance().Error(error.GetMessage(), false, nullptr);
+  }
+}
+
+void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {
+  platform::SERVICE_STATUS status;
+  status.dwCurrentState = state;
+  status.dwControlsAccepted = state == platform::SERVICE_RUNNING ? platform::SERVICE_ACCEPT_STOP : 0;
+  status.dwWin32ExitCode = exitCode;
+  if (!platform::SetServiceStatus(status_, &status)) {
+    Log::Instance().Error(L"Velloran service cannot report its state: " +
+                              GetSystemErrorText(platform::GetLastError()),
+                          false, nullptr);
+  }
+  statusChanged_.Pulse();
+}
+
+platform::DWORD RoutingService::OnControl(platform::DWORD control, platform::DWORD, void*, void* context) {
+  if (control == platform::SERVICE_CONTROL_STOP) static_cast<RoutingService*>(context)->stop_.Set();
+  return 0;
+}
