@@ -1,0 +1,114 @@
+// The main window's controller without its worker threads: the status bar and Service menu,
+// log lines, the Test tool, and the commands that later versions bring.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+
+#include "console/ids.h"
+#include "console/loghtmllistbox.h"
+#include "console/mainframecontroller.h"
+#include "console/queueslistctrl.h"
+#include "console/service_events.h"
+#include "dialog_answerer.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { controller_ = std::make_unique<MainFrameController>(); }
+  void TearDown() override {
+    controller_.reset();
+    wxTheApp->ProcessIdle();
+  }
+
+  ManagerFrame* Frame() const { return controller_->GetFrame(); }
+  bool Dispatch(wxEvent& event) const { return Frame()->GetEventHandler()->ProcessEvent(event); }
+  void Command(int id) const {
+    wxCommandEvent command(wxEVT_MENU, id);
+    Dispatch(command);
+  }
+  void Status(int state) const {
+    wxCommandEvent status(EVT_SERVICE_STATUS, console_ids::MainWindow);
+    status.SetString(ServiceStateSentence(state));
+    status.SetInt(state);
+    Dispatch(status);
+  }
+
+  TempMachine machine_;
+  DialogAnswerer dialogs_;
+  std::unique_ptr<MainFrameController> controller_;
+};
+
+TEST(ServiceStateTest, SentencesForEveryState) {
+  EXPECT_EQ(ServiceStateSentence(1), "Velloran service is stopped");
+  EXPECT_EQ(ServiceStateSentence(4), "Velloran service is running");
+  EXPECT_EQ(ServiceStateSentence(7), "Velloran service is paused");
+  EXPECT_EQ(ServiceStateSentence(0), "Velloran service is unknown");
+  EXPECT_EQ(ServiceStateSentence(8), "Velloran service is unknown");
+}
+
+TEST_F(ControllerTest, TheServiceMenuOffersStartOnlyWhenStoppedAndStopOnlyWhenRunning) {
+  wxMenuBar* menus = Frame()->GetMenuBar();
+  for (int state = 0; state <= 8; ++state) {
+    Status(state);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), ServiceStateSentence(state));
+    EXPECT_EQ(menus->IsEnabled(console_ids::MenuStartService), state == 1) << state;
+    EXPECT_EQ(menus->IsEnabled(console_ids::MenuStopService), state == 4) << state;
+  }
+}
+
+TEST_F(ControllerTest, LogLinesReachTheLogViewErrorsInRed) {
+  wxCommandEvent line(EVT_SERVICE_LOG_LINE, console_ids::MainWindow);
+  line.SetString("2026/03/07 09:05 0001 [Error]<b>x</b>");
+  Dispatch(line);
+  EXPECT_EQ(Frame()->GetLogView()->GetText(),
+            "<font color='red'>2026/03/07 09:05 0001 [Error]&lt;b&gt;x&lt;/b&gt;</font>\r\n");
+  Command(console_ids::PopupClearLog);
+  EXPECT_EQ(Frame()->GetLogView()->GetLineCount(), 0u);
+}
+
+TEST_F(ControllerTest, TheTestToolFollowsTheSelectionOnly) {
+  QueuesListCtrl* list = Frame()->GetPrinterList();
+  list->InsertItem(0, "Beta");
+  list->InsertItem(1, "beta");
+  wxToolBar* tools = Frame()->GetToolBarControl();
+  EXPECT_FALSE(tools->GetToolEnabled(console_ids::ToolTestPrint));
+  list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  EXPECT_TRUE(tools->GetToolEnabled(console_ids::ToolTestPrint));
+  EXPECT_EQ(controller_->GetSelectedPrinter(), "beta");
+  EXPECT_TRUE(tools->GetToolEnabled(console_ids::ToolNew));
+  // A refill drops the selection, and the Test tool with it.
+  controller_->RefreshPrinters("Beta");
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_FALSE(tools->GetToolEnabled(console_ids::ToolTestPrint));
+  EXPECT_EQ(controller_->GetSelectedPrinter(), "");
+}
+
+TEST_F(ControllerTest, CommandsOfLaterVersionsSaySoAndTheDeleteKeyAsksForDelete) {
+  const std::vector<std::pair<int, std::wstring>> commands{
+      {console_ids::MenuNewPrinter, L"New Printer"},  {console_ids::PopupEditPrinter, L"Edit Printer"},
+      {console_ids::MenuBackup, L"Backup"},           {console_ids::MenuBeforeActions, L"Before Actions"},
+      {console_ids::ToolTestPrint, L"Test Print"},    {console_ids::MenuPurgePorts, L"Purge Unused Ports"}};
+  for (const auto& [id, name] : commands) Command(id);
+
+  wxListEvent otherKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
+  otherKey.m_code = 'A';
+  Dispatch(otherKey);
+  wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
+  deleteKey.m_code = 127;
+  Dispatch(deleteKey);
+
+  ASSERT_EQ(dialogs_.Boxes().size(), commands.size() + 1);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_EQ(dialogs_.Boxes()[i].text, commands[i].second + L" is not available in this version of Velloran.");
+  }
+  EXPECT_EQ(dialogs_.Boxes().back().text, L"Delete Printer is not available in this version of Velloran.");
+}
+
+}  // namespace
