@@ -8,7 +8,7 @@
 
 namespace {
 
-const wxString kNotice = "Velloran 3 - routes print jobs from virtual printers to their actions.";
+const wxString kNotice = "Velloran 3 - routes print jobs to their actions.";
 
 // The base picture: a dark gradient with the product icon and name.
 wxBitmap DrawSplashPicture() {
