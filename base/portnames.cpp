@@ -1,0 +1,10 @@
+#include "base/portnames.h"
+
+#include "base/exception.h"
+#include "platform/spooler/spooler.h"
+
+PortNames::PortNames() {
+  std::vector<platform::PORT_INFO_2W> ports;
+  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(17, L"portnames.cpp");
+  for (auto& port : ports) push_back(std::move(port.pPortName));
+}

@@ -1,0 +1,38 @@
+#include "base/exception.h"
+#include "base/libraryloader.h"
+#include "base/log.h"
+#include "engine/printing/printers.h"
+#include "platform/clock.h"
+#include "platform/last_error.h"
+#include "platform/spooler/spooler.h"
+
+namespace {
+
+constexpr int kDeleteAttempts = 30;
+constexpr platform::DWORD kDeleteWaitMilliseconds = 1000;
+
+}  // namespace
+
+void AddPipePort(std::wstring name) {
+  LibraryLoader winspool(L"winspool.drv");
+  const auto addPortEx = reinterpret_cast<platform::AddPortExWFunction>(winspool.GetProcAddress("AddPortExW"));
+  const platform::PORT_INFO_1W port{name};
+  if (addPortEx(nullptr, 1, &port, L"Local Port")) return;
+  // The local monitor answers so for a port that exists already.
+  if (platform::GetLastError() == platform::ERROR_INVALID_PARAMETER) {
+    Log::Instance().Message(L"Reusing existing port " + name, false, nullptr);
+    return;
+  }
+  throw Win32Exception(121, L"upgrade_legacy_ports.cpp");
+}
+
+void DeletePipePort(platform::HWND owner, std::wstring name) {
+  for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
+    if (platform::DeletePortW(nullptr, owner, name)) return;
+    if (platform::GetLastError() != platform::ERROR_UNKNOWN_PORT) {
+      throw Win32Exception(136, L"upgrade_legacy_ports.cpp");
+    }
+    platform::Sleep(kDeleteWaitMilliseconds);
+  }
+  throw Exception(L"Couldn't delete port, unknown port: " + name);
+}

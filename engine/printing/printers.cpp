@@ -1,0 +1,71 @@
+#include "engine/printing/printers.h"
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "base/stringtools.h"
+#include "engine/printing/smartprinterhandle.h"
+#include "platform/codepage.h"
+#include "platform/spooler/spooler.h"
+
+namespace {
+
+std::vector<platform::PRINTER_INFO_2W> LocalPrinters(unsigned line, const wchar_t* source) {
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(line, source);
+  return printers;
+}
+
+bool IsVirtualPrinterPort(const std::wstring& portText) { return portText.rfind(PipePortPrefix, 0) == 0; }
+
+}  // namespace
+
+std::vector<std::wstring> GetPrinters(bool virtualOnly) {
+  std::vector<std::wstring> names;
+  for (const auto& printer : LocalPrinters(40, L"printers.cpp")) {
+    if (!virtualOnly || IsVirtualPrinterPort(printer.pPortName)) names.push_back(printer.pPrinterName);
+  }
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    return platform::WideToUtf16(a) < platform::WideToUtf16(b);
+  });
+  return names;
+}
+
+std::vector<std::wstring> FindPrintersForPort(std::wstring port) {
+  std::vector<std::wstring> names;
+  for (const auto& printer : LocalPrinters(230, L"NamedPipeVirtualPrinter.cpp")) {
+    const auto pieces = SplitCommaList(printer.pPortName);
+    if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(printer.pPrinterName);
+  }
+  return names;
+}
+
+bool IsXpsPipelineDriver(const wchar_t* printer) {
+  const SmartPrinterHandle handle(printer, platform::PRINTER_ACCESS_USE);
+  platform::DRIVER_INFO_3W driver;
+  if (!platform::GetPrinterDriverW(handle.Get(), nullptr, driver)) return false;
+  return std::any_of(driver.pDependentFiles.begin(), driver.pDependentFiles.end(), [](const std::wstring& file) {
+    return ToLower(file).find(L"pipelineconfig.xml") != std::wstring::npos;
+  });
+}
+
+void RenamePrinter(const std::wstring& oldName, const std::wstring& newName) {
+  SmartPrinterHandle printer(oldName.c_str(), platform::PRINTER_ALL_ACCESS);
+  printer.Rename(newName.c_str());
+  printer.Close();
+}
+
+void DeleteAllVirtualPrinters(platform::HWND owner) {
+  for (const auto& name : GetPrinters(true)) {
+    SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ALL_ACCESS);
+    printer.DeletePrinter();
+  }
+  // A machine without ports has none to delete.
+  std::vector<platform::PORT_INFO_2W> ports;
+  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(19, L"printers.cpp");
+  for (const auto& port : ports) {
+    if (port.pMonitorName == L"Local Monitor" && IsVirtualPrinterPort(port.pPortName)) {
+      DeletePipePort(owner, port.pPortName);
+    }
+  }
+}
