@@ -98,7 +98,8 @@ NamedEvent::~NamedEvent() { InotifyHub::Instance().RemoveWatch(watch_); }
 
 template <typename Change>
 bool NamedEvent::Update(Change change) {
-  FileLock lock(files_->DataFd());
+  std::lock_guard threads(updateLock_);
+  FileLock processes(files_->DataFd());
   State state{};
   ReadRecord(files_->DataFd(), &state, sizeof state);
   if (!change(state)) return true;

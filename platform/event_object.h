@@ -75,6 +75,8 @@ class NamedEvent : public EventObject {
   bool Update(Change change);
 
   std::unique_ptr<NamedObjectFiles> files_;
+  // The threads of this process share one open file, whose flock does not exclude them.
+  std::mutex updateLock_;
   WaitList waiters_;
   int watch_ = -1;
 };

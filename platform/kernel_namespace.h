@@ -49,7 +49,8 @@ std::shared_ptr<KernelObject> OpenNamedObject(const std::wstring& name, ObjectKi
 bool ReadRecord(int fd, void* record, std::size_t size);
 bool WriteRecord(int fd, const void* record, std::size_t size);
 
-// Holds an exclusive flock on a descriptor for one scope.
+// Holds an exclusive flock on a descriptor for one scope. It excludes other processes only:
+// threads that share the descriptor share its lock.
 class FileLock {
  public:
   explicit FileLock(int fd);

@@ -1,6 +1,7 @@
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "platform/last_error.h"
 #include "platform/mutex.h"
 #include "platform/wait.h"
+#include "support/child_process.h"
 
 using namespace platform;
 using namespace std::chrono_literals;
@@ -101,4 +103,10 @@ TEST(ThreadTest, CurrentThreadIdDiffersBetweenThreads) {
   std::thread([&] { other = GetCurrentThreadId(); }).join();
   EXPECT_NE(other, mine);
   EXPECT_NE(other, 0u);
+}
+
+TEST(ThreadTest, ForkedChildHasAThreadIdOfItsOwn) {
+  const DWORD mine = GetCurrentThreadId();
+  const pid_t child = ForkChild([mine] { return GetCurrentThreadId() != mine && GetCurrentThreadId() == static_cast<DWORD>(getpid()) ? 0 : 1; });
+  EXPECT_EQ(WaitChild(child), 0);
 }
