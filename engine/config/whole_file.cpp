@@ -72,16 +72,6 @@ class TemporaryFile {
   bool renamed_ = false;
 };
 
-// The rename itself reaches the disk only with its folder.
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw Win32Exception(platform::FailWithErrno(), 106, kSource);
-  const bool synced = fsync(fd) == 0;
-  const platform::DWORD code = synced ? 0 : platform::FailWithErrno();
-  close(fd);
-  if (!synced) throw Win32Exception(code, 110, kSource);
-}
-
 }  // namespace
 
 void ReplaceWholeFile(const std::wstring& path, const std::string& bytes) {
@@ -92,5 +82,4 @@ void ReplaceWholeFile(const std::wstring& path, const std::string& bytes) {
   file.TakeModeOf(target);
   file.SyncAndClose();
   file.RenameOver(target);
-  SyncFolder(FolderOf(target));
 }

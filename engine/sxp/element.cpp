@@ -1,12 +1,22 @@
 #include "engine/sxp/element.h"
 
+#include <algorithm>
+
 #include "base/stringtools.h"
 #include "engine/sxp/tag.h"
 #include "platform/codepage.h"
 
 namespace SXP {
 
-void IElement::ReadText(std::wstring& text) const { text = platform::Utf8ToWide(GetData()); }
+void IElement::ReadText(std::wstring& text) const {
+  const std::string& data = GetData();
+  // Most leaves are ASCII, which needs no decoding.
+  if (std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    text.assign(data.begin(), data.end());
+  } else {
+    text = platform::Utf8ToWide(data);
+  }
+}
 
 std::int32_t IElement::ReadInt() const { return ToLong(platform::Utf8ToWide(GetData())); }
 

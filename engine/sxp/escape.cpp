@@ -11,24 +11,50 @@ bool IsAllowedInXml(wchar_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
-}  // namespace
-
-std::string EscapeXml(const std::wstring& text) {
-  std::wstring escaped;
-  escaped.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'"': escaped += L"&quot;"; break;
-      case L'&': escaped += L"&amp;"; break;
-      case L'<': escaped += L"&lt;"; break;
-      case L'>': escaped += L"&gt;"; break;
-      default:
-        if (IsAllowedInXml(c)) escaped += c;
-    }
-  }
-  return platform::WideToUtf8(escaped);
+// An ASCII character that stands in the file as it is.
+bool IsPlainAscii(wchar_t c) {
+  return c >= 0x20 && c < 0x80 && c != L'"' && c != L'&' && c != L'<' && c != L'>';
 }
 
-std::string EscapeXml(const std::string& text) { return EscapeXml(platform::Utf8ToWide(text)); }
+}  // namespace
+
+void AppendFileText(std::string& out, const std::wstring& text) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    std::size_t end = i;
+    while (end < size && IsPlainAscii(text[end])) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (end - i));
+      char* bytes = out.data() + at;
+      for (; i < end; ++i) *bytes++ = static_cast<char>(text[i]);
+      continue;
+    }
+    const wchar_t c = text[i];
+    if (c >= 0x80) {
+      // A run of characters beyond ASCII goes through the one UTF-8 encoder.
+      std::wstring run;
+      for (; end < size && text[end] >= 0x80; ++end) {
+        if (IsAllowedInXml(text[end])) run += text[end];
+      }
+      out += platform::WideToUtf8(run);
+      i = end;
+      continue;
+    }
+    switch (c) {
+      case L'"': out += "&quot;"; break;
+      case L'&': out += "&amp;"; break;
+      case L'<': out += "&lt;"; break;
+      case L'>': out += "&gt;"; break;
+      case L'\n': out += "\r\n"; break;
+      default:
+        if (IsAllowedInXml(c)) out += static_cast<char>(c);
+    }
+    ++i;
+  }
+}
+
+void AppendFileText(std::string& out, const std::string& text) { AppendFileText(out, platform::Utf8ToWide(text)); }
 
 }  // namespace SXP

@@ -9,6 +9,8 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 }  // namespace
 
+void COutStream::AppendName(const Tag& tag) { bytes_.append(tag.GetName(), tag.GetNameLength()); }
+
 void COutStream::WriteDeclaration() {
   bytes_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   bytes_ += kLineEnd;
@@ -20,12 +22,12 @@ void COutStream::OpenTag(const Tag& tag, const Attributes& attributes) {
   Indent();
   ++depth_;
   bytes_ += '<';
-  bytes_ += tag.GetName();
+  AppendName(tag);
   for (const auto& [name, value] : attributes) {
     bytes_ += ' ';
     bytes_ += name;
     bytes_ += "=\"";
-    AppendText(EscapeXml(value));
+    AppendFileText(bytes_, value);
     bytes_ += '"';
   }
   bytes_ += '>';
@@ -36,44 +38,53 @@ void COutStream::CloseTag(const Tag& tag) {
   --depth_;
   Indent();
   bytes_ += "</";
-  bytes_ += tag.GetName();
+  AppendName(tag);
   bytes_ += '>';
   bytes_ += kLineEnd;
 }
 
-void COutStream::WriteText(const Tag& tag, const std::wstring& text) { WriteLeaf(tag, EscapeXml(text)); }
+void COutStream::WriteText(const Tag& tag, const std::wstring& text) { WriteLeaf(tag, text); }
 
-void COutStream::WriteNarrowText(const Tag& tag, const std::string& text) { WriteLeaf(tag, EscapeXml(text)); }
+void COutStream::WriteNarrowText(const Tag& tag, const std::string& text) { WriteLeaf(tag, text); }
 
-void COutStream::WriteInt(const Tag& tag, std::int32_t value) { WriteLeaf(tag, std::to_string(value)); }
+void COutStream::WriteInt(const Tag& tag, std::int32_t value) { WritePlainLeaf(tag, std::to_string(value).c_str()); }
 
-void COutStream::WriteBool(const Tag& tag, bool value) { WriteLeaf(tag, value ? "true" : "false"); }
+void COutStream::WriteBool(const Tag& tag, bool value) { WritePlainLeaf(tag, value ? "true" : "false"); }
 
 void COutStream::WriteObject(const IPersistObj& object, const Attributes& attributes) {
   object.WriteElement(*this, attributes);
 }
 
-void COutStream::WriteLeaf(const Tag& tag, const std::string& escaped) {
+void COutStream::WritePlainLeaf(const Tag& tag, const char* text) {
   Indent();
   bytes_ += '<';
-  bytes_ += tag.GetName();
-  if (escaped.empty()) {
-    bytes_ += "/>";
-  } else {
-    bytes_ += '>';
-    AppendText(escaped);
-    bytes_ += "</";
-    bytes_ += tag.GetName();
-    bytes_ += '>';
-  }
+  AppendName(tag);
+  bytes_ += '>';
+  bytes_ += text;
+  bytes_ += "</";
+  AppendName(tag);
+  bytes_ += '>';
   bytes_ += kLineEnd;
 }
 
-void COutStream::AppendText(const std::string& text) {
-  for (char c : text) {
-    if (c == '\n') bytes_ += '\r';
-    bytes_ += c;
+template <typename Text>
+void COutStream::WriteLeaf(const Tag& tag, const Text& text) {
+  Indent();
+  bytes_ += '<';
+  AppendName(tag);
+  const std::size_t openEnd = bytes_.size();
+  bytes_ += '>';
+  AppendFileText(bytes_, text);
+  if (bytes_.size() == openEnd + 1) {
+    // Nothing of the text could be written: an empty leaf.
+    bytes_.back() = '/';
+    bytes_ += '>';
+  } else {
+    bytes_ += "</";
+    AppendName(tag);
+    bytes_ += '>';
   }
+  bytes_ += kLineEnd;
 }
 
 }  // namespace SXP

@@ -31,9 +31,12 @@ class COutStream {
   std::int32_t Depth() const { return depth_; }
 
  private:
-  void WriteLeaf(const Tag& tag, const std::string& escaped);
-  // Appends text, turning each LF into CR LF as a text-mode file does.
-  void AppendText(const std::string& text);
+  // A leaf whose text the writer appends; an empty text makes an empty-element tag.
+  template <typename Text>
+  void WriteLeaf(const Tag& tag, const Text& text);
+  void AppendName(const Tag& tag);
+  // A leaf whose text needs no escaping and is never empty (numbers, true and false).
+  void WritePlainLeaf(const Tag& tag, const char* text);
 
   std::string bytes_;
   std::int32_t depth_ = 0;

@@ -4,7 +4,7 @@
 
 #include "base/exception.h"
 
-Tag::Tag(const char* name) : name_(name) { index_ = TagTable::Instance().Insert(name); }
+Tag::Tag(const char* name) : name_(name), length_(std::strlen(name)) { index_ = TagTable::Instance().Insert(name); }
 
 TagTable& TagTable::Instance() {
   static TagTable table;

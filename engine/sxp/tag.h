@@ -12,10 +12,12 @@ class Tag {
   explicit Tag(const char* name);
 
   const char* GetName() const { return name_; }
+  std::size_t GetNameLength() const { return length_; }
   std::int32_t GetIndex() const { return index_; }
 
  private:
   const char* name_;
+  std::size_t length_;
   std::int32_t index_ = -1;
 };
 
