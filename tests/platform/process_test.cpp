@@ -1,0 +1,87 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/last_error.h"
+#include "support/temp_machine.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(CommandLineToArgvW, SplitsByTheWindowsRules) {
+  struct Case {
+    std::wstring line;
+    std::vector<std::wstring> arguments;
+  };
+  const Case cases[] = {
+      {L"prog a b", {L"prog", L"a", L"b"}},
+      {L"  prog\ta  \t b  ", {L"prog", L"a", L"b"}},
+      {L"\"C:\\Program Files\\x.exe\" arg", {L"C:\\Program Files\\x.exe", L"arg"}},
+      {L"C:\\dir\\prog.exe x\\y", {L"C:\\dir\\prog.exe", L"x\\y"}},
+      {L"prog \"a b\" c", {L"prog", L"a b", L"c"}},
+      {L"prog a\\\\\\\"b", {L"prog", L"a\\\"b"}},
+      {L"prog a\\\\\\\\\"b c\"", {L"prog", L"a\\\\b c"}},
+      {L"prog \"a\"\"b\"", {L"prog", L"a\"b"}},
+      {L"prog \"\" x", {L"prog", L"", L"x"}},
+      {L"prog \"unterminated arg", {L"prog", L"unterminated arg"}},
+      {L"prog x;rm -rf / $(y)", {L"prog", L"x;rm", L"-rf", L"/", L"$(y)"}},
+      {L"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandLineToArgvW(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
+}
+
+bool WaitUntilGone(const ProcessIdentity& process) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (IsProcessAlive(process) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  return !IsProcessAlive(process);
+}
+
+TEST(StartDetachedProcess, StartsAProgramInItsOwnSessionThatIsNoChildOfTheCaller) {
+  TempMachine machine;
+  ProcessIdentity sleeper;
+  ASSERT_TRUE(StartDetachedProcess({"/bin/sleep", "30"}, {}, machine.Root(), sleeper));
+  EXPECT_TRUE(IsProcessAlive(sleeper));
+  EXPECT_NE(getsid(sleeper.pid), getsid(0));
+  EXPECT_EQ(waitpid(sleeper.pid, nullptr, WNOHANG), -1);  // not ours to reap
+  ASSERT_EQ(kill(sleeper.pid, SIGKILL), 0);
+  EXPECT_TRUE(WaitUntilGone(sleeper));
+
+  // A later process with the same pid is not the one that was started.
+  ProcessIdentity self;
+  ASSERT_TRUE(IdentifyProcess(getpid(), self));
+  EXPECT_TRUE(IsProcessAlive(self));
+  EXPECT_FALSE(IsProcessAlive(ProcessIdentity{self.pid, self.startTime + 1}));
+}
+
+TEST(StartDetachedProcess, GivesTheProgramItsFolderAndEnvironment) {
+  TempMachine machine;
+  ProcessIdentity writer;
+  ASSERT_TRUE(StartDetachedProcess({"/bin/sh", "-c", "printf %s \"$VELLORAN_TEST_VALUE\" > written"},
+                                   {"VELLORAN_TEST_VALUE=given"}, machine.Root(), writer));
+  ASSERT_TRUE(WaitUntilGone(writer));
+  std::ifstream written(machine.Path("written"));
+  std::string value;
+  written >> value;
+  EXPECT_EQ(value, "given");
+}
+
+TEST(StartDetachedProcess, AMissingProgramFails) {
+  TempMachine machine;
+  ProcessIdentity none;
+  EXPECT_FALSE(StartDetachedProcess({machine.Path("missing")}, {}, machine.Root(), none));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(StartDetachedProcess({}, {}, machine.Root(), none));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,117 @@
+// The routing service end to end on a machine of the test's own: made, started, watched and
+// stopped through the machine tool, its log read through the log pipe as a console reads it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+#include "base/event.h"
+#include "base/server_pipe.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/last_error.h"
+#include "platform/wait.h"
+#include "program_runner.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+using namespace platform;
+
+class RoutingServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(scratch_); }
+  void TearDown() override {
+    // A service left running by a failed test is stopped.
+    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
+  }
+
+  ProgramRun Tool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
+    return RunProgram(arguments, scratch_);
+  }
+
+  // One record of the log pipe: its text, or nothing when the pipe ended or stayed silent.
+  std::optional<std::wstring> ReadRecord(HANDLE pipe) {
+    LogPipeRecord record{};
+    OVERLAPPED overlapped{};
+    DWORD read = 0;
+    if (!ReadFile(pipe, record.data(), record.size(), &read, &overlapped)) {
+      if (GetLastError() != ERROR_IO_PENDING) return std::nullopt;
+      if (WaitForSingleObject(pipe, 10000) != WAIT_OBJECT_0) {
+        CancelIo(pipe);
+        return std::nullopt;
+      }
+      if (!GetOverlappedResult(pipe, &overlapped, &read, 0)) return std::nullopt;
+    }
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < read && (record[i] != 0 || record[i + 1] != 0); i += 2) {
+      units += static_cast<char16_t>(record[i] | record[i + 1] << 8);
+    }
+    return Utf16ToWide(units);
+  }
+
+  TempMachine machine_;
+  std::string scratch_ = machine_.Path("scratch");
+};
+
+TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
+  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
+  const ProgramRun start = Tool({"service", "start"});
+  ASSERT_EQ(start.exitCode, 0) << start.err;
+  EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
+
+  const HANDLE pipe = CreateFileW(kLogPipeName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  // A save of the configuration makes the service reload it, which it logs.
+  EventLoadConfig loadConfig;
+  loadConfig.Set();
+  const std::optional<std::wstring> reload = ReadRecord(pipe);
+  ASSERT_TRUE(reload.has_value());
+  EXPECT_TRUE(std::regex_search(WideToUtf8(*reload), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d \\d{4} ")))
+      << WideToUtf8(*reload);
+  EXPECT_EQ(loadConfig.Wait(0), WAIT_TIMEOUT) << "the service left the load-config event set";
+
+  // Every change of state wakes a console waiting for one, and leaves the event reset.
+  EventServiceStatusChanged statusChanged;
+  std::atomic<bool> stopped{false};
+  std::atomic<int> wakes{0};
+  std::thread watcher([&] {
+    while (!stopped) {
+      if (statusChanged.Wait(50) == WAIT_OBJECT_0) ++wakes;
+    }
+  });
+  const ProgramRun stop = Tool({"service", "stop"});
+  stopped = true;
+  watcher.join();
+  ASSERT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_GT(wakes.load(), 0);
+  EXPECT_EQ(statusChanged.Wait(0), WAIT_TIMEOUT);
+  EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
+
+  std::wstring last;
+  while (const auto record = ReadRecord(pipe)) last = *record;
+  EXPECT_NE(last.find(L" Velloran service stopped"), std::wstring::npos) << WideToUtf8(last);
+  CloseHandle(pipe);
+
+  std::ifstream logFile(machine_.Path("vllog.txt"), std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(logFile), {});
+  EXPECT_NE(log.find(" Velloran service started\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Velloran service stopped\r\n"), std::string::npos) << log;
+}
+
+TEST_F(RoutingServiceTest, TheToolReportsAServiceItCannotStop) {
+  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  const ProgramRun stop = Tool({"service", "stop"});
+  EXPECT_EQ(stop.exitCode, 1);
+  EXPECT_NE(stop.err.find("1062"), std::string::npos) << stop.err;
+  EXPECT_EQ(Tool({"service", "bogus"}).exitCode, 2);
+}
+
+}  // namespace
