@@ -15,3 +15,5 @@ if ! "$machine_tool" service status | grep -qx "running"; then
   "$machine_tool" service start
 fi
 exec "$build/console/velloran-console"
+# The routing service, unless it runs already.
+[ "$("$build/tools/velloran-machine" service status)" = "Running" ] || "$build/tools/velloran-machine" service start
