@@ -1,0 +1,98 @@
+// printers, ports, drivers, jobs: what the machine's spooler holds, one line each, with a
+// heading line; columns are separated by tabs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/spooler.h"
+#include "tools/machine/init_step.h"
+#include "tools/machine/printer_errors.h"
+#include "tools/machine/printer_handle.h"
+
+namespace machine_tool {
+
+namespace {
+
+using platform::WideToUtf8;
+
+void Expect(const std::vector<std::string>& args, std::size_t count, const char* usage) {
+  if (args.size() != count) throw ToolError{std::string("usage: velloran-machine ") + usage, 2};
+}
+
+int Printers(const std::vector<std::string>& args) {
+  Expect(args, 0, "printers");
+  RequireMachine();
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) SpoolerFailure("cannot list printers");
+  std::printf("Name\tPort\tDriver\tJobs\n");
+  for (const auto& printer : printers) {
+    std::printf("%s\t%s\t%s\t%u\n", WideToUtf8(printer.pPrinterName).c_str(), WideToUtf8(printer.pPortName).c_str(),
+                WideToUtf8(printer.pDriverName).c_str(), printer.cJobs);
+  }
+  return 0;
+}
+
+int Ports(const std::vector<std::string>& args) {
+  Expect(args, 0, "ports");
+  RequireMachine();
+  std::vector<platform::PORT_INFO_2W> ports;
+  if (!platform::EnumPortsW(nullptr, ports)) SpoolerFailure("cannot list ports");
+  std::printf("Name\tMonitor\n");
+  for (const auto& port : ports) {
+    std::printf("%s\t%s\n", WideToUtf8(port.pPortName).c_str(), WideToUtf8(port.pMonitorName).c_str());
+  }
+  return 0;
+}
+
+int Drivers(const std::vector<std::string>& args) {
+  Expect(args, 0, "drivers");
+  RequireMachine();
+  std::vector<platform::DRIVER_INFO_3W> drivers;
+  if (!platform::EnumPrinterDriversW(nullptr, nullptr, drivers)) SpoolerFailure("cannot list printer drivers");
+  std::printf("Name\tVersion\tDependent files\n");
+  for (const auto& driver : drivers) {
+    std::string files;
+    for (const auto& file : driver.pDependentFiles) files += (files.empty() ? "" : ", ") + WideToUtf8(file);
+    std::printf("%s\t%u\t%s\n", WideToUtf8(driver.pName).c_str(), driver.cVersion, files.c_str());
+  }
+  return 0;
+}
+
+std::string StatusText(const platform::JOB_INFO_2W& job) {
+  const std::pair<platform::DWORD, const char*> words[] = {
+      {platform::JOB_STATUS_SPOOLING, "spooling"}, {platform::JOB_STATUS_PAUSED, "paused"},
+      {platform::JOB_STATUS_PRINTING, "printing"}, {platform::JOB_STATUS_DELETING, "deleting"},
+      {platform::JOB_STATUS_ERROR, "error"}};
+  std::string text;
+  for (const auto& [bit, word] : words) {
+    if ((job.Status & bit) != 0) text += (text.empty() ? "" : ",") + std::string(word);
+  }
+  if (text.empty()) text = "queued";
+  if (!job.pStatus.empty()) text += ": " + WideToUtf8(job.pStatus);
+  return text;
+}
+
+int Jobs(const std::vector<std::string>& args) {
+  Expect(args, 1, "jobs PRINTER");
+  RequireMachine();
+  const PrinterHandle printer(args[0]);
+  std::vector<platform::JOB_INFO_2W> jobs;
+  if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs)) SpoolerFailure("cannot list the jobs of " + args[0]);
+  std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
+  for (const auto& job : jobs) {
+    const auto& at = job.Submitted;
+    std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s\n", job.JobId,
+                WideToUtf8(job.pDocument).c_str(), WideToUtf8(job.pUserName).c_str(), job.TotalPages, job.Size,
+                at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond, StatusText(job).c_str());
+  }
+  return 0;
+}
+
+const Verb printersVerb("printers", "printers                 list the printers", Printers);
+const Verb portsVerb("ports", "ports                    list the printer ports", Ports);
+const Verb driversVerb("drivers", "drivers                  list the printer drivers", Drivers);
+const Verb jobsVerb("jobs", "jobs PRINTER             list the jobs of a printer", Jobs);
+
+}  // namespace
+
+}  // namespace machine_tool
