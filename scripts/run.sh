@@ -11,9 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 "$machine_tool" init
-if ! "$machine_tool" service status | grep -qx "running"; then
+if ! "$machine_tool" service status | grep -qx "Running"; then
   "$machine_tool" service start
 fi
 exec "$build/console/velloran-console"
-# The routing service, unless it runs already.
-[ "$("$build/tools/velloran-machine" service status)" = "Running" ] || "$build/tools/velloran-machine" service start
