@@ -7,6 +7,7 @@
 
 #include "engine/actions/actionlist.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
+#include "engine/ports/pipe_port.h"
 
 class Ports : public SXP::IPersistObj {
  public:
@@ -15,6 +16,7 @@ class Ports : public SXP::IPersistObj {
   // Replaces the first port of the same name (compared exactly) in its place; appends a port
   // whose name is new.
   void AddOrReplacePort(Port port);
+  // Pipe names are PipePortName of a port's name.
   // Removes the first port whose pipe name is the argument exactly; "Port not found" otherwise.
   void RemovePort(const std::wstring& pipeName);
   // The first port whose pipe name is the argument exactly; "Port not found" otherwise.

@@ -1,6 +1,8 @@
 #include "engine/sxp/parser.h"
 
 #include <cstdio>
+#include <exception>
+#include <utility>
 
 #include "engine/sxp/tag.h"
 #include "engine/sxp/text_mode.h"
@@ -76,6 +78,7 @@ int CParser::ParseFile(const std::string& path) {
 int CParser::Parse(const char* bytes, int length, bool final) {
   if (!parser_) return ParseResult::kOk;
   if (XML_Parse(parser_, bytes, length, final ? 1 : 0) != XML_STATUS_ERROR) return ParseResult::kOk;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   errorLine_ = static_cast<std::int32_t>(XML_GetCurrentLineNumber(parser_));
   errorColumn_ = static_cast<std::int32_t>(XML_GetCurrentColumnNumber(parser_));
   if (stopReason_ == ParseResult::kWrongRootElement) {
@@ -99,14 +102,29 @@ void CParser::SetError(int code, const std::string& text) {
   }
 }
 
-void XMLCALL CParser::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
-  static_cast<CParser*>(self)->StartElement(name, attributes);
+// A failure of a reading object must not unwind through expat: the parse stops, and Parse
+// throws it once expat has returned.
+template <typename Work>
+void CParser::Guarded(void* self, const Work& work) {
+  auto* parser = static_cast<CParser*>(self);
+  try {
+    work(*parser);
+  } catch (...) {
+    parser->failure_ = std::current_exception();
+    parser->Stop(ParseResult::kOtherXmlError);
+  }
 }
 
-void XMLCALL CParser::OnEnd(void* self, const XML_Char*) { static_cast<CParser*>(self)->EndElement(); }
+void XMLCALL CParser::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+  Guarded(self, [&](CParser& parser) { parser.StartElement(name, attributes); });
+}
+
+void XMLCALL CParser::OnEnd(void* self, const XML_Char*) {
+  Guarded(self, [](CParser& parser) { parser.EndElement(); });
+}
 
 void XMLCALL CParser::OnCharacters(void* self, const XML_Char* bytes, int length) {
-  static_cast<CParser*>(self)->Characters(bytes, length);
+  Guarded(self, [&](CParser& parser) { parser.Characters(bytes, length); });
 }
 
 void CParser::Stop(int reason) {
@@ -116,7 +134,10 @@ void CParser::Stop(int reason) {
 
 void CParser::StartElement(const char* name, const char** attributes) {
   if (aborted_ || stopReason_ != ParseResult::kOk) return;
-  if (depth_ + skipDepth_ >= kMaxDepth) return Stop(ParseResult::kTooDeep);
+  if (depth_ + skipDepth_ >= kMaxDepth) {
+    Stop(ParseResult::kTooDeep);
+    return;
+  }
   if (skipDepth_ > 0) {
     ++skipDepth_;
     return;
@@ -125,7 +146,10 @@ void CParser::StartElement(const char* name, const char** attributes) {
   CElement& element = *elements_[depth_++];
   element.Start(name, attributes);
   // Any other root would leave the root object unread and be taken for an empty document.
-  if (depth_ == 1 && !element.IsA(rootTag_)) return Stop(ParseResult::kWrongRootElement);
+  if (depth_ == 1 && !element.IsA(rootTag_)) {
+    Stop(ParseResult::kWrongRootElement);
+    return;
+  }
   handlers_.back()->BeginElement(*this, element);
 }
 

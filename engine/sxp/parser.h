@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class CParser : public IParser {
   // Serves one document: afterwards the expat parser is released.
   int ParseFile(const std::string& path);
   // Feeds one block; 0 when it is accepted or when the parser has already been released.
+  // What a reading object throws ends the parse and is thrown on from here.
   int Parse(const char* bytes, int length, bool final);
   // Releases the expat parser, the handler stack and the elements.
   void Reset();
@@ -65,6 +67,8 @@ class CParser : public IParser {
   bool RootEnded() const { return aborted_; }
 
  private:
+  template <typename Work>
+  static void Guarded(void* self, const Work& work);
   static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
   static void XMLCALL OnEnd(void* self, const XML_Char* name);
   static void XMLCALL OnCharacters(void* self, const XML_Char* bytes, int length);
@@ -90,6 +94,7 @@ class CParser : public IParser {
   std::int32_t errorLine_ = -1;
   std::int32_t errorColumn_ = -1;
   std::string errorText_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace SXP

@@ -56,6 +56,7 @@ struct Node : SXP::IPersistObj {
     if (element.IsA(kNameTag)) element.ReadText(name);
     if (element.IsA(kCountTag)) count = element.ReadInt();
     if (element.IsA(kFlagTag)) flag = element.ReadBool();
+    if (element.IsNamed("Boom")) throw Exception(L"cannot read this");
   }
 };
 
@@ -299,6 +300,19 @@ TEST_F(SxpFile, ErrorsAreReportedByCode) {
   EXPECT_EQ("Can't open file", parser.ErrorText());
   EXPECT_EQ(-1, parser.ErrorLine());
   EXPECT_EQ(-1, parser.ErrorColumn());
+}
+
+TEST_F(SxpFile, AFailureOfAReadingObjectEndsTheParseAndIsThrownOn) {
+  Doc doc;
+  SXP::CParser parser(doc);
+  try {
+    parser.ParseFile(Save("<SxpTestDoc><SxpTestNode><Boom/><SxpTestName>later</SxpTestName></SxpTestNode></SxpTestDoc>"));
+    FAIL() << "the failure was lost";
+  } catch (const Exception& e) {
+    EXPECT_EQ(L"cannot read this", e.GetMessage());
+  }
+  ASSERT_EQ(1u, doc.children.size());
+  EXPECT_EQ(L"", doc.children[0]->name);
 }
 
 TEST_F(SxpFile, HostileDocumentsAreBoundedAndFetchNothing) {
