@@ -111,14 +111,16 @@ int OpenKernelFolder(std::string& path) {
   return fd;
 }
 
+// The files are for their owner alone: flock needs no more than read access, so a file that
+// another account could read would let that account hold a lock and block every program.
 int OpenObjectFile(int folder, const std::string& name) {
-  const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     FailWithErrno();
     return -1;
   }
   struct stat status {};
-  if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0777) != 0644) fchmod(fd, 0644);
+  if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0777) != 0600) fchmod(fd, 0600);
   return fd;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Named kernel objects ("Global\..."), shared by every process of the machine through files in
-// <machine root>/kernel/. The folder is writable by its owner only (root on a real machine):
-// no other account can create, hold or change the objects.
+// <machine root>/kernel/. The folder is writable by its owner only (root on a real machine) and
+// its files are readable and writable by their owner only: no other account can create, hold,
+// lock or change the objects.
 //
 // Each name has a presence file, NAME.obj, holding the object's kind; every process that has
 // the object open holds a shared flock on it, so the object exists exactly while some process

@@ -294,7 +294,7 @@ TEST(NamedEventTest, KernelFolderIsWritableByItsOwnerOnly) {
   EXPECT_EQ(folder.st_uid, geteuid());
   struct stat file {};
   ASSERT_EQ(stat(machine.Path("kernel/Global%5Cmodes.evt").c_str(), &file), 0);
-  EXPECT_EQ(file.st_mode & 0777, 0644u);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);  // not even readable: a reader could hold its flock
   CloseHandle(event);
 
   // A folder that other accounts could write into is refused.
@@ -321,4 +321,24 @@ TEST(NamedEventTest, NamesCannotLeaveTheFolder) {
   }
   CloseHandle(event);
   CloseHandle(longName);
+}
+
+TEST(NamedEventTest, AnotherAccountCanNeitherOpenNorLockTheObjects) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another account";
+  TempMachine machine;
+  ASSERT_EQ(chmod(machine.Root().c_str(), 0755), 0);
+  HANDLE event = CreateEventW(nullptr, 1, 0, L"Global\\guarded");
+  HANDLE mutex = CreateMutexW(nullptr, 0, L"Global\\guarded-mutex");
+  const std::string file = machine.Path("kernel/Global%5Cguarded-mutex.mtx");
+  const pid_t child = ForkChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 10;
+    if (open(file.c_str(), O_RDONLY) >= 0) return 11;  // could flock it
+    if (CreateEventW(nullptr, 1, 0, L"Global\\guarded") != nullptr) return 12;
+    if (GetLastError() != ERROR_ACCESS_DENIED) return 13;
+    if (CreateMutexW(nullptr, 0, L"Global\\guarded-mutex") != nullptr) return 14;
+    return 0;
+  });
+  EXPECT_EQ(WaitChild(child), 0);
+  CloseHandle(event);
+  CloseHandle(mutex);
 }
