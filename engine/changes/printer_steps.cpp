@@ -1,0 +1,67 @@
+#include "engine/changes/printer_steps.h"
+
+#include "base/exception.h"
+#include "engine/ports/pipe_port.h"
+#include "engine/printing/printers.h"
+#include "engine/printing/smartprinterhandle.h"
+#include "platform/clock.h"
+#include "platform/last_error.h"
+
+namespace {
+
+constexpr int kAddPrinterAttempts = 11;
+constexpr platform::DWORD kUnknownPortPause = 1000;
+
+void MovePrinterToPort(const std::wstring& printerName, const std::wstring& port) {
+  SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
+  printer.SetPort(port);
+}
+
+}  // namespace
+
+CreatePrinterStep::CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName)
+    : printerName(printerName), driverName(driverName) {}
+
+void CreatePrinterStep::Do() {
+  platform::PRINTER_INFO_2W record;
+  record.pPrinterName = printerName;
+  record.pPortName = PipePortName(printerName);
+  record.pDriverName = driverName;
+  record.pComment = L"Velloran - Virtual Printer";
+  record.pPrintProcessor = L"WinPrint";
+  record.Attributes = platform::PRINTER_ATTRIBUTE_QUEUED | platform::PRINTER_ATTRIBUTE_RAW_ONLY;
+
+  for (int attempt = 1;; ++attempt) {
+    const platform::HANDLE printer = platform::AddPrinterW(nullptr, record);
+    if (printer != nullptr) {
+      platform::ClosePrinter(printer);
+      return;
+    }
+    const platform::DWORD error = platform::GetLastError();
+    if (attempt == kAddPrinterAttempts || error != platform::ERROR_UNKNOWN_PORT) {
+      throw Win32Exception(error, 88, L"configtransactions.cpp");
+    }
+    // A port added a moment ago may not be known to the spooler yet.
+    platform::Sleep(kUnknownPortPause);
+    GetPrinters(true);
+  }
+}
+
+void CreatePrinterStep::Undo() {
+  SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
+  printer.DeletePrinter();
+}
+
+RenamePrinterStep::RenamePrinterStep(const std::wstring& oldName, const std::wstring& newName)
+    : oldName(oldName), newName(newName) {}
+
+void RenamePrinterStep::Do() { RenamePrinter(oldName, newName); }
+
+void RenamePrinterStep::Undo() { RenamePrinter(newName, oldName); }
+
+SetPortStep::SetPortStep(const std::wstring& printerName, const std::wstring& oldPort, const std::wstring& newPort)
+    : printerName(printerName), oldPort(oldPort), newPort(newPort) {}
+
+void SetPortStep::Do() { MovePrinterToPort(printerName, newPort); }
+
+void SetPortStep::Undo() { MovePrinterToPort(printerName, oldPort); }

@@ -1,0 +1,43 @@
+#pragma once
+// The steps that change printers in the spooler.
+#include <string>
+
+#include "engine/changes/step.h"
+
+// Adds the printer of a virtual printer on the pipe port named after it: queued, raw only,
+// print processor "WinPrint", comment "Velloran - Virtual Printer". A pipe port that the
+// spooler does not know yet is waited for about ten seconds. Undo deletes the printer.
+class CreatePrinterStep : public Step {
+ public:
+  CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName);
+  void Do() override;
+  void Undo() override;
+
+ private:
+  std::wstring printerName;
+  std::wstring driverName;
+};
+
+class RenamePrinterStep : public Step {
+ public:
+  RenamePrinterStep(const std::wstring& oldName, const std::wstring& newName);
+  void Do() override;
+  void Undo() override;
+
+ private:
+  std::wstring oldName;
+  std::wstring newName;
+};
+
+// Moves the printer from one port (pipe-port name) to another; Undo moves it back.
+class SetPortStep : public Step {
+ public:
+  SetPortStep(const std::wstring& printerName, const std::wstring& oldPort, const std::wstring& newPort);
+  void Do() override;
+  void Undo() override;
+
+ private:
+  std::wstring printerName;
+  std::wstring oldPort;
+  std::wstring newPort;
+};
