@@ -36,6 +36,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_PROC_NOT_FOUND, L"The specified procedure could not be found."},
       {ERROR_NEGATIVE_SEEK, L"An attempt was made to move the file pointer before the beginning of the file."},
       {ERROR_DIR_NOT_EMPTY, L"The directory is not empty."},
+      {ERROR_NOT_LOCKED, L"The segment is already unlocked."},
       {ERROR_BAD_PATHNAME, L"The specified path is invalid."},
       {ERROR_BUSY, L"The requested resource is in use."},
       {ERROR_ALREADY_EXISTS, L"Cannot create a file when that file already exists."},
