@@ -75,9 +75,7 @@ std::optional<std::wstring> Claim(DWORD jobId) {
     if (!job || (job->info.Status & busy) != 0) return;
     const auto printer = LoadPrinter(db, job->printerId);
     if (!printer) return;
-    job->info.Status = (job->info.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
-    job->info.pStatus.clear();
-    UpdateJob(db, job->info);
+    MarkPrinting(db, job->info);
     port = SplitPortList(printer->info.pPortName).front();  // a pool prints on its first port
   });
   return port;

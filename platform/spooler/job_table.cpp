@@ -1,5 +1,9 @@
 #include "platform/spooler/job_table.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -15,7 +19,7 @@ constexpr const char* kSelect =
     "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
     "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, "
     "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), j.start_time, "
-    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed "
+    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer "
     "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
 
 std::int64_t NowMilliseconds() {
@@ -38,6 +42,8 @@ SYSTEMTIME UniversalTime(std::int64_t milliseconds) {
   time.wMilliseconds = static_cast<std::uint16_t>(milliseconds % 1000);
   return time;
 }
+
+bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
 
 DWORD Number(const Statement& row, int column) { return static_cast<DWORD>(row.Int(column)); }
 
@@ -66,6 +72,10 @@ JobRecord ReadRow(const Statement& row) {
   job.Size = Number(row, 19);
   job.Submitted = UniversalTime(row.Int(20));
   job.PagesPrinted = Number(row, 21);
+  if ((job.Status & JOB_STATUS_PRINTING) != 0 && !IsRunning(static_cast<pid_t>(row.Int(22)))) {
+    job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
+    job.pStatus = L"The job's delivery to its port was interrupted.";
+  }
   return record;
 }
 
@@ -137,6 +147,14 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
       .Bind(12, static_cast<std::int64_t>(job.PagesPrinted))
       .Bind(13, static_cast<std::int64_t>(job.JobId))
       .Run();
+}
+
+void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
+  job.Status = (job.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
+  job.pStatus.clear();
+  UpdateJob(db, job);
+  Statement mark(db, "UPDATE spool_jobs SET deliverer = ?1 WHERE id = ?2");
+  mark.Bind(1, static_cast<std::int64_t>(getpid())).Bind(2, static_cast<std::int64_t>(job.JobId)).Run();
 }
 
 void DeleteJobRow(sqlite3* db, DWORD jobId) {

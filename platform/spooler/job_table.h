@@ -23,6 +23,10 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
 // Writes the fields that change during a job's life: document, user, notify name, settings,
 // status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
+// Marks the job as going to its port from this process. A job whose delivering process has
+// ended without finishing reads back as failed (JOB_STATUS_ERROR), so that it can be resumed
+// or cancelled.
+void MarkPrinting(sqlite3* db, JOB_INFO_2W& job);
 void DeleteJobRow(sqlite3* db, DWORD jobId);
 // Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
 // and goes when its delivery ends. True when the job was deleted.

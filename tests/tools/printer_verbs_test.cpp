@@ -1,6 +1,7 @@
 // The machine tool's printer verbs and its spooler init step, run as a user runs them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "engine/printing/json.h"
 #include "support/child_process.h"
+#include "support/port_reader.h"
 #include "support/print_spooler.h"
 #include "support/temp_machine.h"
 
@@ -37,18 +39,24 @@ class PrinterVerbsTest : public ::testing::Test {
   }
 
   ToolRun Tool(std::vector<std::string> args) {
+    const pid_t child = StartTool(std::move(args));
+    return {WaitChild(child), Slurp(machine_.Path("scratch/out")), Slurp(machine_.Path("scratch/err"))};
+  }
+
+  // Starts the tool; its output goes to scratch/out and scratch/err.
+  pid_t StartTool(std::vector<std::string> args) {
     args.insert(args.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
     const std::string out = machine_.Path("scratch/out"), err = machine_.Path("scratch/err");
-    const pid_t child = ForkChild([&] {
-      std::vector<char*> argv;
-      for (auto& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
+    // Made before the fork: the child runs only what is safe beside the parent's threads.
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return ForkChild([&] {
       dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       execv(argv[0], argv.data());
       return 127;
     });
-    return {WaitChild(child), Slurp(out), Slurp(err)};
   }
 
   std::string WriteInput(const std::string& content) {
@@ -108,6 +116,27 @@ TEST_F(PrinterVerbsTest, JobThatItsPortRefusesStaysListedWithItsReason) {
   EXPECT_NE(jobs.out.find("\n1\t" + machine_.Path("scratch/input.prn") + "\t"), std::string::npos) << jobs.out;
   EXPECT_NE(jobs.out.find("\t1\t4\t"), std::string::npos) << jobs.out;
   EXPECT_NE(jobs.out.find(" UTC\terror: No program serves port"), std::string::npos) << jobs.out;
+}
+
+// A job whose printing program dies while the job goes to its port can be resumed or cancelled.
+TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
+  const std::wstring port = L"\\\\.\\pipe\\com.velloran.port\\V";
+  test_spooler::AddPort(port);
+  test_spooler::AddPrinter(L"V", port, L"Velloran PDF");
+  const std::string input = WriteInput("data");
+  {
+    HoldingReader reader(port);
+    const pid_t printing = StartTool({"print", "V", input});
+    reader.WaitUntilRead();
+    kill(printing, SIGKILL);
+    WaitChild(printing);
+  }
+  const auto jobs = test_spooler::Jobs(L"V");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Status, platform::JOB_STATUS_ERROR);
+  EXPECT_EQ(jobs[0].pStatus, L"The job's delivery to its port was interrupted.");
+  EXPECT_NE(Tool({"jobs", "V"}).out.find("\terror: The job's delivery to its port was interrupted.\n"),
+            std::string::npos);
 }
 
 TEST_F(PrinterVerbsTest, MistakesAreReportedClearly) {
