@@ -103,7 +103,10 @@ BOOL StartPagePrinter(HANDLE printer) {
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written) {
   if (written != nullptr) *written = 0;
   return OnDocument(printer, [&](OpenDocument& document) {
-    if (!WriteAll(document.spoolFd, static_cast<const unsigned char*>(data), size)) return false;
+    if (!WriteAll(document.spoolFd, static_cast<const unsigned char*>(data), size)) {
+      if (document.writeError == ERROR_SUCCESS) document.writeError = GetLastError();
+      return false;
+    }
     document.size += size;
     if (written != nullptr) *written = size;
     return true;
@@ -129,8 +132,14 @@ BOOL EndDocPrinter(HANDLE printer) {
     handle->document.reset();
   }
   if (document.pageOpen) ++document.pages;
-  const bool flushed = fsync(document.spoolFd) == 0 || (FailWithErrno(), false);
+  if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFd) != 0) document.writeError = FailWithErrno();
   close(document.spoolFd);
+  // A job whose data was not kept whole is not printed at all.
+  if (document.writeError != ERROR_SUCCESS) {
+    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
+    RemoveSpoolFiles({document.jobId});
+    return Fail(document.writeError, 0);
+  }
   bool cancelled = false;
   bool held = false;
   const bool stored = SpoolerWrite([&](sqlite3* db) {
@@ -139,18 +148,14 @@ BOOL EndDocPrinter(HANDLE printer) {
       cancelled = true;
       return;
     }
-    if (!flushed) {
-      job->info.Status |= JOB_STATUS_ERROR;
-      job->info.pStatus = L"The job's data could not be kept.";
-    }
     job->info.Status &= ~JOB_STATUS_SPOOLING;
     job->info.TotalPages = document.pages;
     job->info.Size = static_cast<DWORD>(document.size);
-    held = (job->info.Status & (JOB_STATUS_PAUSED | JOB_STATUS_ERROR)) != 0;
+    held = (job->info.Status & JOB_STATUS_PAUSED) != 0;
     UpdateJob(db, job->info);
   });
   if (cancelled) RemoveSpoolFiles({document.jobId});
-  if (!stored || !flushed) return 0;
+  if (!stored) return 0;
   if (!cancelled && !held) HandToPort(document.jobId);
   return 1;
 }

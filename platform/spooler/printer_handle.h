@@ -22,6 +22,7 @@ struct OpenDocument {
   bool pageOpen = false;
   DWORD pages = 0;
   std::uint64_t size = 0;
+  DWORD writeError = ERROR_SUCCESS;  // the first failure to keep the job's data
 };
 
 class PrinterHandle : public KernelObject {

@@ -90,7 +90,8 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
 // JOB_STATUS_PRINTING, and the job leaves the queue once the reading end has closed; a pipe
 // nobody serves leaves the job in the queue with JOB_STATUS_ERROR and a text that says why;
 // any other port writes the job's bytes to <machine root>/ports/<port>/<job id>.prn (the port
-// name encoded as one safe file name).
+// name encoded as one safe file name). A job whose data could not all be spooled (a failed
+// WritePrinter) is dropped when its document ends, and EndDocPrinter fails with that error.
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document);
 BOOL StartPagePrinter(HANDLE printer);
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written);

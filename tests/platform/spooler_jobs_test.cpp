@@ -1,4 +1,6 @@
 // The spooler's jobs and documents: records, controls and errors.
+#include <filesystem>
+
 #include "platform/spooler/names.h"
 #include "spooler_fixture.h"
 
@@ -147,6 +149,23 @@ TEST_F(SpoolerJobTest, DocumentCallsNeedAStartedDocumentOfAKnownType) {
   EXPECT_EQ(Job(id).pDatatype, L"XPS_PASS");
   EXPECT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_CANCEL));
   EXPECT_TRUE(EndDocPrinter(printer_));
+}
+
+// A job whose data was not all kept is dropped rather than printed in part.
+TEST_F(SpoolerJobTest, JobWithLostDataIsNotPrinted) {
+  const DWORD id = StartJob(printer_, "start");
+  DWORD written = 0;
+  const void* unreadable = reinterpret_cast<const void*>(1);  // the system refuses to copy from it
+  EXPECT_FALSE(WritePrinter(printer_, unreadable, 100, &written));
+  const DWORD writeError = GetLastError();
+  EXPECT_NE(writeError, ERROR_SUCCESS);
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(EndDocPrinter(printer_));
+  EXPECT_EQ(GetLastError(), writeError);
+  WaitForJobDeliveries();
+  JOB_INFO_1W gone;
+  EXPECT_FALSE(GetJobW(printer_, id, gone));
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(id) + ".prn")));
 }
 
 }  // namespace
