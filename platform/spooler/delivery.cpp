@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/last_error.h"
@@ -22,6 +23,8 @@ namespace platform::spooler {
 
 namespace {
 
+void Finish(DWORD jobId, bool delivered, const std::wstring& problem);
+
 // The deliveries this process runs, so that it can wait for them.
 class Deliveries {
  public:
@@ -30,12 +33,15 @@ class Deliveries {
       std::lock_guard guard(lock_);
       ++running_;
     }
-    std::thread([this, jobId] {
-      Deliver(jobId);
-      std::lock_guard guard(lock_);
-      --running_;
-      finished_.notify_all();
-    }).detach();
+    try {
+      std::thread([this, jobId] {
+        Deliver(jobId);
+        Finished();
+      }).detach();
+    } catch (const std::system_error&) {
+      Finished();
+      Finish(jobId, false, L"No thread could be started to send the job to its port.");
+    }
   }
 
   void WaitAll() {
@@ -45,6 +51,11 @@ class Deliveries {
 
  private:
   static void Deliver(DWORD jobId);
+  void Finished() {
+    std::lock_guard guard(lock_);
+    --running_;
+    finished_.notify_all();
+  }
 
   std::mutex lock_;
   std::condition_variable finished_;
