@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,8 +77,12 @@ class LogPipeTest : public ::testing::Test {
   }
 
   // The texts of the records up to the marker record that this writes last.
-  std::vector<std::wstring> ReadRecords() {
+  std::vector<std::wstring> WriteMarkerAndReadRecords() {
     server_->Write(L"#end");
+    return ReadRecords();
+  }
+  // The texts of the records up to the marker record "#end".
+  std::vector<std::wstring> ReadRecords() {
     std::vector<std::wstring> texts;
     for (;;) {
       LogPipeRecord record{};
@@ -102,14 +107,14 @@ TEST_F(LogPipeTest, SendDropsTextsWhileNoReaderIsConnected) {
   EXPECT_NO_THROW(server_->Send(L"unheard"));
   OpenReader();
   server_->Send(L"heard");
-  EXPECT_EQ(ReadRecords(), std::vector<std::wstring>{L"heard"});
+  EXPECT_EQ(WriteMarkerAndReadRecords(), std::vector<std::wstring>{L"heard"});
 
   CloseReader();
   EXPECT_NO_THROW(server_->Send(L"after the reader left"));  // disconnects
   EXPECT_NO_THROW(server_->Send(L"listening again"));
   OpenReader();
   server_->Send(L"next reader");
-  EXPECT_EQ(ReadRecords(), std::vector<std::wstring>{L"next reader"});
+  EXPECT_EQ(WriteMarkerAndReadRecords(), std::vector<std::wstring>{L"next reader"});
 }
 
 TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {
@@ -129,7 +134,7 @@ TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {
   Log::Instance().SetPipeServer(server_.get());
   for (const Case& c : cases) {
     Log::Instance().Raw(c.block.data(), static_cast<std::int32_t>(c.block.size()));
-    EXPECT_EQ(ReadRecords(), c.records) << c.block;
+    EXPECT_EQ(WriteMarkerAndReadRecords(), c.records) << c.block;
   }
 }
 
@@ -137,32 +142,49 @@ TEST_F(LogPipeTest, AnEntryReachesTheReaderAsItsLogLine) {
   OpenReader();
   Log::Instance().SetPipeServer(server_.get());
   Log::Instance().Error(L"seen", false, nullptr);
-  const std::vector<std::wstring> records = ReadRecords();
+  const std::vector<std::wstring> records = WriteMarkerAndReadRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].substr(16), L" " + platform::Utf8ToWide(Log::Instance().GetBuildText()) + L" [Error]seen");
 }
 
 TEST_F(LogPipeTest, RawBlocksAndEntriesOfTwoThreadsKeepTheirRecordsApart) {
+  // A pipe that blocks when full, drained while the threads write, so that no record is lost.
+  platform::CloseHandle(pipe_);
+  pipe_ = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND, platform::PIPE_TYPE_MESSAGE, 1, 512,
+                                     512, 0, nullptr);
+  ASSERT_NE(pipe_, platform::INVALID_HANDLE_VALUE);
+  server_ = std::make_unique<LogPipeServer>(pipe_);
   OpenReader();
+  server_->Send(L"#start");
+  std::vector<std::wstring> records;
+  std::thread reader([&] { records = ReadRecords(); });
+
+  constexpr int kRounds = 600;
+  constexpr int kLines = 10;
+  std::string block;
+  for (int line = 0; line < kLines; ++line) block += "raw line\n";
   Log::Instance().SetPipeServer(server_.get());
-  constexpr int kRounds = 30;  // few enough records that the pipe never fills
-  std::thread raw([] {
-    for (int i = 0; i < kRounds; ++i) Log::Instance().Raw("r1\nr2\nr3\n", 9);
+  std::atomic<bool> go{false};
+  std::thread raw([&] {
+    while (!go) std::this_thread::yield();
+    for (int i = 0; i < kRounds; ++i) Log::Instance().Raw(block.data(), static_cast<std::int32_t>(block.size()));
   });
+  go = true;
   for (int i = 0; i < kRounds; ++i) Log::Instance().Message(L"entry", false, nullptr);
   raw.join();
+  Log::Instance().SetPipeServer(nullptr);
+  server_->Write(L"#end");
+  reader.join();
 
-  const std::vector<std::wstring> records = ReadRecords();
-  ASSERT_EQ(records.size(), static_cast<std::size_t>(kRounds * 5));
-  const std::vector<std::wstring> block = {L"r1", L"r2", L"r3", L""};
-  for (std::size_t i = 0; i < records.size();) {
-    if (records[i] == L"r1") {
-      ASSERT_EQ(std::vector<std::wstring>(records.begin() + i, records.begin() + i + 4), block) << "at " << i;
-      i += 4;
-    } else {
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(1 + kRounds * (kLines + 2)));
+  for (std::size_t i = 1; i < records.size();) {
+    if (records[i] != L"raw line") {
       ASSERT_NE(records[i].find(L" entry"), std::wstring::npos) << "at " << i;
       ++i;
+      continue;
     }
+    for (int line = 0; line < kLines; ++line, ++i) ASSERT_EQ(records[i], L"raw line") << "at " << i;
+    ASSERT_EQ(records[i++], L"") << "a block did not end where it should";
   }
 }
 
