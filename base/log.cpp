@@ -1,7 +1,6 @@
 #include "base/log.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "base/exception.h"
 #include "base/exeversioninfo.h"
