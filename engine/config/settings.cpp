@@ -17,7 +17,8 @@ const Tag kSettingsTag("Settings");
 const Tag kPortsTag("Ports");
 
 constexpr const wchar_t* kConfigFileMutex = L"Global\\Velloran Config File";
-// Closes the key on every way out.
+
+// The product key, opened for reading only (never created); closed on every way out.
 class ProductKey {
  public:
   ProductKey() {
@@ -64,7 +65,10 @@ void Settings::Read(const std::wstring& path) {
 }
 
 void Settings::Write(const std::wstring& path) const {
-  SXP::COutStream stream;
+  // Each thread builds its documents in one buffer, which keeps its memory for the next save.
+  thread_local std::string document;
+  document.clear();
+  SXP::COutStream stream(document);
   stream.WriteDeclaration();
   stream.WriteObject(*this, {});
   Mutex mutex(kConfigFileMutex);

@@ -22,15 +22,15 @@ void AppendFileText(std::string& out, const std::wstring& text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    std::size_t end = i;
-    while (end < size && IsPlainAscii(text[end])) ++end;
-    if (end > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (end - i));
-      char* bytes = out.data() + at;
-      for (; i < end; ++i) *bytes++ = static_cast<char>(text[i]);
+    // Plain ASCII goes over in blocks.
+    char block[256];
+    std::size_t used = 0;
+    while (i < size && used < sizeof block && IsPlainAscii(text[i])) block[used++] = static_cast<char>(text[i++]);
+    if (used > 0) {
+      out.append(block, used);
       continue;
     }
+    std::size_t end = i;
     const wchar_t c = text[i];
     if (c >= 0x80) {
       // A run of characters beyond ASCII goes through the one UTF-8 encoder.

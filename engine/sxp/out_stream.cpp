@@ -5,42 +5,38 @@
 
 namespace SXP {
 
-namespace {
-constexpr char kLineEnd[] = "\r\n";
-}  // namespace
-
-void COutStream::AppendName(const Tag& tag) { bytes_.append(tag.GetName(), tag.GetNameLength()); }
-
-void COutStream::WriteDeclaration() {
-  bytes_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  bytes_ += kLineEnd;
+template <std::size_t N>
+void COutStream::Put(const char (&text)[N]) {
+  bytes_.append(text, N - 1);
 }
+
+void COutStream::PutName(const Tag& tag) { bytes_.append(tag.GetName(), tag.GetNameLength()); }
+
+void COutStream::WriteDeclaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"); }
 
 void COutStream::Indent() { bytes_.append(static_cast<std::size_t>(depth_ > 0 ? depth_ : 0), '\t'); }
 
 void COutStream::OpenTag(const Tag& tag, const Attributes& attributes) {
   Indent();
   ++depth_;
-  bytes_ += '<';
-  AppendName(tag);
+  Put("<");
+  PutName(tag);
   for (const auto& [name, value] : attributes) {
-    bytes_ += ' ';
-    bytes_ += name;
-    bytes_ += "=\"";
+    Put(" ");
+    bytes_.append(name);
+    Put("=\"");
     AppendFileText(bytes_, value);
-    bytes_ += '"';
+    Put("\"");
   }
-  bytes_ += '>';
-  bytes_ += kLineEnd;
+  Put(">\r\n");
 }
 
 void COutStream::CloseTag(const Tag& tag) {
   --depth_;
   Indent();
-  bytes_ += "</";
-  AppendName(tag);
-  bytes_ += '>';
-  bytes_ += kLineEnd;
+  Put("</");
+  PutName(tag);
+  Put(">\r\n");
 }
 
 void COutStream::WriteText(const Tag& tag, const std::wstring& text) { WriteLeaf(tag, text); }
@@ -57,34 +53,32 @@ void COutStream::WriteObject(const IPersistObj& object, const Attributes& attrib
 
 void COutStream::WritePlainLeaf(const Tag& tag, const char* text) {
   Indent();
-  bytes_ += '<';
-  AppendName(tag);
-  bytes_ += '>';
-  bytes_ += text;
-  bytes_ += "</";
-  AppendName(tag);
-  bytes_ += '>';
-  bytes_ += kLineEnd;
+  Put("<");
+  PutName(tag);
+  Put(">");
+  bytes_.append(text);
+  Put("</");
+  PutName(tag);
+  Put(">\r\n");
 }
 
 template <typename Text>
 void COutStream::WriteLeaf(const Tag& tag, const Text& text) {
   Indent();
-  bytes_ += '<';
-  AppendName(tag);
+  Put("<");
+  PutName(tag);
   const std::size_t openEnd = bytes_.size();
-  bytes_ += '>';
+  Put(">");
   AppendFileText(bytes_, text);
   if (bytes_.size() == openEnd + 1) {
     // Nothing of the text could be written: an empty leaf.
     bytes_.back() = '/';
-    bytes_ += '>';
-  } else {
-    bytes_ += "</";
-    AppendName(tag);
-    bytes_ += '>';
+    Put(">\r\n");
+    return;
   }
-  bytes_ += kLineEnd;
+  Put("</");
+  PutName(tag);
+  Put(">\r\n");
 }
 
 }  // namespace SXP

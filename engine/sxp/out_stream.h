@@ -13,6 +13,14 @@ namespace SXP {
 
 class COutStream {
  public:
+  // Writes into a buffer of its own.
+  COutStream() : bytes_(own_) {}
+  // Writes after what the buffer holds. A caller that writes documents often keeps one buffer,
+  // whose memory then serves every document.
+  explicit COutStream(std::string& buffer) : bytes_(buffer) {}
+  COutStream(const COutStream&) = delete;
+  COutStream& operator=(const COutStream&) = delete;
+
   // The XML declaration line that opens every document.
   void WriteDeclaration();
 
@@ -34,11 +42,14 @@ class COutStream {
   // A leaf whose text the writer appends; an empty text makes an empty-element tag.
   template <typename Text>
   void WriteLeaf(const Tag& tag, const Text& text);
-  void AppendName(const Tag& tag);
+  template <std::size_t N>
+  void Put(const char (&text)[N]);
+  void PutName(const Tag& tag);
   // A leaf whose text needs no escaping and is never empty (numbers, true and false).
   void WritePlainLeaf(const Tag& tag, const char* text);
 
-  std::string bytes_;
+  std::string own_;
+  std::string& bytes_;
   std::int32_t depth_ = 0;
 };
 
