@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -10,6 +11,7 @@
 #include "console/loghtmllistbox.h"
 #include "console/queueslistctrl.h"
 #include "console/service_events.h"
+#include "console/wizard/new_driver_dialog.h"
 
 namespace {
 constexpr int kDeleteKey = 127;
@@ -58,6 +60,8 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 MainFrameController::MainFrameController() {
+  // The wizard's "Add New" button adds a driver through this dialog.
+  InstallNewDriverDialog();
   frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition,
                             wxSize(1024, 768), ManagerFrame::kStyle);
   frame_->PushEventHandler(this);
@@ -71,6 +75,11 @@ MainFrameController::~MainFrameController() {
     if (frame->GetEventHandler() == this) frame->PopEventHandler(false);
     frame->Destroy();
   }
+}
+
+ManagerFrame* MainFrameController::LiveFrame() const {
+  ManagerFrame* frame = frame_.get();
+  return frame && !frame->IsBeingDeleted() ? frame : nullptr;
 }
 
 void MainFrameController::Start() {
@@ -108,8 +117,9 @@ void MainFrameController::UpdateToolbar() {
 void MainFrameController::Shutdown() {
   pipeMessenger_.StopAndWait();
   statusMessenger_.StopAndWait();
-  // What the workers posted last must not reach a window that is about to go.
-  DeletePendingEvents();
+  // The workers' last events may still be queued here; their handlers see the window gone
+  // once it is destroyed, and this controller goes only after them.
+  wxTheApp->ScheduleForDestruction(this);
   ManagerFrame* frame = frame_.get();
   if (!frame) return;
   frame->PopEventHandler(false);

@@ -33,6 +33,7 @@ class MainFrameController : public wxEvtHandler {
   void UpdateToolbar();
 
   // Stops and awaits both workers, leaves the window and closes it; the close-box and Exit road.
+  // The controller deletes itself afterwards, once the toolkit is idle.
   void Shutdown();
 
  private:
@@ -80,6 +81,8 @@ class MainFrameController : public wxEvtHandler {
   void OnMenuClearLogClick(wxCommandEvent& event);
   void OnMenuSaveLogClick(wxCommandEvent& event);
 
+  // The main window while it is not on its way out; the workers' late events need it.
+  ManagerFrame* LiveFrame() const;
   // Pops the menu up on the main window at the mouse position.
   void PopupAtMouse(wxMenu* menu);
 

@@ -41,16 +41,18 @@ void WithService(Command command) {
 }  // namespace
 
 void MainFrameController::OnServiceLogLine(wxCommandEvent& event) {
-  if (!frame_) return;
-  LogHtmlListBox* view = frame_->GetLogView();
+  ManagerFrame* frame = LiveFrame();
+  if (!frame) return;
+  LogHtmlListBox* view = frame->GetLogView();
   view->AddLine(event.GetString());
   view->ScrollToRow(view->GetItemCount() - 1);
 }
 
 void MainFrameController::OnServiceStatus(wxCommandEvent& event) {
-  if (!frame_) return;
-  frame_->GetStatusBarControl()->SetStatusText(event.GetString(), 0);
-  wxMenuBar* menus = frame_->GetMenuBar();
+  ManagerFrame* frame = LiveFrame();
+  if (!frame) return;
+  frame->GetStatusBarControl()->SetStatusText(event.GetString(), 0);
+  wxMenuBar* menus = frame->GetMenuBar();
   const auto state = static_cast<platform::DWORD>(event.GetInt());
   menus->Enable(console_ids::MenuStartService, state == kStateStopped);
   menus->Enable(console_ids::MenuStopService, state == kStateRunning);
