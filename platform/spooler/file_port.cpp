@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/machine.h"
+#include "platform/path_component.h"
 #include "platform/spooler/port_output.h"
 
 namespace platform::spooler {
@@ -32,37 +31,12 @@ class Descriptor {
   int fd_;
 };
 
-std::uint64_t Fnv1a64(const std::string& text) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
-// The port's name as one folder name: letters, digits, "-", "_" and "." (not leading) stay,
-// every other byte of the UTF-8 form becomes %XX; a name too long is cut and ends in a hash
-// of the whole ("#" never appears otherwise).
+// The port's name as one folder name; a name too long is cut and ends in a hash of the whole.
 std::string PortFolderName(const std::wstring& port) {
-  const std::string bytes = WideToUtf8(port);
-  std::string name;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || (c == '.' && i > 0);
-    if (plain) {
-      name += static_cast<char>(c);
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", c);
-      name += escape;
-    }
-  }
+  const std::string name = EncodePathComponent(port);
   if (name.size() <= kMaxFolderName) return name;
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "#%016llx", static_cast<unsigned long long>(Fnv1a64(bytes)));
-  return name.substr(0, kMaxFolderName - 17) + hash;
+  const std::string hash = HashedPathComponent(WideToUtf8(port));
+  return name.substr(0, kMaxFolderName - hash.size()) + hash;
 }
 
 // The folder inside the parent, made when missing; never followed through a link.

@@ -1,5 +1,7 @@
 // Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +38,22 @@ TEST_F(SpoolerDeliveryTest, PortNameBecomesOneSafeFolder) {
   AddPrinter(L"Odd", L"..\\..\\etc/passwd");
   const DWORD job = Print(L"Odd", "data");
   EXPECT_EQ(ReadOutput("ports/%2E.%5C..%5Cetc%2Fpasswd/" + std::to_string(job) + ".prn"), "data");
+}
+
+// Port names may be longer than a file name: each long one still gets a folder of its own.
+TEST_F(SpoolerDeliveryTest, LongPortNamesGetFoldersOfTheirOwn) {
+  const std::wstring common(250, L'\u00e9');
+  std::set<std::string> folders;
+  for (const wchar_t* end : {L"1", L"2"}) {
+    AddPort(common + end);
+    AddPrinter(end, common + end);
+    Print(end, "data");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("ports"))) {
+    EXPECT_LE(entry.path().filename().string().size(), 255u);
+    folders.insert(entry.path().filename());
+  }
+  EXPECT_EQ(folders.size(), 2u);
 }
 
 TEST_F(SpoolerDeliveryTest, PausedJobWaitsForItsResume) {

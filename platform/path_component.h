@@ -1,0 +1,17 @@
+#pragma once
+// Names that come from programs (pipe names, port names) turned into file names of the machine
+// root, so that no name can climb out of its folder or meet another name's file.
+#include <string>
+
+namespace platform {
+
+// The text as one path component: ASCII letters, digits, "-", "_" and "." (not leading) stay;
+// every other byte of its UTF-8 form becomes %XX, and empty text becomes "%". So a component
+// is never "." or "..", never hidden, never holds "/" or "#", and two texts never share one.
+std::string EncodePathComponent(const std::wstring& text);
+
+// "#" and sixteen hexadecimal digits of a hash of the bytes: a short stand-in for a component
+// too long to use, which no encoded component can equal.
+std::string HashedPathComponent(const std::string& bytes);
+
+}  // namespace platform
