@@ -134,7 +134,7 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
   Statement update(db,
                    "UPDATE spool_jobs SET document = ?1, user_name = ?2, notify_name = ?3, settings = ?4, "
                    "status_text = ?5, status = ?6, priority = ?7, start_time = ?8, until_time = ?9, "
-                   "total_pages = ?10, size = ?11, pages_printed = ?12 WHERE id = ?13");
+                   "total_pages = ?10, size = ?11, pages_printed = ?12, machine_name = ?13 WHERE id = ?14");
   update.Bind(1, Narrow(job.pDocument)).Bind(2, Narrow(job.pUserName)).Bind(3, Narrow(job.pNotifyName));
   BindSettings(update, 4, job.pDevMode);
   update.Bind(5, Narrow(job.pStatus))
@@ -145,7 +145,8 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
       .Bind(10, static_cast<std::int64_t>(job.TotalPages))
       .Bind(11, static_cast<std::int64_t>(job.Size))
       .Bind(12, static_cast<std::int64_t>(job.PagesPrinted))
-      .Bind(13, static_cast<std::int64_t>(job.JobId))
+      .Bind(13, Narrow(job.pMachineName))
+      .Bind(14, static_cast<std::int64_t>(job.JobId))
       .Run();
 }
 

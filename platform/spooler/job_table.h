@@ -20,8 +20,8 @@ std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in 
 
 // Stores a new job for the printer, submitted now; returns its id.
 DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
-// Writes the fields that change during a job's life: document, user, notify name, settings,
-// status and its text, priority, times, pages and size.
+// Writes the fields that change during a job's life: document, user, machine and notify names,
+// settings, status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
 // Marks the job as going to its port from this process. A job whose delivering process has
 // ended without finishing reads back as failed (JOB_STATUS_ERROR), so that it can be resumed

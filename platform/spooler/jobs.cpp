@@ -41,10 +41,13 @@ JobRecord PrinterJob(sqlite3* db, const PrinterRecord& printer, DWORD jobId) {
 // The changes of a level-2 record that SetJobW makes.
 void ApplyRecord(JOB_INFO_2W& job, const JOB_INFO_2W& changed, bool administrator) {
   if (changed.Priority < MIN_PRIORITY || changed.Priority > MAX_PRIORITY) Refuse(ERROR_INVALID_PARAMETER);
-  // Who printed a job is the spooler's record; only an administrator may restate it.
-  if (changed.pUserName != job.pUserName && !administrator) Refuse(ERROR_ACCESS_DENIED);
+  // Who printed a job, and from which machine, is the spooler's record; only an administrator
+  // may restate it (as a print server does for the jobs its clients send).
+  const bool restated = changed.pUserName != job.pUserName || changed.pMachineName != job.pMachineName;
+  if (restated && !administrator) Refuse(ERROR_ACCESS_DENIED);
   job.pDocument = changed.pDocument;
   job.pUserName = changed.pUserName;
+  job.pMachineName = changed.pMachineName;
   job.pNotifyName = changed.pNotifyName;
   job.pStatus = changed.pStatus;
   job.Priority = changed.Priority;

@@ -75,8 +75,9 @@ BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INF
 // A job that is not the printer's fails with ERROR_INVALID_PARAMETER (87).
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job);
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
-// Level 2 writes the document, user and notify names, the status text, the priority
-// (1 to 99), the times and the settings; level 0 only runs the command. Commands:
+// Level 2 writes the document, user, machine and notify names, the status text, the priority
+// (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may
+// change the user or machine name. Level 0 only runs the command. Commands:
 // JOB_CONTROL_PAUSE, JOB_CONTROL_RESUME (a spooled job then goes to its port),
 // JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need administrator access.
 // A cancelled job leaves the queue at once, unless it is going to its port: then it shows

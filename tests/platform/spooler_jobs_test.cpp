@@ -94,6 +94,17 @@ TEST_F(SpoolerJobTest, SetJobWritesTheRecordAndRefusesBadValues) {
   EXPECT_EQ(changed.Priority, 42u);
   EXPECT_EQ(changed.pStatus, L"Waiting for paper");
 
+  // Who printed it, and from where, only an administering handle restates.
+  job.pMachineName = L"\\\\FRONTDESK";
+  const HANDLE user = Open(L"Queue");
+  EXPECT_FALSE(SetJobW(user, id, 2, &job, 0));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(user);
+  job.pUserName = L"clerk";
+  ASSERT_TRUE(SetJobW(printer_, id, 2, &job, 0));
+  EXPECT_EQ(Job(id).pUserName, L"clerk");
+  EXPECT_EQ(Job(id).pMachineName, L"\\\\FRONTDESK");
+
   job.Priority = 0;
   EXPECT_FALSE(SetJobW(printer_, id, 2, &job, 0));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
