@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
 
@@ -60,10 +61,7 @@ ModuleTable& Table() {
 
 // The key of a built-in module: ASCII lower case, ".dll" added when the name has no extension.
 std::string BuiltinKey(const std::wstring& name) {
-  std::string key = WideToUtf8(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string key = WideToUtf8(AsciiLower(name));
   const auto lastSeparator = key.find_last_of("\\/");
   const auto lastDot = key.rfind('.');
   if (lastDot == std::string::npos || (lastSeparator != std::string::npos && lastDot < lastSeparator)) {
