@@ -1,8 +1,11 @@
 #include "platform/store.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 
 #include "platform/last_error.h"
@@ -87,19 +90,42 @@ std::vector<unsigned char> Statement::Blob(int column) const {
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+namespace {
+
+// The open stores of this process. A forked child must never use its parent's connections
+// (SQLite forbids carrying one across fork), so the child starts with an empty table and
+// leaves the inherited connections alone.
+struct OpenStores {
+  std::mutex lock;
+  std::map<std::string, std::shared_ptr<Store>> byRoot;
+};
+
+OpenStores* openStores = nullptr;
+
+OpenStores& Stores() {
+  static const int registered = pthread_atfork(nullptr, nullptr, [] { openStores = new OpenStores; });
+  (void)registered;
+  static std::once_flag created;
+  std::call_once(created, [] {
+    if (openStores == nullptr) openStores = new OpenStores;  // lives to the end of the process
+  });
+  return *openStores;
+}
+
+}  // namespace
+
 std::shared_ptr<Store> Store::ForMachine() {
-  static std::mutex lock;
-  static auto* stores = new std::map<std::string, std::shared_ptr<Store>>;  // lives to the end of the process
+  OpenStores& stores = Stores();
   const std::string root = MachineRoot();
   struct stat info {};
   if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Fail(ERROR_PATH_NOT_FOUND, nullptr);
-  std::lock_guard guard(lock);
-  auto& store = (*stores)[root];
+  std::lock_guard guard(stores.lock);
+  auto& store = stores.byRoot[root];
   if (!store) {
     try {
       store.reset(new Store(MachinePath("store.db")));
     } catch (const StoreError& error) {
-      stores->erase(root);
+      stores.byRoot.erase(root);
       return Fail(error.code, nullptr);
     }
   }
@@ -121,7 +147,15 @@ Store::Store(std::string path) : path_(std::move(path)) {
 Store::~Store() { sqlite3_close(db_); }
 
 void Store::Exec(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowStoreError(db_, sql);
+  // SQLite answers BUSY without asking the busy handler in a few cases (a journal-mode switch or
+  // a WAL recovery racing another process that opens the new store), so those are retried here.
+  constexpr int kBusyRetries = 3000;
+  for (int attempt = 0;; ++attempt) {
+    const int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) return;
+    if ((result & 0xFF) != SQLITE_BUSY || attempt == kBusyRetries) ThrowStoreError(db_, sql);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void Store::EnsureSchema(const char* sql) {
