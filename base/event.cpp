@@ -1,6 +1,7 @@
 #include "base/event.h"
 
 #include "base/exception.h"
+#include "base/open_security.h"
 #include "platform/event.h"
 #include "platform/handle.h"
 #include "platform/wait.h"
@@ -12,19 +13,8 @@ Event::Event(bool manualReset) : handle_(platform::CreateEventW(nullptr, manualR
 }
 
 Event::Event(const wchar_t* name) : handle_(nullptr) {
-  // Every account may open the event: its real protection is the folder of the named objects.
-  platform::SECURITY_DESCRIPTOR descriptor;
-  if (!platform::InitializeSecurityDescriptor(&descriptor, platform::SECURITY_DESCRIPTOR_REVISION)) {
-    throw Win32Exception(18, L"event.cpp");
-  }
-  if (!platform::SetSecurityDescriptorDacl(&descriptor, 1, nullptr, 0)) {
-    throw Win32Exception(23, L"event.cpp");
-  }
-  platform::SECURITY_ATTRIBUTES attributes;
-  attributes.nLength = sizeof attributes;
-  attributes.lpSecurityDescriptor = &descriptor;
-  attributes.bInheritHandle = 0;
-  handle_ = platform::CreateEventW(&attributes, 1, 0, name);
+  OpenSecurity security(18, 23, L"event.cpp");
+  handle_ = platform::CreateEventW(security.Attributes(), 1, 0, name);
   if (handle_ == nullptr) {
     throw Win32Exception(35, L"event.cpp");
   }

@@ -1,6 +1,7 @@
 #include "base/mutex.h"
 
 #include "base/exception.h"
+#include "base/open_security.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
 #include "platform/mutex.h"
@@ -13,19 +14,8 @@ Mutex::Mutex() : handle_(platform::CreateMutexW(nullptr, 0, nullptr)) {
 }
 
 Mutex::Mutex(const wchar_t* name) {
-  // Every account may open the mutex: its real protection is the folder of the named objects.
-  platform::SECURITY_DESCRIPTOR descriptor;
-  if (!platform::InitializeSecurityDescriptor(&descriptor, platform::SECURITY_DESCRIPTOR_REVISION)) {
-    throw Win32Exception(17, L"mutex.cpp");
-  }
-  if (!platform::SetSecurityDescriptorDacl(&descriptor, 1, nullptr, 0)) {
-    throw Win32Exception(22, L"mutex.cpp");
-  }
-  platform::SECURITY_ATTRIBUTES attributes;
-  attributes.nLength = sizeof attributes;
-  attributes.lpSecurityDescriptor = &descriptor;
-  attributes.bInheritHandle = 0;
-  handle_ = platform::CreateMutexW(&attributes, 0, name);
+  OpenSecurity security(17, 22, L"mutex.cpp");
+  handle_ = platform::CreateMutexW(security.Attributes(), 0, name);
   if (handle_ == nullptr) {
     throw Win32Exception(35, L"mutex.cpp");
   }

@@ -19,6 +19,12 @@ SYSTEMTIME RealLocalTime() {
   std::tm parts{};
   localtime_r(&seconds, &parts);
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return SystemTimeFromParts(parts, static_cast<unsigned>(millis));
+}
+
+}  // namespace
+
+SYSTEMTIME SystemTimeFromParts(const std::tm& parts, unsigned milliseconds) {
   SYSTEMTIME time{};
   time.wYear = static_cast<std::uint16_t>(parts.tm_year + 1900);
   time.wMonth = static_cast<std::uint16_t>(parts.tm_mon + 1);
@@ -27,11 +33,9 @@ SYSTEMTIME RealLocalTime() {
   time.wHour = static_cast<std::uint16_t>(parts.tm_hour);
   time.wMinute = static_cast<std::uint16_t>(parts.tm_min);
   time.wSecond = static_cast<std::uint16_t>(parts.tm_sec);
-  time.wMilliseconds = static_cast<std::uint16_t>(millis);
+  time.wMilliseconds = static_cast<std::uint16_t>(milliseconds);
   return time;
 }
-
-}  // namespace
 
 void Sleep(DWORD milliseconds) {
   SleepHook hook;

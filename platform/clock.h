@@ -2,6 +2,7 @@
 // The one replaceable sleep and clock: the retry loops of the program pause through Sleep, so
 // tests can make the pauses instant and count them, and read the time through these calls.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 #include "platform/win_types.h"
@@ -18,6 +19,9 @@ struct SYSTEMTIME {
   std::uint16_t wSecond;
   std::uint16_t wMilliseconds;
 };
+
+// The record of a broken-down time (localtime_r or gmtime_r) and its milliseconds.
+SYSTEMTIME SystemTimeFromParts(const std::tm& parts, unsigned milliseconds);
 
 void Sleep(DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);

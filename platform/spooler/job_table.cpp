@@ -31,16 +31,7 @@ SYSTEMTIME UniversalTime(std::int64_t milliseconds) {
   const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  SYSTEMTIME time{};
-  time.wYear = static_cast<std::uint16_t>(parts.tm_year + 1900);
-  time.wMonth = static_cast<std::uint16_t>(parts.tm_mon + 1);
-  time.wDayOfWeek = static_cast<std::uint16_t>(parts.tm_wday);
-  time.wDay = static_cast<std::uint16_t>(parts.tm_mday);
-  time.wHour = static_cast<std::uint16_t>(parts.tm_hour);
-  time.wMinute = static_cast<std::uint16_t>(parts.tm_min);
-  time.wSecond = static_cast<std::uint16_t>(parts.tm_sec);
-  time.wMilliseconds = static_cast<std::uint16_t>(milliseconds % 1000);
-  return time;
+  return SystemTimeFromParts(parts, static_cast<unsigned>(milliseconds % 1000));
 }
 
 bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
