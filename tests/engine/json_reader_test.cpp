@@ -1,6 +1,7 @@
 // The reader of the driver list file: what it reads, and the message of each malformed input.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 #include "engine/printing/json.h"
@@ -40,6 +41,9 @@ struct Case {
   std::string input;
   std::string expected;
 };
+
+// Names each case by its expected result in the test listing.
+void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.expected; }
 
 class JsonReaderTest : public ::testing::TestWithParam<Case> {};
 
