@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -15,7 +14,7 @@
 #include "platform/file.h"
 #include "platform/last_error.h"
 #include "platform/wait.h"
-#include "program_runner.h"
+#include "support/program_runner.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -24,7 +23,6 @@ using namespace platform;
 
 class RoutingServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directory(scratch_); }
   void TearDown() override {
     // A service left running by a failed test is stopped.
     if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
@@ -32,7 +30,7 @@ class RoutingServiceTest : public ::testing::Test {
 
   ProgramRun Tool(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
-    return RunProgram(arguments, scratch_);
+    return RunProgram(std::move(arguments));
   }
 
   // One record of the log pipe: its text, or nothing when the pipe ended or stayed silent.
@@ -56,7 +54,6 @@ class RoutingServiceTest : public ::testing::Test {
   }
 
   TempMachine machine_;
-  std::string scratch_ = machine_.Path("scratch");
 };
 
 TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
