@@ -1,29 +1,32 @@
 // The machine tool's printer verbs and its spooler init step, run as a user runs them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/printing/json.h"
-#include "support/child_process.h"
 #include "support/port_reader.h"
 #include "support/print_spooler.h"
+#include "support/program_runner.h"
 #include "support/temp_machine.h"
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\V";
+constexpr const char* kDefaultPrinters =
+    "Name\tPort\tDriver\tJobs\n"
+    "Office\tOFFICE:\tVelloran PostScript\t0\n"
+    "Drafts\tDRAFTS:\tVelloran Text\t0\n";
+constexpr const char* kDefaultPorts =
+    "Name\tMonitor\n"
+    "FILE:\tLocal Monitor\n"
+    "OFFICE:\tLocal Monitor\n"
+    "DRAFTS:\tLocal Monitor\n";
 
 std::string Slurp(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -33,103 +36,142 @@ std::string Slurp(const std::string& path) {
 class PrinterVerbsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(machine_.Path("scratch"));
-    const ToolRun init = Tool({"init"});
+    const ProgramRun init = Tool({"init"});
     ASSERT_EQ(init.exitCode, 0) << init.err;
   }
 
-  ToolRun Tool(std::vector<std::string> args) {
-    const pid_t child = StartTool(std::move(args));
-    return {WaitChild(child), Slurp(machine_.Path("scratch/out")), Slurp(machine_.Path("scratch/err"))};
-  }
-
-  // Starts the tool; its output goes to scratch/out and scratch/err.
-  pid_t StartTool(std::vector<std::string> args) {
+  // The tool's command line on the test's machine.
+  std::vector<std::string> ToolWords(std::vector<std::string> args) const {
     args.insert(args.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
-    const std::string out = machine_.Path("scratch/out"), err = machine_.Path("scratch/err");
-    // Made before the fork: the child runs only what is safe beside the parent's threads.
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return ForkChild([&] {
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      execv(argv[0], argv.data());
-      return 127;
-    });
+    return args;
   }
+  ProgramRun Tool(std::vector<std::string> args) const { return RunProgram(ToolWords(std::move(args))); }
 
-  std::string WriteInput(const std::string& content) {
-    const std::string path = machine_.Path("scratch/input.prn");
+  std::string WriteInput(const std::string& content) const {
+    const std::string path = machine_.Path("input.prn");
     std::ofstream(path, std::ios::binary) << content;
     return path;
+  }
+
+  // A virtual printer "V" whose pipe port the test serves, or not.
+  static void AddVirtualPrinter() {
+    test_spooler::AddPort(kPipePort);
+    test_spooler::AddPrinter(L"V", kPipePort, L"Velloran PDF");
   }
 
   TempMachine machine_;
 };
 
-TEST_F(PrinterVerbsTest, InitInstallsTheDriversThatTheShippedFileDescribes) {
-  const ToolRun run = Tool({"drivers"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out,
+TEST_F(PrinterVerbsTest, InitInstallsDefaultDriversPortsAndPrintersOnce) {
+  const ProgramRun drivers = Tool({"drivers"});
+  ASSERT_EQ(drivers.exitCode, 0) << drivers.err;
+  EXPECT_EQ(drivers.out,
             "Name\tVersion\tDependent files\n"
             "Velloran Text\t3\t\n"
             "Velloran PostScript\t3\t\n"
             "Velloran XPS\t4\tPipelineConfig.xml\n"
-            "Velloran PDF\t3\t\n");
+            "Velloran PDF\t3\t\n"
+            "Velloran Fax\t3\t\n");
+  EXPECT_EQ(Tool({"ports"}).out, kDefaultPorts);
+  EXPECT_EQ(Tool({"printers"}).out, kDefaultPrinters);
+
+  // The shipped driver list file describes exactly the installed drivers, one of each kind.
   const std::string tool = VELLORAN_MACHINE_TOOL;
   const auto file = std::dynamic_pointer_cast<JSONObject>(
       ReadJSON(Slurp(tool.substr(0, tool.rfind('/')) + "/drivers.json")));
   ASSERT_NE(file, nullptr);
-  std::set<std::string> described;
-  for (const auto& member : file->GetMembers()) described.insert(member.first);
-  EXPECT_EQ(described,
-            (std::set<std::string>{"Velloran Text", "Velloran PostScript", "Velloran XPS", "Velloran PDF"}));
+  std::map<std::string, std::string> kinds;
+  for (const auto& [driver, value] : file->GetMembers()) {
+    const auto flags = std::dynamic_pointer_cast<JSONObject>(value);
+    ASSERT_NE(flags, nullptr) << driver;
+    for (const auto& [flag, set] : flags->GetMembers()) {
+      const auto on = std::dynamic_pointer_cast<JSONBoolean>(set);
+      ASSERT_NE(on, nullptr) << driver << " " << flag;
+      if (on->Value()) kinds[driver] += flag;
+    }
+    kinds.try_emplace(driver, "plain");
+  }
+  EXPECT_EQ(kinds, (std::map<std::string, std::string>{{"Velloran Text", "IsText"},
+                                                       {"Velloran PostScript", "plain"},
+                                                       {"Velloran XPS", "IsXPS"},
+                                                       {"Velloran PDF", "IsPDF"},
+                                                       {"Velloran Fax", "RequiresUI"}}));
 
-  EXPECT_EQ(Tool({"ports"}).out, "Name\tMonitor\nFILE:\tLocal Monitor\n");
+  ASSERT_EQ(Tool({"delete-printer", "Drafts"}).exitCode, 0);
+  const ProgramRun again = Tool({"init"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(Tool({"printers"}).out, "Name\tPort\tDriver\tJobs\nOffice\tOFFICE:\tVelloran PostScript\t0\n");
 }
 
 TEST_F(PrinterVerbsTest, PrintSendsTheFileToThePrintersPort) {
-  test_spooler::AddPrinter(L"Office", L"FILE:", L"Velloran Text");
-  EXPECT_EQ(Tool({"printers"}).out, "Name\tPort\tDriver\tJobs\nOffice\tFILE:\tVelloran Text\t0\n");
-
   const std::string content(70000, 'r');
-  const ToolRun run = Tool({"print", "Office", WriteInput(content), "--document", "Report"});
+  const ProgramRun run = Tool({"print", "Office", WriteInput(content), "--document", "Report"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "printed job 1 on Office (70000 bytes)\n");
-  EXPECT_EQ(Slurp(machine_.Path("ports/FILE%3A/1.prn")), content);
+  EXPECT_EQ(Slurp(machine_.Path("ports/OFFICE%3A/1.prn")), content);
   EXPECT_EQ(Tool({"jobs", "Office"}).out, "Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
 }
 
+// The job's record says what the options asked for while its port reads it.
+TEST_F(PrinterVerbsTest, PrintDescribesTheJobAsAsked) {
+  AddVirtualPrinter();
+  HoldingReader reader(kPipePort);
+  StartedProgram printing(ToolWords({"print", "V", WriteInput("12345"), "--document", "Invoice", "--user", "clerk",
+                                     "--machine", "FRONTDESK", "--datatype", "XPS_PASS", "--pages", "3", "--copies",
+                                     "4", "--color", "--duplex", "2", "--orientation", "2"}));
+  reader.WaitUntilRead();
+  const auto jobs = test_spooler::Jobs(L"V");
+  reader.Release();
+  const ProgramRun run = printing.Wait();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  ASSERT_EQ(jobs.size(), 1u);
+  const platform::JOB_INFO_2W& job = jobs[0];
+  EXPECT_EQ(job.pDocument, L"Invoice");
+  EXPECT_EQ(job.pUserName, L"clerk");
+  EXPECT_EQ(job.pNotifyName, L"clerk");
+  EXPECT_EQ(job.pMachineName, L"\\\\FRONTDESK");
+  EXPECT_EQ(job.pDatatype, L"XPS_PASS");
+  EXPECT_EQ(job.TotalPages, 3u);
+  EXPECT_EQ(job.Size, 5u);
+  ASSERT_TRUE(job.pDevMode.has_value());
+  EXPECT_EQ(job.pDevMode->dmCopies, 4);
+  EXPECT_EQ(job.pDevMode->dmColor, platform::DMCOLOR_COLOR);
+  EXPECT_EQ(job.pDevMode->dmDuplex, platform::DMDUP_VERTICAL);
+  EXPECT_EQ(job.pDevMode->dmOrientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(job.pDevMode->dmPaperSize, platform::DMPAPER_A4);  // the printer's own default
+}
+
 TEST_F(PrinterVerbsTest, JobThatItsPortRefusesStaysListedWithItsReason) {
-  const std::wstring port = L"\\\\.\\pipe\\com.velloran.port\\V";
-  test_spooler::AddPort(port);
-  test_spooler::AddPrinter(L"V", port, L"Velloran PDF");
-  const ToolRun run = Tool({"print", "V", WriteInput("data")});
+  AddVirtualPrinter();
+  const ProgramRun run = Tool({"print", "V", WriteInput("data")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "velloran-machine: job 1 stays in the queue of V: No program serves port "
             "\\\\.\\pipe\\com.velloran.port\\V: nothing reads its pipe.\n");
 
-  const ToolRun jobs = Tool({"jobs", "V"});
+  const ProgramRun jobs = Tool({"jobs", "V"});
   ASSERT_EQ(jobs.exitCode, 0) << jobs.err;
-  EXPECT_NE(jobs.out.find("\n1\t" + machine_.Path("scratch/input.prn") + "\t"), std::string::npos) << jobs.out;
+  EXPECT_NE(jobs.out.find("\n1\t" + machine_.Path("input.prn") + "\t"), std::string::npos) << jobs.out;
   EXPECT_NE(jobs.out.find("\t1\t4\t"), std::string::npos) << jobs.out;
   EXPECT_NE(jobs.out.find(" UTC\terror: No program serves port"), std::string::npos) << jobs.out;
+
+  const ProgramRun remove = Tool({"delete-printer", "V"});
+  EXPECT_EQ(remove.exitCode, 1);
+  EXPECT_EQ(remove.err,
+            "velloran-machine: cannot delete the printer V: The requested operation is not allowed when there are "
+            "jobs queued to the printer. (3009)\n");
 }
 
 // A job whose printing program dies while the job goes to its port can be resumed or cancelled.
 TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
-  const std::wstring port = L"\\\\.\\pipe\\com.velloran.port\\V";
-  test_spooler::AddPort(port);
-  test_spooler::AddPrinter(L"V", port, L"Velloran PDF");
-  const std::string input = WriteInput("data");
+  AddVirtualPrinter();
   {
-    HoldingReader reader(port);
-    const pid_t printing = StartTool({"print", "V", input});
+    HoldingReader reader(kPipePort);
+    StartedProgram printing(ToolWords({"print", "V", WriteInput("data")}));
     reader.WaitUntilRead();
-    kill(printing, SIGKILL);
-    WaitChild(printing);
+    kill(printing.Id(), SIGKILL);
+    printing.Wait();
   }
   const auto jobs = test_spooler::Jobs(L"V");
   ASSERT_EQ(jobs.size(), 1u);
@@ -139,15 +181,82 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
             std::string::npos);
 }
 
-TEST_F(PrinterVerbsTest, MistakesAreReportedClearly) {
-  EXPECT_EQ(Tool({"print", "Missing", WriteInput("x")}).err,
-            "velloran-machine: cannot open the printer Missing: The printer name is invalid. (1801)\n");
-  EXPECT_EQ(Tool({"print", "Missing", machine_.Path("scratch/none")}).err,
-            "velloran-machine: cannot read " + machine_.Path("scratch/none") + "\n");
-  const ToolRun usage = Tool({"print", "Missing"});
-  EXPECT_EQ(usage.exitCode, 2);
-  EXPECT_EQ(usage.err, "velloran-machine: usage: velloran-machine print PRINTER FILE [--document NAME]\n");
-  EXPECT_EQ(Tool({"jobs"}).exitCode, 2);
+// A file that fails while it is read leaves no job, and its port gets nothing.
+TEST_F(PrinterVerbsTest, FailedPrintLeavesNoJob) {
+  const std::string folder = machine_.Path("a-folder");
+  std::filesystem::create_directory(folder);
+  const ProgramRun run = Tool({"print", "Office", folder});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "velloran-machine: cannot read " + folder + "\n");
+  EXPECT_TRUE(test_spooler::Jobs(L"Office").empty());
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A")));
+}
+
+// Good and bad invocations of the changing verbs and of print, in order on one machine.
+TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
+  struct Step {
+    std::vector<std::string> words;
+    int exitCode;
+    std::string error;  // after "velloran-machine: "; empty for none
+  };
+  const std::string input = WriteInput("x");
+  const std::string missing = machine_.Path("missing.prn");
+  const std::string printUsage =
+      "usage: velloran-machine print PRINTER FILE [--document NAME] [--user NAME] [--machine NAME] "
+      "[--datatype RAW|XPS_PASS] [--pages N] [--copies N] [--color] [--duplex 1|2|3] [--orientation 1|2]";
+  const Step steps[] = {
+      {{"add-port", "LABELS:"}, 0, ""},
+      {{"add-port", "labels:"}, 1, "the port labels: exists already"},
+      {{"add-port", "A,B"}, 1, "not a name a port can have: A,B (at most 259 characters, no comma, no control character)"},
+      {{"add-port"}, 2, "usage: velloran-machine add-port NAME"},
+      {{"add-driver", "Label Driver", "--dependent-file", "LABEL.PPD", "--dependent-file", "LABEL.DLL"}, 0, ""},
+      {{"add-driver", "Label Driver", "--dependent-file"}, 2,
+       "usage: velloran-machine add-driver NAME [--dependent-file FILE]..."},
+      {{"add-driver", "Bad", "--dependent-file", ""}, 1,
+       "cannot add the printer driver Bad: The parameter is incorrect. (87)"},
+      {{"add-printer", "Labels", "--driver", "Label Driver", "--port", "LABELS:"}, 0, ""},
+      {{"add-printer", "labels", "--port", "LABELS:", "--driver", "Label Driver"}, 1,
+       "cannot add the printer labels: The printer already exists. (1802)"},
+      {{"add-printer", "Other", "--driver", "None", "--port", "LABELS:"}, 1,
+       "cannot add the printer Other: The printer driver is unknown. (1797)"},
+      {{"add-printer", "Other", "--driver", "Label Driver", "--port", "NONE:"}, 1,
+       "cannot add the printer Other: The specified port is unknown. (1796)"},
+      {{"add-printer", "Bad,Name", "--driver", "Label Driver", "--port", "LABELS:"}, 1,
+       "cannot add the printer Bad,Name: The printer name is invalid. (1801)"},
+      {{"add-printer", "Other", "--port", "LABELS:"}, 2,
+       "usage: velloran-machine add-printer NAME --driver DRIVER --port PORT"},
+      {{"delete-port", "LABELS:"}, 1, "cannot delete the port LABELS:: The requested resource is in use. (170)"},
+      {{"delete-printer", "Labels"}, 0, ""},
+      {{"delete-printer", "Labels"}, 1, "cannot open the printer Labels: The printer name is invalid. (1801)"},
+      {{"delete-port", "labels:"}, 0, ""},
+      {{"delete-port", "LABELS:"}, 1, "cannot delete the port LABELS:: The specified port is unknown. (1796)"},
+      {{"print", "Office", input, "--copies", "0"}, 2, "--copies takes a whole number from 1 to 32767"},
+      {{"print", "Office", input, "--duplex", "4"}, 2, "--duplex takes a whole number from 1 to 3"},
+      {{"print", "Office", input, "--orientation", "x"}, 2, "--orientation takes a whole number from 1 to 2"},
+      {{"print", "Office", input, "--pages", "-1"}, 2, "--pages takes a whole number from 0 to 10000"},
+      {{"print", "Office", input, "--datatype", "EMF"}, 2, "--datatype takes RAW or XPS_PASS"},
+      {{"print", "Office", input, "--user", ""}, 2, "--user takes a name that is not empty"},
+      {{"print", "Office", input, "--colour"}, 2, printUsage},
+      {{"print", "Office", input, "--copies", "2", "--copies", "3"}, 2, printUsage},
+      {{"print", "Office"}, 2, printUsage},
+      {{"print", "Missing", input}, 1, "cannot open the printer Missing: The printer name is invalid. (1801)"},
+      {{"print", "Office", missing}, 1, "cannot read " + missing},
+      {{"jobs"}, 2, "usage: velloran-machine jobs PRINTER"},
+      {{"printers", "Office"}, 2, "usage: velloran-machine printers"},
+  };
+  for (const Step& step : steps) {
+    std::string words;
+    for (const auto& word : step.words) words += " [" + word + "]";
+    const ProgramRun run = Tool(step.words);
+    EXPECT_EQ(run.exitCode, step.exitCode) << words;
+    EXPECT_EQ(run.err, step.error.empty() ? "" : "velloran-machine: " + step.error + "\n") << words;
+    EXPECT_EQ(run.out, "") << words;
+  }
+
+  EXPECT_NE(Tool({"drivers"}).out.find("\nLabel Driver\t3\tLABEL.PPD, LABEL.DLL\n"), std::string::npos);
+  EXPECT_EQ(Tool({"ports"}).out, kDefaultPorts);
+  EXPECT_EQ(Tool({"printers"}).out, kDefaultPrinters);
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A")));
 }
 
 }  // namespace

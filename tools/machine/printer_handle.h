@@ -1,5 +1,5 @@
 #pragma once
-// A printer opened by the tool for printing and reading, closed when it goes out of scope.
+// A printer opened by the tool, closed when it goes out of scope.
 #include <string>
 
 #include "platform/spooler/spooler.h"
@@ -9,8 +9,9 @@ namespace machine_tool {
 
 class PrinterHandle {
  public:
-  explicit PrinterHandle(const std::string& name) {
-    const platform::PRINTER_DEFAULTSW defaults{L"", std::nullopt, platform::PRINTER_ACCESS_USE};
+  // access: PRINTER_ACCESS_USE to print and read; more only for administrators.
+  explicit PrinterHandle(const std::string& name, platform::DWORD access = platform::PRINTER_ACCESS_USE) {
+    const platform::PRINTER_DEFAULTSW defaults{L"", std::nullopt, access};
     if (!platform::OpenPrinterW(platform::Utf8ToWide(name), &handle_, &defaults)) {
       SpoolerFailure("cannot open the printer " + name);
     }

@@ -1,11 +1,12 @@
-// The init step of the spooler: the port "FILE:" and the machine's default printer drivers,
-// the drivers that the shipped drivers.json describes.
+// The init step of the spooler: the port "FILE:", the machine's default printer drivers (those
+// that the shipped drivers.json describes) and two ordinary printers, each on a file port of
+// its own.
 #include <string>
 #include <vector>
 
-#include "platform/spooler/spooler.h"
+#include "platform/spooler/records.h"
 #include "tools/machine/init_step.h"
-#include "tools/machine/printer_errors.h"
+#include "tools/machine/printer_setup.h"
 
 namespace machine_tool {
 
@@ -17,26 +18,34 @@ struct DefaultDriver {
   std::vector<std::wstring> dependentFiles;
 };
 
-// The XPS driver is a version-4 driver with an XPS pipeline, so raw copies to it go as "XPS_PASS".
+// One of each kind that the system treats apart: text, plain, XPS (a version-4 driver with an
+// XPS pipeline, so raw copies to it go as "XPS_PASS"), PDF, and one that needs its own user
+// interface and so is never offered for a virtual printer.
 const DefaultDriver kDefaultDrivers[] = {
     {L"Velloran Text", 3, {}},
     {L"Velloran PostScript", 3, {}},
     {L"Velloran XPS", 4, {L"PipelineConfig.xml"}},
     {L"Velloran PDF", 3, {}},
+    {L"Velloran Fax", 3, {}},
+};
+
+struct DefaultPrinter {
+  const wchar_t* name;
+  const wchar_t* port;
+  const wchar_t* driver;
+};
+
+const DefaultPrinter kDefaultPrinters[] = {
+    {L"Office", L"OFFICE:", L"Velloran PostScript"},
+    {L"Drafts", L"DRAFTS:", L"Velloran Text"},
 };
 
 void InstallSpooler(const InitOptions&) {
-  const platform::PORT_INFO_1W filePort{L"FILE:"};
-  if (!platform::AddPortExW(nullptr, 1, &filePort, L"Local Port")) SpoolerFailure("cannot add the port FILE:");
-  for (const auto& defaultDriver : kDefaultDrivers) {
-    platform::DRIVER_INFO_3W driver;
-    driver.cVersion = defaultDriver.version;
-    driver.pName = defaultDriver.name;
-    driver.pDependentFiles = defaultDriver.dependentFiles;
-    driver.pDefaultDataType = L"RAW";
-    if (!platform::AddPrinterDriverW(nullptr, driver)) {
-      SpoolerFailure("cannot add the printer driver " + platform::WideToUtf8(defaultDriver.name));
-    }
+  AddLocalPort(L"FILE:");
+  for (const auto& driver : kDefaultDrivers) AddDriver(driver.name, driver.version, driver.dependentFiles);
+  for (const auto& printer : kDefaultPrinters) {
+    AddLocalPort(printer.port);
+    AddPrinter(printer.name, printer.port, printer.driver);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
 #include "tools/machine/printer_handle.h"
 
@@ -15,12 +16,8 @@ namespace {
 
 using platform::WideToUtf8;
 
-void Expect(const std::vector<std::string>& args, std::size_t count, const char* usage) {
-  if (args.size() != count) throw ToolError{std::string("usage: velloran-machine ") + usage, 2};
-}
-
 int Printers(const std::vector<std::string>& args) {
-  Expect(args, 0, "printers");
+  const VerbArguments arguments(args, 0, "printers");
   RequireMachine();
   std::vector<platform::PRINTER_INFO_2W> printers;
   if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) SpoolerFailure("cannot list printers");
@@ -33,7 +30,7 @@ int Printers(const std::vector<std::string>& args) {
 }
 
 int Ports(const std::vector<std::string>& args) {
-  Expect(args, 0, "ports");
+  const VerbArguments arguments(args, 0, "ports");
   RequireMachine();
   std::vector<platform::PORT_INFO_2W> ports;
   if (!platform::EnumPortsW(nullptr, ports)) SpoolerFailure("cannot list ports");
@@ -45,7 +42,7 @@ int Ports(const std::vector<std::string>& args) {
 }
 
 int Drivers(const std::vector<std::string>& args) {
-  Expect(args, 0, "drivers");
+  const VerbArguments arguments(args, 0, "drivers");
   RequireMachine();
   std::vector<platform::DRIVER_INFO_3W> drivers;
   if (!platform::EnumPrinterDriversW(nullptr, nullptr, drivers)) SpoolerFailure("cannot list printer drivers");
@@ -73,11 +70,12 @@ std::string StatusText(const platform::JOB_INFO_2W& job) {
 }
 
 int Jobs(const std::vector<std::string>& args) {
-  Expect(args, 1, "jobs PRINTER");
+  const VerbArguments arguments(args, 1, "jobs PRINTER");
   RequireMachine();
-  const PrinterHandle printer(args[0]);
+  const std::string& name = arguments.Operand(0);
+  const PrinterHandle printer(name);
   std::vector<platform::JOB_INFO_2W> jobs;
-  if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs)) SpoolerFailure("cannot list the jobs of " + args[0]);
+  if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs)) SpoolerFailure("cannot list the jobs of " + name);
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   for (const auto& job : jobs) {
     const auto& at = job.Submitted;

@@ -1,5 +1,5 @@
-// print PRINTER FILE [--document NAME]: sends the file unchanged to the printer as one raw
-// document and waits until the printer's port has taken it.
+// print PRINTER FILE [options]: prints the file as an application of this machine would, as
+// one document through the spooler, and waits until the printer's port has taken it.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,35 +10,25 @@
 #include "tools/machine/init_step.h"
 #include "tools/machine/printer_errors.h"
 #include "tools/machine/printer_handle.h"
+#include "tools/machine/printer_print_request.h"
 
 namespace machine_tool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: velloran-machine print PRINTER FILE [--document NAME]";
-
-struct PrintRequest {
-  std::string printer;
-  std::string file;
-  std::string document;  // the file's name as given, unless named
-};
-
-PrintRequest ParseRequest(const std::vector<std::string>& args) {
-  if (args.size() == 2) return {args[0], args[1], args[1]};
-  if (args.size() == 4 && args[2] == "--document") return {args[0], args[1], args[3]};
-  throw ToolError{kUsage, 2};
-}
-
-// Ends the document when the copy stops half-way, so that no job stays spooling.
+// The job being spooled. One that is not ended is cancelled, so that a print that fails
+// half-way leaves no job behind and sends nothing to the port.
 class Document {
  public:
-  Document(platform::HANDLE printer, const std::string& name) : printer_(printer) {
-    const platform::DOC_INFO_1W info{platform::Utf8ToWide(name), L"", L"RAW"};
+  Document(platform::HANDLE printer, const PrintRequest& request) : printer_(printer) {
+    const platform::DOC_INFO_1W info{request.document, L"", request.datatype};
     job_ = platform::StartDocPrinterW(printer, 1, &info);
     if (job_ == 0) SpoolerFailure("cannot start the document");
   }
   ~Document() {
-    if (open_) platform::EndDocPrinter(printer_);
+    if (!open_) return;
+    platform::SetJobW(printer_, job_, 0, nullptr, platform::JOB_CONTROL_CANCEL);
+    platform::EndDocPrinter(printer_);
   }
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -55,6 +45,15 @@ class Document {
   bool open_ = true;
 };
 
+// The names and settings asked for go into the job's record before it is handed to its port.
+void DescribeJob(platform::HANDLE printer, platform::DWORD jobId, const PrintRequest& request) {
+  if (!request.ChangesJob()) return;
+  platform::JOB_INFO_2W job;
+  if (!platform::GetJobW(printer, jobId, job)) SpoolerFailure("cannot read job " + std::to_string(jobId));
+  request.ApplyTo(job);
+  if (!platform::SetJobW(printer, jobId, 2, &job, 0)) SpoolerFailure("cannot describe job " + std::to_string(jobId));
+}
+
 std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
   std::uint64_t total = 0;
   std::vector<char> buffer(65536);
@@ -69,17 +68,32 @@ std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
   return total;
 }
 
+// The file's data makes the first page; the pages after it are empty. With no pages the data
+// goes outside any page, as raw data often does.
+std::uint64_t CopyPages(std::ifstream& file, platform::HANDLE printer, platform::DWORD pages) {
+  if (pages == 0) return Copy(file, printer);
+  std::uint64_t size = 0;
+  for (platform::DWORD page = 0; page < pages; ++page) {
+    if (!platform::StartPagePrinter(printer)) SpoolerFailure("cannot start a page");
+    if (page == 0) size = Copy(file, printer);
+    if (!platform::EndPagePrinter(printer)) SpoolerFailure("cannot end a page");
+  }
+  return size;
+}
+
 int Print(const std::vector<std::string>& args) {
-  const PrintRequest request = ParseRequest(args);
+  const PrintRequest request = ParsePrintRequest(args);
   RequireMachine();
   std::ifstream file(request.file, std::ios::binary);
   if (!file) throw ToolError{"cannot read " + request.file};
-  const PrinterHandle printer(request.printer);
-  Document document(printer.Get(), request.document);
-  if (!platform::StartPagePrinter(printer.Get())) SpoolerFailure("cannot start the page");
-  const std::uint64_t size = Copy(file, printer.Get());
+  // Restating who printed a job is for administrators.
+  const PrinterHandle printer(request.printer, request.RestatesSubmitter()
+                                                   ? platform::PRINTER_ACCESS_USE | platform::PRINTER_ACCESS_ADMINISTER
+                                                   : platform::PRINTER_ACCESS_USE);
+  Document document(printer.Get(), request);
+  DescribeJob(printer.Get(), document.Job(), request);
+  const std::uint64_t size = CopyPages(file, printer.Get(), request.pages);
   if (file.bad()) throw ToolError{"cannot read " + request.file};
-  platform::EndPagePrinter(printer.Get());
   document.End();
   platform::WaitForJobDeliveries();
 
@@ -93,7 +107,11 @@ int Print(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Verb printVerb("print", "print PRINTER FILE [--document NAME]   print a file to a printer unchanged", Print);
+const Verb printVerb("print",
+                     "print PRINTER FILE [--document NAME] [--user NAME] [--machine NAME] [--datatype RAW|XPS_PASS]\n"
+                     "        [--pages N] [--copies N] [--color] [--duplex 1|2|3] [--orientation 1|2]\n"
+                     "                           print a file unchanged and wait until its port has it",
+                     Print);
 
 }  // namespace
 
