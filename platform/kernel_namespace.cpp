@@ -16,6 +16,8 @@
 #include "platform/codepage.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
+#include "platform/path_component.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -48,44 +50,8 @@ ProcessObjects& Objects() {
   return *processObjects;
 }
 
-// A file name for an object name: safe characters stay, every other byte of its UTF-8 form
-// becomes %XX, so no name can climb out of the folder; a long one is cut and hashed.
-std::string FileStem(const std::wstring& name) {
-  std::string stem;
-  for (const unsigned char c : WideToUtf8(name)) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        (c == '.' && !stem.empty())) {
-      stem += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      stem += escaped;
-    }
-  }
-  if (stem.size() > kMaxFileStem) {
-    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a of the whole stem
-    for (const char c : stem) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, "#%016llx", static_cast<unsigned long long>(hash));
-    stem = stem.substr(0, kMaxFileStem - 17) + suffix;
-  }
-  return stem;
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+// A file name for an object name: no name can climb out of the folder, a long one is cut and hashed.
+std::string FileStem(const std::wstring& name) { return BoundedPathComponent(name, kMaxFileStem); }
 
 // Opens the kernel folder, making it when missing. Refuses a folder that another account could
 // write into or that belongs to another account than root or this process's.
@@ -138,16 +104,16 @@ const char* DataSuffix(ObjectKind kind) { return kind == ObjectKind::Event ? ".e
 std::unique_ptr<NamedObjectFiles> OpenFiles(const std::wstring& name, ObjectKind kind,
                                             const std::function<bool(int)>& initialise, bool& created) {
   std::string folderPath;
-  Descriptor folder(OpenKernelFolder(folderPath));
+  UniqueFd folder(OpenKernelFolder(folderPath));
   if (folder.Get() < 0) return nullptr;
   const std::string stem = FileStem(name);
 
   // Creators take the namespace lock, so that the test "does anyone have it open" and the
   // making of the object are one step for every process.
-  Descriptor namespaceLock(OpenObjectFile(folder.Get(), ".namespace"));
+  UniqueFd namespaceLock(OpenObjectFile(folder.Get(), ".namespace"));
   if (namespaceLock.Get() < 0 || LockFile(namespaceLock.Get(), LOCK_EX) != 0) return nullptr;
 
-  Descriptor presence(OpenObjectFile(folder.Get(), stem + ".obj"));
+  UniqueFd presence(OpenObjectFile(folder.Get(), stem + ".obj"));
   if (presence.Get() < 0) return nullptr;
   const char kindByte = static_cast<char>(kind);
   created = LockFile(presence.Get(), LOCK_EX | LOCK_NB) == 0;
@@ -163,7 +129,7 @@ std::unique_ptr<NamedObjectFiles> OpenFiles(const std::wstring& name, ObjectKind
   }
 
   const std::string dataName = stem + DataSuffix(kind);
-  Descriptor data(OpenObjectFile(folder.Get(), dataName));
+  UniqueFd data(OpenObjectFile(folder.Get(), dataName));
   if (data.Get() < 0) return nullptr;
   if (created) {
     if (pwrite(presence.Get(), &kindByte, 1, 0) != 1 || ftruncate(data.Get(), 0) != 0 || !initialise(data.Get())) {

@@ -37,4 +37,11 @@ std::string HashedPathComponent(const std::string& bytes) {
   return hashed;
 }
 
+std::string BoundedPathComponent(const std::wstring& text, std::size_t maxBytes) {
+  const std::string name = EncodePathComponent(text);
+  if (name.size() <= maxBytes) return name;
+  const std::string hash = HashedPathComponent(WideToUtf8(text));
+  return name.substr(0, maxBytes - hash.size()) + hash;
+}
+
 }  // namespace platform

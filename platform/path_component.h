@@ -14,4 +14,8 @@ std::string EncodePathComponent(const std::wstring& text);
 // too long to use, which no encoded component can equal.
 std::string HashedPathComponent(const std::string& bytes);
 
+// EncodePathComponent of the text, cut to at most maxBytes and ended by the hash of the whole
+// text when it is longer, so that long names stay distinct.
+std::string BoundedPathComponent(const std::wstring& text, std::size_t maxBytes);
+
 }  // namespace platform

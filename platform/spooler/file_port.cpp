@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/path_component.h"
 #include "platform/spooler/port_output.h"
+#include "platform/unique_fd.h"
 
 namespace platform::spooler {
 
@@ -17,27 +18,8 @@ namespace {
 // Folder names stay well inside the 255 bytes a file name may have.
 constexpr std::size_t kMaxFolderName = 200;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The port's name as one folder name; a name too long is cut and ends in a hash of the whole.
-std::string PortFolderName(const std::wstring& port) {
-  const std::string name = EncodePathComponent(port);
-  if (name.size() <= kMaxFolderName) return name;
-  const std::string hash = HashedPathComponent(WideToUtf8(port));
-  return name.substr(0, kMaxFolderName - hash.size()) + hash;
-}
+std::string PortFolderName(const std::wstring& port) { return BoundedPathComponent(port, kMaxFolderName); }
 
 // The folder inside the parent, made when missing; never followed through a link.
 int OpenFolder(int parent, const std::string& name) {
@@ -72,27 +54,27 @@ bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wst
     problem = L"The output of port " + port + L" cannot be written: " + ErrnoText(err);
     return false;
   };
-  const Descriptor root(open(MachineRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.Fd() < 0) return fail(errno);
-  const Descriptor ports(OpenFolder(root.Fd(), "ports"));
-  if (ports.Fd() < 0) return fail(errno);
-  const Descriptor folder(OpenFolder(ports.Fd(), PortFolderName(port)));
-  if (folder.Fd() < 0) return fail(errno);
+  const UniqueFd root(open(MachineRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.Get() < 0) return fail(errno);
+  const UniqueFd ports(OpenFolder(root.Get(), "ports"));
+  if (ports.Get() < 0) return fail(errno);
+  const UniqueFd folder(OpenFolder(ports.Get(), PortFolderName(port)));
+  if (folder.Get() < 0) return fail(errno);
   const std::string name = std::to_string(jobId) + ".prn";
   const std::string partial = name + ".part";
   {
-    const Descriptor file(
-        openat(folder.Fd(), partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (file.Fd() < 0) return fail(errno);
-    if (!CopyData(dataFd, file.Fd()) || fsync(file.Fd()) != 0) {
+    const UniqueFd file(
+        openat(folder.Get(), partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file.Get() < 0) return fail(errno);
+    if (!CopyData(dataFd, file.Get()) || fsync(file.Get()) != 0) {
       const int err = errno;
-      unlinkat(folder.Fd(), partial.c_str(), 0);
+      unlinkat(folder.Get(), partial.c_str(), 0);
       return fail(err);
     }
   }
-  if (renameat(folder.Fd(), partial.c_str(), folder.Fd(), name.c_str()) != 0) {
+  if (renameat(folder.Get(), partial.c_str(), folder.Get(), name.c_str()) != 0) {
     const int err = errno;
-    unlinkat(folder.Fd(), partial.c_str(), 0);
+    unlinkat(folder.Get(), partial.c_str(), 0);
     return fail(err);
   }
   return true;

@@ -7,24 +7,11 @@
 
 #include "platform/path_map.h"
 #include "platform/spooler/port_output.h"
+#include "platform/unique_fd.h"
 
 namespace platform::spooler {
 
 namespace {
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A connected socket of the given type, or -1 with errno set.
 int Connect(const std::string& socketPath, int type) {
@@ -82,7 +69,7 @@ bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem)
                   : L"Port " + port + L" cannot be reached: " + ErrnoText(errno);
     return false;
   }
-  const Socket connection(fd);
+  const UniqueFd connection(fd);
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(dataFd, buffer, sizeof buffer);
