@@ -8,6 +8,7 @@
 #include "base/help.h"
 #include "base/log.h"
 #include "base/openurl.h"
+#include "console/commands/printer_commands.h"
 #include "console/mainframecontroller.h"
 #include "console/shell.h"
 #include "console/splash.h"
@@ -24,11 +25,11 @@ void MainFrameController::OnMenuEditClick(wxCommandEvent& event) { OnToolEditCli
 
 void MainFrameController::OnMenuDeleteClick(wxCommandEvent& event) { OnToolDeleteClick(event); }
 
-void MainFrameController::OnToolNewClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "New Printer"); }
+void MainFrameController::OnToolNewClick(wxCommandEvent&) { NewPrinterCommand(*this); }
 
-void MainFrameController::OnToolEditClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Edit Printer"); }
+void MainFrameController::OnToolEditClick(wxCommandEvent&) { EditPrinterCommand(*this); }
 
-void MainFrameController::OnToolDeleteClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Delete Printer"); }
+void MainFrameController::OnToolDeleteClick(wxCommandEvent&) { DeletePrinterCommand(*this); }
 
 void MainFrameController::OnMenuRawPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Raw Print"); }
 

@@ -90,25 +90,17 @@ TEST_F(ControllerTest, TheTestToolFollowsTheSelectionOnly) {
   EXPECT_EQ(controller_->GetSelectedPrinter(), "");
 }
 
-TEST_F(ControllerTest, CommandsOfLaterVersionsSaySoAndTheDeleteKeyAsksForDelete) {
-  const std::vector<std::pair<int, std::wstring>> commands{
-      {console_ids::MenuNewPrinter, L"New Printer"},  {console_ids::PopupEditPrinter, L"Edit Printer"},
-      {console_ids::MenuBackup, L"Backup"},           {console_ids::MenuBeforeActions, L"Before Actions"},
-      {console_ids::ToolTestPrint, L"Test Print"},    {console_ids::MenuPurgePorts, L"Purge Unused Ports"}};
+TEST_F(ControllerTest, CommandsOfLaterVersionsSaySo) {
+  const std::vector<std::pair<int, std::wstring>> commands{{console_ids::MenuBackup, L"Backup"},
+                                                           {console_ids::MenuBeforeActions, L"Before Actions"},
+                                                           {console_ids::ToolTestPrint, L"Test Print"},
+                                                           {console_ids::MenuPurgePorts, L"Purge Unused Ports"}};
   for (const auto& [id, name] : commands) Command(id);
 
-  wxListEvent otherKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
-  otherKey.m_code = 'A';
-  Dispatch(otherKey);
-  wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
-  deleteKey.m_code = 127;
-  Dispatch(deleteKey);
-
-  ASSERT_EQ(dialogs_.Boxes().size(), commands.size() + 1);
+  ASSERT_EQ(dialogs_.Boxes().size(), commands.size());
   for (size_t i = 0; i < commands.size(); ++i) {
     EXPECT_EQ(dialogs_.Boxes()[i].text, commands[i].second + L" is not available in this version of Velloran.");
   }
-  EXPECT_EQ(dialogs_.Boxes().back().text, L"Delete Printer is not available in this version of Velloran.");
 }
 
 }  // namespace

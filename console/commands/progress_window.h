@@ -1,0 +1,25 @@
+#pragma once
+// The progress dialog of a long console command: application-modal, without a cancel button,
+// 350 x 150 and a little left of and above its usual place. Finish leaves the last message up
+// for a second; destroying the window without Finish (a failed command) closes it at once.
+#include <memory>
+#include <string>
+
+#include "engine/changes/change_progress.h"
+
+class wxProgressDialog;
+class wxWindow;
+
+class ProgressWindow : public IChangeProgress {
+ public:
+  ProgressWindow(const std::wstring& title, const std::wstring& firstMessage, wxWindow* parent);
+  ~ProgressWindow() override;
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  void Update(int percent, const std::wstring& message = std::wstring()) override;
+  void Finish();
+
+ private:
+  std::unique_ptr<wxProgressDialog> dialog;
+};

@@ -1,0 +1,56 @@
+#include "console/wizard/printer_name_validator.h"
+
+#include <wx/msgdlg.h>
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/portnames.h"
+#include "engine/changes/printer_name.h"
+#include "engine/ports/pipe_port.h"
+#include "engine/printing/printers.h"
+#include "platform/ascii_case.h"
+
+namespace {
+
+constexpr const wchar_t* kPrinterNameUsed = L"This printer name is already used, please enter a unique name";
+constexpr const wchar_t* kPortNameUsed = L"This port name is already used, please enter a unique name";
+
+// The spooler compares printer and port names without regard to ASCII case.
+bool SameName(const std::wstring& a, const std::wstring& b) { return platform::AsciiLower(a) == platform::AsciiLower(b); }
+
+std::wstring FindNameInUse(const std::wstring& name) {
+  for (const auto& printer : GetPrinters(false)) {
+    if (SameName(printer, name)) return kPrinterNameUsed;
+  }
+  const std::wstring pipePort = PipePortName(name);
+  for (const auto& port : PortNames()) {
+    if (SameName(port, name)) return kPortNameUsed;
+    // A pipe port left over from an earlier printer may be reused; one that a printer still
+    // uses may not, or two printers would share one port and one action list.
+    if (SameName(port, pipePort) && !FindPrintersForPort(port).empty()) return kPortNameUsed;
+  }
+  return std::wstring();
+}
+
+}  // namespace
+
+std::wstring FindPrinterNameProblem(const std::wstring& name, const std::wstring& originalName) {
+  if (name.empty()) return L"Please enter a name for your virtual printer";
+  if (SameName(name, originalName)) return std::wstring();
+  if (std::wstring problem = CheckPrinterName(name); !problem.empty()) return problem;
+  try {
+    return FindNameInUse(name);
+  } catch (const Exception& error) {
+    Log::Instance().Error(error.GetMessage(), false, nullptr);
+  } catch (...) {
+    Log::Instance().Error(L"Unknown exception in PrinterNameValidator::Validate", false, nullptr);
+  }
+  return std::wstring();
+}
+
+bool PrinterNameValidator::Validate(wxWindow*) {
+  const std::wstring problem = FindPrinterNameProblem(ControlValue(), originalName);
+  if (problem.empty()) return true;
+  wxMessageBox(problem, L"Message", wxOK | wxCENTRE, nullptr);
+  return false;
+}

@@ -1,0 +1,171 @@
+// The New, Edit and Delete printer commands of the main window, end to end on a machine of the
+// test's own: the wizard driven as a user would, the spooler, the configuration and the list.
+#include "console/commands/printer_commands.h"
+
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "console/actions/action_list_ctrl.h"
+#include "console/actions/new_action_dialog.h"
+#include "console/ids.h"
+#include "console/mainframecontroller.h"
+#include "console/queueslistctrl.h"
+#include "engine/printer_changes_fixture.h"
+#include "engine/printing/printers.h"
+#include "test_actions.h"
+#include "wizard_driver.h"
+
+namespace {
+
+using namespace wizard_driver;
+
+constexpr int kActionGroupRow = 4;
+
+class PrinterCommandsTest : public PrinterChangesTest {
+ protected:
+  PrinterCommandsTest() : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {}
+  ~PrinterCommandsTest() override {
+    controller.reset();
+    wxTheApp->ProcessIdle();
+  }
+
+  QueuesListCtrl* List() const { return controller->GetFrame()->GetPrinterList(); }
+
+  void Command(int id) const {
+    wxCommandEvent command(wxEVT_MENU, id);
+    controller->GetFrame()->GetEventHandler()->ProcessEvent(command);
+  }
+
+  // Adds an action group from the catalogue on the wizard's actions page.
+  void AddActionGroup(CreatePrinterWizard* wizard) {
+    answers.Then([](wxDialog* dialog) {
+      static_cast<NewActionDialog*>(dialog)->list->SetSelection(kActionGroupRow);
+      return static_cast<int>(wxID_OK);
+    });
+    Press(wizard->actionsPage->actions, ActionsBox::ID_ADD);
+  }
+
+  DialogAnswerer answers;
+  ScopedEditor groups;
+  std::unique_ptr<MainFrameController> controller;
+};
+
+TEST_F(PrinterCommandsTest, NewCreatesAVirtualPrinterWithItsActions) {
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    TypeName(wizard, L"Sales");
+    Next(wizard);
+    Next(wizard);
+    AddActionGroup(wizard);
+    AddActionGroup(wizard);
+    Next(wizard);
+  });
+  Command(console_ids::ToolNew);
+
+  EXPECT_EQ(GetPrinters(true), std::vector<std::wstring>{L"Sales"});
+  EXPECT_EQ(PrinterInfo(L"Sales").pPortName, PipePortName(L"Sales"));
+  EXPECT_EQ(PrinterInfo(L"Sales").pDriverName, kDriver);
+  EXPECT_EQ(Record(L"Sales")->list.actions.Count(), 2u);
+  EXPECT_EQ(controller->GetSelectedPrinter(), L"Sales");
+  EXPECT_EQ(sleeps_.back(), 1000u);
+  EXPECT_EQ(answers.Unanswered(), 0);
+  EXPECT_TRUE(controller->GetFrame()->IsEnabled());
+}
+
+TEST_F(PrinterCommandsTest, CancelledNewChangesNothing) {
+  const MachineState before = State();
+  answers.ThenReturn(wxID_CANCEL);
+  Command(console_ids::MenuNewPrinter);
+  ExpectSameState(before, State(), "after a cancelled New");
+  EXPECT_TRUE(sleeps_.empty());
+}
+
+TEST_F(PrinterCommandsTest, FailedNewIsShownAndRolledBack) {
+  WriteConfiguration("not a configuration");
+  const MachineState before = State();
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    TypeName(wizard, L"Sales");
+    Next(wizard);
+    Next(wizard);
+    Next(wizard);
+  });
+  answers.ThenReturn(wxID_OK);
+  Command(console_ids::ToolNew);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"Cannot read settings file (settings.cpp-62)");
+  EXPECT_EQ(answers.Boxes()[0].caption, L"Message");
+  ExpectSameState(before, State(), "after the failed New");
+}
+
+class ExistingPrinterTest : public PrinterCommandsTest {
+ protected:
+  ExistingPrinterTest() {
+    AddVirtualPrinter(L"A", TwoActions());
+    controller->RefreshPrinters(L"A");
+  }
+};
+
+TEST_F(ExistingPrinterTest, EditRenamesThePrinterAndChangesItsActions) {
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    EXPECT_EQ(wizard->GetTitle(), L"Edit Virtual Printer");
+    TypeName(wizard, L"B");
+    Next(wizard);
+    Next(wizard);
+    Press(wizard->actionsPage->actions, ActionsBox::ID_DELETE);  // no row selected: nothing
+    static_cast<ActionListCtrl*>(wizard->actionsPage->actions->FindWindow(ActionsBox::ID_LIST))->SetSelection(0);
+    Press(wizard->actionsPage->actions, ActionsBox::ID_DELETE);
+    AddActionGroup(wizard);
+    Next(wizard);
+  });
+  Command(console_ids::PopupEditPrinter);
+
+  EXPECT_EQ(GetPrinters(false), std::vector<std::wstring>{L"B"});
+  EXPECT_EQ(PrinterInfo(L"B").pPortName, PipePortName(L"B"));
+  EXPECT_EQ(PortNames(), std::vector<std::wstring>{PipePortName(L"B")});
+  EXPECT_EQ(RecordNames(), std::vector<std::wstring>{L"B"});
+  EXPECT_EQ(Labels(Record(L"B")->list.actions), (std::vector<std::wstring>{L"second", L"New Port"}));
+  EXPECT_EQ(List()->GetItemText(0), L"B");
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+TEST_F(ExistingPrinterTest, EditOfAnUnchangedPrinterKeepsItsDriverAndActions) {
+  const MachineState before = State();
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    Next(wizard);
+    Next(wizard);
+    Next(wizard);
+  });
+  Command(console_ids::MenuEditPrinter);
+  ExpectSameState(before, State(), "after an edit that changed nothing");
+}
+
+TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
+  answers.ThenReturn(wxID_NO);
+  wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
+  deleteKey.m_code = 127;
+  controller->GetFrame()->GetEventHandler()->ProcessEvent(deleteKey);
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"Are you sure you want to remove the printer \"A\" and all its actions?");
+  EXPECT_EQ(answers.Boxes()[0].caption, L"Delete Printer");
+  EXPECT_EQ(GetPrinters(true), std::vector<std::wstring>{L"A"});
+
+  answers.ThenReturn(wxID_YES);
+  Command(console_ids::ToolDelete);
+  EXPECT_TRUE(GetPrinters(false).empty());
+  EXPECT_TRUE(PortNames().empty());
+  EXPECT_TRUE(RecordNames().empty());
+  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(controller->GetSelectedPrinter(), L"");
+}
+
+TEST_F(ExistingPrinterTest, EditWithNothingSelectedDoesNothing) {
+  List()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+  Command(console_ids::ToolEdit);
+  EXPECT_EQ(answers.Unanswered(), 0);
+  EXPECT_TRUE(answers.Boxes().empty());
+}
+
+}  // namespace

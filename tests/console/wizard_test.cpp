@@ -1,0 +1,155 @@
+// The create-printer wizard: the name check, presets for an edit, the page flow with its
+// checks and driver flags, Add New and Help.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <string>
+#include <vector>
+
+#include "console/actions/actions_box.h"
+#include "console/wizard/create_printer_wizard_controller.h"
+#include "console/wizard/driver_page_controller.h"
+#include "console/wizard/drivers_combo_box.h"
+#include "console/wizard/printer_name_validator.h"
+#include "engine/changes/printer_name.h"
+#include "engine/printing/drivers.h"
+#include "engine/printer_changes_fixture.h"
+#include "wizard_driver.h"
+
+namespace {
+
+using namespace wizard_driver;
+
+class WizardTest : public PrinterChangesTest {
+ protected:
+  WizardTest() { frame = new wxFrame(nullptr, wxID_ANY, L"test"); }
+  ~WizardTest() override { frame->Destroy(); }
+
+  DialogAnswerer answers;
+  wxFrame* frame;
+};
+
+TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
+  AddPort(L"LPT1:");
+  AddPrinter(L"Accounts", L"LPT1:");
+  AddPort(PipePortName(L"Taken"));
+  AddPrinter(L"Renamed", PipePortName(L"Taken"));
+  AddPort(PipePortName(L"Leftover"));
+
+  const std::wstring printerUsed = L"This printer name is already used, please enter a unique name";
+  const std::wstring portUsed = L"This port name is already used, please enter a unique name";
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* original;
+    std::wstring problem;
+  };
+  const Case cases[] = {
+      {L"", L"", L"Please enter a name for your virtual printer"},
+      {L"ACCOUNTS", L"", printerUsed},
+      {L"lpt1:", L"", portUsed},
+      {L"Taken", L"", portUsed},
+      {L"Leftover", L"", L""},
+      {L"Sales", L"", L""},
+      {L"Sales/Floor", L"", CheckPrinterName(L"Sales/Floor")},
+      {L"a,b", L"", CheckPrinterName(L"a,b")},
+      {L"accounts", L"Accounts", L""},
+      {L"Renamed", L"Accounts", printerUsed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindPrinterNameProblem(c.name, c.original), c.problem) << platform::WideToUtf8(c.name);
+  }
+}
+
+TEST_F(WizardTest, EditPresetsKeepADriverThatTheListDoesNotOffer) {
+  AddDriver(L"Velloran PDF");
+  CreatePrinterWizardController wizard(frame);
+  EXPECT_EQ(wizard.GetWizard().GetTitle(), L"Create New Virtual Printer");
+  // Create mode offers the first driver.
+  EXPECT_EQ(wizard.GetDriverName(), kDriver);
+
+  wizard.SetDriverName(L"velloran pdf");
+  EXPECT_EQ(wizard.GetDriverName(), L"Velloran PDF");
+  wizard.SetDriverName(L"Retired Driver");
+  EXPECT_EQ(wizard.GetDriverName(), L"Retired Driver");
+
+  wizard.SetTitle(L"Edit Virtual Printer");
+  EXPECT_EQ(wizard.GetWizard().GetTitle(), L"Edit Virtual Printer");
+  const Actions actions = TwoActions();
+  wizard.SetActions(actions);
+  EXPECT_EQ(wizard.GetActions().children, actions.children);
+}
+
+TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsTheDriverKind) {
+  AddDriver(L"Velloran PDF");
+  CreatePrinterWizardController wizard(frame);
+  wizard.SetPrinterName(L"Sales");
+  EditContext seen;
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* w) {
+    TypeName(w, L"");
+    answers.ThenReturn(wxID_OK);
+    Next(w);
+    EXPECT_EQ(w->GetCurrentPage(), w->namePage);
+
+    TypeName(w, L"Sales Floor");
+    Next(w);
+    ASSERT_EQ(w->GetCurrentPage(), w->driverPage);
+    Back(w);
+    EXPECT_EQ(w->GetCurrentPage(), w->namePage);
+    Next(w);
+    w->driverPage->drivers->SelectDriver(L"Velloran PDF");
+    Next(w);
+    ASSERT_EQ(w->GetCurrentPage(), w->actionsPage);
+    seen = w->actionsPage->actions->GetEditContext();
+    Next(w);  // Finish
+  });
+  EXPECT_TRUE(wizard.RunWizard());
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"Please enter a name for your virtual printer");
+  EXPECT_EQ(wizard.GetPrinterName(), L"Sales Floor");
+  EXPECT_EQ(wizard.GetDriverName(), L"Velloran PDF");
+  EXPECT_TRUE(seen.isPdfDriver);
+  EXPECT_FALSE(seen.isTextDriver);
+  EXPECT_FALSE(seen.isXpsDriver);
+  EXPECT_FALSE(seen.lockName);
+}
+
+TEST_F(WizardTest, CancelledWizardAnswersFalse) {
+  CreatePrinterWizardController wizard(frame);
+  answers.ThenReturn(wxID_CANCEL);
+  EXPECT_FALSE(wizard.RunWizard());
+}
+
+TEST_F(WizardTest, AddNewSelectsTheFirstNewDriverInTheSpoolersOrder) {
+  CreatePrinterWizardController wizard(frame);
+  WizardPage1* page = wizard.GetWizard().driverPage;
+  DriversComboBox* drivers = page->drivers;
+  DriverPageController controller(page, drivers);
+  page->PushEventHandler(&controller);
+
+  const auto previous = SetAddDriverDialog([](platform::HWND) {});
+  Press(page, WizardPage1::ID_ADD_NEW);
+  EXPECT_EQ(drivers->GetStringSelection(), kDriver);
+
+  SetAddDriverDialog([](platform::HWND) {
+    InstallPrinterDriver(L"Zed");
+    InstallPrinterDriver(L"Cee");
+  });
+  Press(page, WizardPage1::ID_ADD_NEW);
+  EXPECT_EQ(drivers->GetCount(), 3u);
+  EXPECT_EQ(drivers->GetStringSelection(), L"Zed");
+
+  SetAddDriverDialog(previous);
+  page->PopEventHandler(false);
+}
+
+TEST_F(WizardTest, HelpThatCannotOpenSaysSo) {
+  CreatePrinterWizardController wizard(frame);
+  answers.ThenReturn(wxID_OK);
+  wxWizardEvent help(wxEVT_WIZARD_HELP, CreatePrinterWizard::ID_WIZARD);
+  wizard.GetWizard().GetEventHandler()->ProcessEvent(help);
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"Problem launching help file");
+}
+
+}  // namespace
