@@ -5,9 +5,20 @@
 
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "console/controls/combo_validators.h"
+#include "console/controls/file_exists_validator.h"
+#include "console/controls/help_button.h"
+#include "console/controls/service_reach_validators.h"
 #include "console/controls/text_validators.h"
 #include "dialog_answerer.h"
+#include "platform/message_box.h"
+#include "platform/path_map.h"
+#include "platform/service.h"
+#include "support/temp_machine.h"
 
 namespace {
 
@@ -92,6 +103,99 @@ TEST_F(ValidatorTest, ComboTextIsCutTo259Units) {
   combo->SetValue(std::wstring(258, L'p') + L"\U0001F5A8");
   ASSERT_TRUE(combo->GetValidator()->TransferFromWindow());
   EXPECT_EQ(bound, std::wstring(258, L'p'));
+}
+
+// Native message boxes, recorded; each is answered OK.
+class NativeBoxes {
+ public:
+  struct Box {
+    std::wstring text;
+    std::wstring caption;
+    unsigned type;
+  };
+  NativeBoxes() {
+    previous_ = platform::SetMessageBoxHook(
+        [this](platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) {
+          boxes.push_back({text, caption, type});
+          return platform::IDOK;
+        });
+  }
+  ~NativeBoxes() { platform::SetMessageBoxHook(previous_); }
+
+  std::vector<Box> boxes;
+
+ private:
+  platform::MessageBoxHook previous_;
+};
+
+class MachineValidatorTest : public ValidatorTest {
+ protected:
+  // Registers the routing service under the account.
+  static void InstallService(const wchar_t* account) {
+    const platform::SC_HANDLE manager = platform::OpenSCManagerW(nullptr, nullptr, platform::SC_MANAGER_ALL_ACCESS);
+    const platform::SC_HANDLE service = platform::CreateServiceW(
+        manager, L"Velloran", L"Velloran", platform::SERVICE_ALL_ACCESS, platform::SERVICE_WIN32_OWN_PROCESS,
+        platform::SERVICE_DEMAND_START, platform::SERVICE_ERROR_NORMAL, L"C:\\velloran-service", account, nullptr);
+    ASSERT_NE(service, nullptr);
+    platform::CloseServiceHandle(service);
+    platform::CloseServiceHandle(manager);
+  }
+
+  bool Check(const wxValidator& validator, const std::wstring& value) {
+    return Text(validator, value)->GetValidator()->Validate(frame);
+  }
+
+  TempMachine machine;
+  NativeBoxes native;
+  std::wstring bound;
+};
+
+TEST_F(MachineValidatorTest, NetworkPathsPassUnlessTheServiceRunsAsLocalSystem) {
+  EXPECT_TRUE(Check(FilePathValidator(&bound), L"\\\\srv\\share\\a.prn"));  // no service installed
+  InstallService(L"LocalSystem");
+  EXPECT_TRUE(Check(FilePathValidator(&bound), L"C:\\Output\\?DN?.prn"));
+  EXPECT_TRUE(Check(LocalPrinterValidator(&bound), L"Office"));
+  EXPECT_TRUE(native.boxes.empty());
+
+  EXPECT_FALSE(Check(FilePathValidator(&bound), L"\\\\srv\\share\\a.prn"));
+  EXPECT_FALSE(Check(LocalPrinterValidator(&bound), L"\\\\srv\\Office"));
+  ASSERT_EQ(native.boxes.size(), 2u);
+  EXPECT_EQ(native.boxes[0].text.substr(0, 51), L"You have entered a UNC path to a network share but ");
+  EXPECT_EQ(native.boxes[1].text.substr(0, 53), L"You have entered a UNC path to a network printer but ");
+  EXPECT_EQ(native.boxes[1].caption, L"Velloran");
+  EXPECT_EQ(native.boxes[1].type, platform::MB_ICONEXCLAMATION);
+}
+
+TEST_F(MachineValidatorTest, AnotherServiceAccountReachesTheNetwork) {
+  InstallService(L".\\LocalSystem");
+  EXPECT_TRUE(Check(FilePathValidator(&bound), L"\\\\srv\\share\\a.prn"));
+}
+
+TEST_F(MachineValidatorTest, FileMustExistAndIsTakenOnlyThen) {
+  const std::string folder = machine.Path("raw");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/job.prn") << "data";
+  const std::wstring file = platform::ToWindowsPath(folder + "/job.prn");
+
+  EXPECT_FALSE(Check(FileExistsValidator(&bound), platform::ToWindowsPath(folder)));
+  EXPECT_FALSE(Check(FileExistsValidator(&bound), file + L".missing"));
+  EXPECT_EQ(bound, L"");
+  ASSERT_EQ(native.boxes.size(), 2u);
+  EXPECT_EQ(native.boxes[0].text, L"File does not exist.");
+
+  EXPECT_TRUE(Check(FileExistsValidator(&bound), file));
+  EXPECT_EQ(bound, file);
+}
+
+TEST_F(MachineValidatorTest, HelpThatCannotOpenIsAWarning) {
+  auto* help = new HelpButton(frame, 10053, 110);
+  EXPECT_EQ(help->GetLabel(), L"&Help");
+  wxCommandEvent click(wxEVT_BUTTON, 10053);
+  click.SetEventObject(help);
+  help->GetEventHandler()->ProcessEvent(click);
+  ASSERT_EQ(native.boxes.size(), 1u);
+  EXPECT_EQ(native.boxes[0].text, L"Problem launching help file (help.cpp-21)");
+  EXPECT_EQ(native.boxes[0].type, platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace
