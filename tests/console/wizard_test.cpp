@@ -9,6 +9,7 @@
 #include "console/actions/actions_box.h"
 #include "console/wizard/create_printer_wizard_controller.h"
 #include "console/wizard/driver_page_controller.h"
+#include "console/wizard/new_driver_dialog.h"
 #include "console/wizard/drivers_combo_box.h"
 #include "console/wizard/printer_name_validator.h"
 #include "engine/changes/printer_name.h"
@@ -141,6 +142,32 @@ TEST_F(WizardTest, AddNewSelectsTheFirstNewDriverInTheSpoolersOrder) {
 
   SetAddDriverDialog(previous);
   page->PopEventHandler(false);
+}
+
+TEST_F(WizardTest, TheConsolesDriverDialogAddsTheNamedDriver) {
+  const auto previous = SetAddDriverDialog(nullptr);
+  InstallNewDriverDialog();
+  auto typeAndConfirm = [](const wxString& name) {
+    return [name](wxDialog* dialog) {
+      wxTheApp->CallAfter([dialog, name] {
+        static_cast<wxTextCtrl*>(dialog->FindWindow(NewDriverDialog::ID_NAME))->SetValue(name);
+        Press(dialog, wxID_OK);
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      });
+      return static_cast<int>(wxID_NONE);
+    };
+  };
+  answers.Then(typeAndConfirm(L"  "));
+  answers.ThenReturn(wxID_OK);  // the box that asks for a name
+  AddPrinterDriver(frame);
+  answers.Then(typeAndConfirm(L"Label Printer"));
+  AddPrinterDriver(frame);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"Please enter the name of the printer driver");
+  EXPECT_TRUE(DriverList().Contains(L"Label Printer"));
+  EXPECT_TRUE(frame->IsEnabled());
+  SetAddDriverDialog(previous);
 }
 
 TEST_F(WizardTest, HelpThatCannotOpenSaysSo) {
