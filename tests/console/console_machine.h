@@ -1,52 +1,34 @@
 #pragma once
-// A temporary machine made by the machine tool, with the console's message boxes recorded and
-// answered as the test says, and pauses that take no time.
+// A temporary machine made by the machine tool's init, as an administrator makes one: its log
+// file and configuration inside it, the spooler set up and the routing service registered.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/message_box.h"
+#include "support/program_runner.h"
 #include "support/temp_machine.h"
 
 class ConsoleMachine {
  public:
-  struct Box {
-    std::wstring text;
-    std::wstring caption;
-    unsigned type;
-  };
-
   ConsoleMachine() {
-    Tool("init");
-    previousBox_ = platform::SetMessageBoxHook(
-        [this](platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) {
-          boxes.push_back({text, caption, type});
-          return (type & 0xF) == platform::MB_YESNO ? answerYesNo : platform::IDOK;
-        });
-    previousSleep_ = platform::SetSleepHook([](platform::DWORD) {});
-  }
-  ~ConsoleMachine() {
-    platform::SetMessageBoxHook(previousBox_);
-    platform::SetSleepHook(previousSleep_);
+    const ProgramRun init = Tool({"init"});
+    EXPECT_EQ(init.exitCode, 0) << init.err;
   }
 
-  // Runs the machine tool on this machine; true when it succeeded.
-  bool Tool(const std::string& arguments) const {
-    const std::string command =
-        std::string(VELLORAN_MACHINE_TOOL) + " --root '" + machine_.Root() + "' " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+  // Runs the machine tool on this machine with the arguments.
+  ProgramRun Tool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
+    return RunProgram(std::move(arguments));
   }
 
-  const TempMachine& Machine() const { return machine_; }
+  // Stops the routing service when a test left it running, so that it never outlives its machine.
+  void StopServiceLeftRunning() const {
+    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
+  }
 
-  std::vector<Box> boxes;
-  int answerYesNo = platform::IDNO;
+  std::string Path(const std::string& relative) const { return machine_.Path(relative); }
 
  private:
   TempMachine machine_;
-  platform::MessageBoxHook previousBox_;
-  platform::SleepHook previousSleep_;
 };

@@ -14,8 +14,8 @@
 #include "console/mainframecontroller.h"
 #include "console/queueslistctrl.h"
 #include "console/service_events.h"
+#include "console_machine.h"
 #include "dialog_answerer.h"
-#include "support/temp_machine.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class ControllerTest : public ::testing::Test {
     Dispatch(status);
   }
 
-  TempMachine machine_;
+  ConsoleMachine machine_;
   DialogAnswerer dialogs_;
   std::unique_ptr<MainFrameController> controller_;
 };

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "console/help_viewer.h"
+#include "console_machine.h"
 #include "platform/html_help.h"
 #include "platform/path_map.h"
-#include "support/temp_machine.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class HelpViewerTest : public ::testing::Test {
     return html ? wxFileName(html->GetOpenedPage()).GetFullName() : wxString();
   }
 
-  TempMachine machine_;
+  ConsoleMachine machine_;
   wxFrame* owner_ = nullptr;
 };
 

@@ -8,12 +8,12 @@
 
 #include "base/server_pipe.h"
 #include "console/pipecontrolmessenger.h"
+#include "console_machine.h"
 #include "event_collector.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/handle.h"
 #include "platform/pipe.h"
-#include "support/temp_machine.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class PipeMessengerTest : public ::testing::Test {
     return Clock::now() - start;
   }
 
-  TempMachine machine_;
+  ConsoleMachine machine_;
   EventCollector events_;
   platform::SleepHook previousSleep_;
   std::atomic<int> pauses_{0};

@@ -15,27 +15,19 @@
 #include "console/startup.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
+#include "message_box_recorder.h"
+#include "pump_until.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the toolkit's pending work until the condition holds; false after 10 s.
-bool PumpUntil(const std::function<bool()>& condition) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    wxYield();
-    wxTheApp->ProcessIdle();
-  }
-  return true;
-}
-
 class StartupTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (ManagerFrame* frame = frame_.get()) frame->Close();
-    PumpUntil([this] { return !frame_; });
+    EXPECT_TRUE(PumpUntil([this] { return !frame_; }));
+    machine_.StopServiceLeftRunning();
   }
 
   // Starts the console as an administrator; the main window, or null.
@@ -46,6 +38,7 @@ class StartupTest : public ::testing::Test {
   }
 
   ConsoleMachine machine_;
+  MessageBoxRecorder messageBoxes_;
   DialogAnswerer dialogs_;
   wxWeakRef<ManagerFrame> frame_;
 };
@@ -53,18 +46,18 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, AUserWithoutAdministratorRightsGetsOnlyTheRefusal) {
   const size_t windowsBefore = wxTopLevelWindows.size();
   EXPECT_FALSE(StartConsole([] { return false; }, L""));
-  ASSERT_EQ(machine_.boxes.size(), 1u);
-  EXPECT_EQ(machine_.boxes[0].text, L"You must have administrator privileges to use Velloran.");
-  EXPECT_EQ(machine_.boxes[0].caption, L"Velloran Error");
-  EXPECT_EQ(machine_.boxes[0].type, platform::MB_ICONERROR | platform::MB_OK);
+  ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
+  EXPECT_EQ(messageBoxes_.boxes[0].text, L"You must have administrator privileges to use Velloran.");
+  EXPECT_EQ(messageBoxes_.boxes[0].caption, L"Velloran Error");
+  EXPECT_EQ(messageBoxes_.boxes[0].type, platform::MB_ICONERROR | platform::MB_OK);
   EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
 }
 
 TEST_F(StartupTest, AConsoleMutexThatCouldNotBeMadeIsReportedAndNothingStarts) {
   const size_t windowsBefore = wxTopLevelWindows.size();
   EXPECT_FALSE(StartConsole([] { return true; }, L"code:5 Access is denied. (mutex.cpp - 17)"));
-  ASSERT_EQ(machine_.boxes.size(), 1u);
-  EXPECT_EQ(machine_.boxes[0].caption, L"Velloran Error");
+  ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
+  EXPECT_EQ(messageBoxes_.boxes[0].caption, L"Velloran Error");
   EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
 }
 
@@ -91,9 +84,9 @@ TEST_F(StartupTest, ShowsTheMainWindowAndAsksToStartAStoppedService) {
   EXPECT_TRUE(frame->GetToolBarControl()->GetToolEnabled(console_ids::ToolNew));
 
   // The service of a new machine is stopped: the console offers to start it (answered No).
-  ASSERT_EQ(machine_.boxes.size(), 1u);
-  EXPECT_EQ(machine_.boxes[0].text, L"The Velloran service is not running, would you like to start it now?");
-  EXPECT_EQ(machine_.boxes[0].caption, L"Velloran Error");
+  ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
+  EXPECT_EQ(messageBoxes_.boxes[0].text, L"The Velloran service is not running, would you like to start it now?");
+  EXPECT_EQ(messageBoxes_.boxes[0].caption, L"Velloran Error");
 
   // The status thread reports the stopped service; only Start is offered.
   ASSERT_TRUE(PumpUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == "Velloran service is stopped"; }));
@@ -102,6 +95,21 @@ TEST_F(StartupTest, ShowsTheMainWindowAndAsksToStartAStoppedService) {
 
   // The log thread finds no log pipe and shows its attempts.
   ASSERT_TRUE(PumpUntil([&] { return frame->GetLogView()->GetText().StartsWith("Connecting to Velloran service."); }));
+}
+
+TEST_F(StartupTest, AYesStartsTheServiceAndTheStatusBarFollowsIt) {
+  messageBoxes_.answerYesNo = platform::IDYES;
+  ManagerFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  // The confirmation comes right after the request, before the service runs.
+  ASSERT_EQ(messageBoxes_.boxes.size(), 2u);
+  EXPECT_EQ(messageBoxes_.boxes[1].text, L"The Velloran service has been started.");
+  EXPECT_EQ(messageBoxes_.boxes[1].caption, L"Velloran");
+  EXPECT_EQ(messageBoxes_.boxes[1].type, platform::MB_OK);
+
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == "Velloran service is running"; }));
+  EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(console_ids::MenuStartService));
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(console_ids::MenuStopService));
 }
 
 class ShutdownTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
