@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/groups/group_editors.h"
 #include "console/help_viewer.h"
 #include "console/startup.h"
 #include "console/wx_message_box.h"
@@ -24,6 +25,7 @@ App::~App() = default;
 bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
+  InstallGroupActionEditors();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

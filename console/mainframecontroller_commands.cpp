@@ -1,5 +1,6 @@
-// The main window's commands that open help, the web page, folders and the About window, and
-// the commands whose work comes with later versions.
+// The main window's commands that open help, the web page, folders and the About window, the
+// printer and global action list commands, and the commands whose work comes with later
+// versions.
 #include <memory>
 
 #include <wx/msgdlg.h>
@@ -8,6 +9,7 @@
 #include "base/help.h"
 #include "base/log.h"
 #include "base/openurl.h"
+#include "console/commands/global_actions_command.h"
 #include "console/commands/printer_commands.h"
 #include "console/mainframecontroller.h"
 #include "console/shell.h"
@@ -44,11 +46,11 @@ void MainFrameController::OnMenuPurgePortsClick(wxCommandEvent&) {
 }
 
 void MainFrameController::OnMenuBeforeActionsClick(wxCommandEvent&) {
-  ShowCommandUnavailable(GetFrame(), "Before Actions");
+  EditGlobalActionsCommand(*this, GlobalActions::Before);
 }
 
 void MainFrameController::OnMenuAfterActionsClick(wxCommandEvent&) {
-  ShowCommandUnavailable(GetFrame(), "After Actions");
+  EditGlobalActionsCommand(*this, GlobalActions::After);
 }
 
 void MainFrameController::OnMenuHelpClick(wxCommandEvent&) {

@@ -92,7 +92,7 @@ TEST_F(ControllerTest, TheTestToolFollowsTheSelectionOnly) {
 
 TEST_F(ControllerTest, CommandsOfLaterVersionsSaySo) {
   const std::vector<std::pair<int, std::wstring>> commands{{console_ids::MenuBackup, L"Backup"},
-                                                           {console_ids::MenuBeforeActions, L"Before Actions"},
+                                                           {console_ids::MenuRestore, L"Restore"},
                                                            {console_ids::ToolTestPrint, L"Test Print"},
                                                            {console_ids::MenuPurgePorts, L"Purge Unused Ports"}};
   for (const auto& [id, name] : commands) Command(id);

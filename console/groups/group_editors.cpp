@@ -1,0 +1,85 @@
+#include "console/groups/group_editors.h"
+
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "base/exception.h"
+#include "console/actions/actions_box.h"
+#include "console/groups/action_list_dialog.h"
+#include "console/groups/failover_dialog.h"
+#include "console/groups/group_dialog_parts.h"
+#include "console/groups/load_balance_dialog.h"
+#include "engine/actions/action_editor.h"
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/loadbalancing.h"
+
+namespace {
+
+// An editor of one kind, installed under that kind's element name.
+template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
+class GroupEditor : public IActionEditor {
+ public:
+  bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
+    auto* group = dynamic_cast<Kind*>(&action);
+    if (group == nullptr) {
+      throw Exception(L"The editor of a group was given an action of another kind", 27, L"group_editors.cpp");
+    }
+    return EditKind(*group, parent, context);
+  }
+};
+
+template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
+void Install() {
+  InstallActionEditor(Kind().GetClassTag(), std::make_shared<GroupEditor<Kind, EditKind>>());
+}
+
+bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& context) {
+  ActionListDialog dialog(parent, group_dialog::kDialogId, L"Actions", wxDefaultPosition, group_dialog::kSize,
+                          group_dialog::kStyle);
+  dialog.actionsBox->SetActions(list.actions);
+  dialog.name = list.label;
+  dialog.loadBalancing = list.enableLoadBalancing;
+  dialog.actionsBox->SetEditContext(context);
+  if (context.lockName) dialog.nameText->Disable();
+  group_dialog::MoveBesideOwner(dialog, parent);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  list.label = dialog.name;
+  list.enableLoadBalancing = dialog.loadBalancing;
+  list.actions.children = dialog.actionsBox->GetActions().children;
+  return true;
+}
+
+bool EditLoadBalancing(LoadBalancing& group, wxWindow* parent, const EditContext& context) {
+  LoadBalanceDialog dialog(parent, group_dialog::kDialogId, L"Load Balancing", wxDefaultPosition,
+                           group_dialog::kSize, group_dialog::kStyle);
+  group_dialog::MoveBesideOwner(dialog, parent);
+  dialog.actionsBox->SetActions(group.actions);
+  dialog.actionsBox->SetEditContext(context);
+  // The UID names the group's round-robin position, so it is neither shown nor changed.
+  if (dialog.ShowModal() != wxID_OK) return false;
+  group.actions.children = dialog.actionsBox->GetActions().children;
+  return true;
+}
+
+bool EditFailOver(FailOver& group, wxWindow* parent, const EditContext& context) {
+  // Unlike the other groups, the failover dialog stays centred where its creation put it.
+  FailoverDialog dialog(parent, group_dialog::kDialogId, L"Failover", wxDefaultPosition, group_dialog::kSize,
+                        group_dialog::kStyle);
+  dialog.actionsBox->SetActions(group.actions);
+  dialog.nameText->SetValue(group.label);
+  dialog.actionsBox->SetEditContext(context);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  group.actions.children = dialog.actionsBox->GetActions().children;
+  group.label = dialog.nameText->GetValue().ToStdWstring();
+  return true;
+}
+
+}  // namespace
+
+void InstallGroupActionEditors() {
+  Install<ActionList, EditActionList>();
+  Install<LoadBalancing, EditLoadBalancing>();
+  Install<FailOver, EditFailOver>();
+}
