@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/config/settings.h"
 #include "platform/path_map.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
@@ -42,6 +44,10 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   EXPECT_EQ(Get("rawfolder"), InWindowsForm("raw"));
   EXPECT_EQ(Get("SerialNumber"), "0");
   EXPECT_EQ(InWindowsForm("raw").rfind("C:\\", 0), 0u);
+  // The service's first load finds an empty configuration rather than no file.
+  std::unique_ptr<Settings> settings;
+  ASSERT_NO_THROW(settings = LoadSettings());
+  EXPECT_TRUE(settings->ports.portList.empty());
 }
 
 TEST_F(MachineToolTest, InitOnAnExistingMachineChangesNothing) {
