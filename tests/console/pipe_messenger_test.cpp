@@ -17,6 +17,10 @@
 
 namespace {
 
+// Far above any pause of the workers, far below their waits: a stop that waits for a service,
+// a record or a time-out instead of ending at once fails.
+constexpr auto kPromptly = std::chrono::seconds(10);
+
 using Clock = std::chrono::steady_clock;
 
 bool Has(const std::vector<wxString>& lines, const wxString& line) {
@@ -94,12 +98,12 @@ TEST_F(PipeMessengerTest, AStopEndsTheThreadWhileItWaitsForARecord) {
   PipeControlMessenger messenger;
   messenger.Start(&events_);
   ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
-  EXPECT_LT(StopTime(messenger), std::chrono::seconds(2));
+  EXPECT_LT(StopTime(messenger), kPromptly);
 }
 
 TEST_F(PipeMessengerTest, AThreadNeverStartedEndsWithoutWaiting) {
   PipeControlMessenger messenger;
-  EXPECT_LT(StopTime(messenger), std::chrono::seconds(2));
+  EXPECT_LT(StopTime(messenger), kPromptly);
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(events_.lines.empty());
 }

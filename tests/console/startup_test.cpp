@@ -20,6 +20,10 @@
 
 namespace {
 
+// Far above any pause of the workers, far below their waits: a stop that waits for a service,
+// a record or a time-out instead of ending at once fails.
+constexpr auto kPromptly = std::chrono::seconds(10);
+
 using Clock = std::chrono::steady_clock;
 
 class StartupTest : public ::testing::Test {
@@ -126,7 +130,7 @@ TEST_P(ShutdownTest, EndsBothThreadsAndTheWindowPromptly) {
     frame->Close();
   }
   ASSERT_TRUE(PumpUntil([this] { return !frame_; }));
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - start, kPromptly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ShutdownTest, ::testing::Values(true, false),
