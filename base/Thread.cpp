@@ -2,7 +2,7 @@
 
 #include "base/exception.h"
 #include "platform/handle.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 
 Thread::Thread(platform::DWORD creationFlags)
     : handle_(platform::CreateThread(nullptr, 0, &Thread::Routine, this, creationFlags, nullptr)),

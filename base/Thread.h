@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "base/noncopyable.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 class Thread : public Noncopyable {
  public:

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/exception.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 BufferedFile::BufferedFile(const std::wstring& path, platform::DWORD desiredAccess, platform::DWORD shareMode,
                            platform::SECURITY_ATTRIBUTES* securityAttributes, platform::DWORD creationDisposition)

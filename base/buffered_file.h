@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/noncopyable.h"
-#include "platform/security.h"
+#include "platform/kernel/security.h"
 #include "platform/win_types.h"
 
 class BufferedFile : public Noncopyable {

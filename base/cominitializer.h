@@ -1,7 +1,7 @@
 #pragma once
 // Brackets the COM initialisation of the current thread; destroy it on the same thread.
 #include "base/noncopyable.h"
-#include "platform/com.h"
+#include "platform/kernel/com.h"
 
 class ComInitializer : public Noncopyable {
  public:

@@ -2,9 +2,9 @@
 
 #include "base/exception.h"
 #include "base/open_security.h"
-#include "platform/event.h"
+#include "platform/kernel/event.h"
 #include "platform/handle.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 
 Event::Event(bool manualReset) : handle_(platform::CreateEventW(nullptr, manualReset, 0, nullptr)) {
   if (handle_ == nullptr) {

@@ -1,7 +1,7 @@
 #pragma once
 // The exception record of a component call, all fields zero at the start; its texts go with it.
 #include "base/noncopyable.h"
-#include "platform/com.h"
+#include "platform/kernel/com.h"
 
 class ExcepInfoHolder : public Noncopyable {
  public:

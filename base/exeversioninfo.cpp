@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "platform/module.h"
+#include "platform/shell/module.h"
 
 std::wstring GetExePath() {
   std::wstring path;

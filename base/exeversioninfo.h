@@ -2,7 +2,7 @@
 // The running program's path and the version record of a program file.
 #include <string>
 
-#include "platform/version_info.h"
+#include "platform/shell/version_info.h"
 
 // The running program's full path. Throws Win32Exception when it cannot be found.
 std::wstring GetExePath();

@@ -1,7 +1,7 @@
 #include "base/files.h"
 
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
 
 FileDeleter::~FileDeleter() { platform::DeleteFileW(path_); }
 

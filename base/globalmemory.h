@@ -1,7 +1,7 @@
 #pragma once
 // The owner of one global memory block, none at the start.
 #include "base/noncopyable.h"
-#include "platform/global_memory.h"
+#include "platform/kernel/global_memory.h"
 
 class GlobalMemory : public Noncopyable {
  public:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/exception.h"
-#include "platform/html_help.h"
-#include "platform/module.h"
+#include "platform/shell/html_help.h"
+#include "platform/shell/module.h"
 
 void Help::Show(platform::HWND owner, unsigned contextId) {
   std::wstring path;

@@ -1,6 +1,6 @@
 #pragma once
 // Opening the help file at a topic.
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 class Help {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The owner of one library loaded by name, for the functions that are looked up at run time.
 #include "base/noncopyable.h"
-#include "platform/library.h"
+#include "platform/kernel/library.h"
 
 class LibraryLoader : public Noncopyable {
  public:

@@ -11,8 +11,8 @@
 #include "base/stringtools.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
 #include "platform/last_error.h"
 
 namespace {

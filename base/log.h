@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/noncopyable.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 #include "platform/win_types.h"
 
 class LogPipeServer;

@@ -4,8 +4,8 @@
 #include "base/open_security.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
-#include "platform/mutex.h"
-#include "platform/wait.h"
+#include "platform/kernel/mutex.h"
+#include "platform/kernel/wait.h"
 
 Mutex::Mutex() : handle_(platform::CreateMutexW(nullptr, 0, nullptr)) {
   if (handle_ == nullptr) {

@@ -1,7 +1,7 @@
 #pragma once
 // One opened service: start, stop and state queries.
 #include "base/noncopyable.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 
 // The routing service's name, under which every caller opens it.
 inline constexpr const wchar_t* kRoutingServiceName = L"Velloran";

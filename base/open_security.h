@@ -2,7 +2,7 @@
 // The security of the named kernel objects that the console shares with the service: a
 // descriptor with a present but NULL DACL, so every account may open them. Their real
 // protection is the folder of the named objects, which only root can write.
-#include "platform/security.h"
+#include "platform/kernel/security.h"
 
 class OpenSecurity {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/exception.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 void OpenUrl(const std::wstring& target) {
   const platform::HINSTANCE result =

@@ -1,7 +1,7 @@
 #include "base/opsys.h"
 
 #include "base/exception.h"
-#include "platform/library.h"
+#include "platform/kernel/library.h"
 
 namespace {
 using IsWow64ProcessFunction = platform::BOOL (*)(platform::HANDLE process, platform::BOOL* wow64);

@@ -4,8 +4,8 @@
 #include "base/log.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
 #include "platform/last_error.h"
 
 namespace {

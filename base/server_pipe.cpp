@@ -3,7 +3,7 @@
 #include "base/exception.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
-#include "platform/pipe.h"
+#include "platform/pipes/pipe.h"
 
 LogPipeRecord MakeLogPipeRecord(const std::wstring& text) {
   // The cut counts code units and may fall between the halves of a surrogate pair.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/noncopyable.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 
 class ServiceManager : public Noncopyable {
  public:

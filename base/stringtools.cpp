@@ -4,7 +4,7 @@
 
 #include "base/exception.h"
 #include "platform/ascii_case.h"
-#include "platform/multibyte.h"
+#include "platform/files/multibyte.h"
 
 std::wstring ToWide(const std::string& text) {
   const int size = platform::MultiByteToWideChar(platform::CP_ACP, 0, text.c_str(), -1, nullptr, 0);

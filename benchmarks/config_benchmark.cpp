@@ -20,7 +20,7 @@
 #include "engine/actions/loadbalancing.h"
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "console/app.h"
+#include "console/app/app.h"
 
 wxIMPLEMENT_APP(App);

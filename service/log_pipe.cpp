@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "platform/clock.h"
 #include "platform/last_error.h"
-#include "platform/pipe.h"
+#include "platform/pipes/pipe.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/ntservice.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 #include "service/routing_service.h"
 
 int main() {

@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "base/ntservice.h"
 #include "platform/last_error.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 #include "service/log_pipe.h"
 
 RoutingService::RoutingService() : stop_(true) {}

@@ -8,7 +8,7 @@
 #include "base/exception.h"
 #include "base/noncopyable.h"
 #include "engine/config/settings.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 
 class RoutingService : public Noncopyable {
  public:

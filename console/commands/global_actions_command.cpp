@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/exception.h"
-#include "console/mainframecontroller.h"
+#include "console/mainframe/mainframecontroller.h"
 #include "engine/changes/settings_change.h"
 #include "engine/config/settings.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 namespace {
 

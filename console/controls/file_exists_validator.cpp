@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 #include "console/controls/untitled_box.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 bool FileExistsValidator::Validate(wxWindow* parent) {
   if (Entry() == nullptr) {

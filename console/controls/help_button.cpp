@@ -3,7 +3,7 @@
 #include "base/exception.h"
 #include "base/help.h"
 #include "console/controls/untitled_box.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 HelpButton::HelpButton(wxWindow* parent, wxWindowID id, int helpContext)
     : wxButton(parent, id, L"&Help", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, L"button"),

@@ -2,7 +2,7 @@
 
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 namespace {
 

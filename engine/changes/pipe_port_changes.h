@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 #include "platform/win_types.h"
 
 class NamedPipeVirtualPrinter;

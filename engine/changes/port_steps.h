@@ -7,7 +7,7 @@
 #include "engine/actions/actions.h"
 #include "engine/changes/pipe_port_changes.h"
 #include "engine/changes/step.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 class NamedPipeVirtualPrinter;
 

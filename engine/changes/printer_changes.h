@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/actions/actions.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 class IChangeProgress;
 class SmartPrinterHandle;

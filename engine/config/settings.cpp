@@ -9,7 +9,7 @@
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 
 namespace {
 

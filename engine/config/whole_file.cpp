@@ -8,8 +8,8 @@
 
 #include "base/exception.h"
 #include "platform/last_error.h"
-#include "platform/path_errors.h"
-#include "platform/path_map.h"
+#include "platform/files/path_errors.h"
+#include "platform/files/path_map.h"
 
 namespace {
 

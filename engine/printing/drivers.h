@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 // The installed drivers, in the spooler's order, less those that drivers.json marks
 // "RequiresUI". Throws what DriverInformation throws, once per installed driver read.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ports/pipe_port.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 
 // The names of the local printers, or of the virtual printers only (their port text begins
 // with PipePortPrefix), sorted by UTF-16 code unit.

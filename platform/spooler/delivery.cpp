@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/last_error.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/port_output.h"

@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/machine.h"
-#include "platform/path_component.h"
+#include "platform/files/path_component.h"
 #include "platform/spooler/port_output.h"
 #include "platform/unique_fd.h"
 

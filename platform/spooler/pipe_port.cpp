@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "platform/spooler/port_output.h"
 #include "platform/unique_fd.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 #include "platform/spooler/records.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "base/exception.h"
-#include "platform/file.h"
-#include "platform/path_map.h"
+#include "platform/files/file.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 namespace {

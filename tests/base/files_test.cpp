@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "base/registry.h"
 #include "base/server_pipe.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/path_map.h"
-#include "platform/pipe.h"
+#include "platform/files/file.h"
+#include "platform/files/path_map.h"
+#include "platform/pipes/pipe.h"
 #include "support/temp_machine.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "base/stringtools.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/path_map.h"
-#include "platform/pipe.h"
+#include "platform/files/file.h"
+#include "platform/files/path_map.h"
+#include "platform/pipes/pipe.h"
 #include "support/temp_machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/libraryloader.h"
 #include "base/noncopyable.h"
 #include "base/smarthandle.h"
-#include "platform/com.h"
+#include "platform/kernel/com.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
 

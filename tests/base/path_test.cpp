@@ -9,7 +9,7 @@
 
 #include "base/exception.h"
 #include "base/registry.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 namespace {

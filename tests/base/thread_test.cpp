@@ -9,7 +9,7 @@
 #include "base/event.h"
 #include "base/exception.h"
 #include "platform/last_error.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 
 using namespace std::chrono_literals;
 

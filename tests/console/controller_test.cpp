@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "console/ids.h"
-#include "console/loghtmllistbox.h"
-#include "console/mainframecontroller.h"
-#include "console/queueslistctrl.h"
-#include "console/service_events.h"
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/mainframecontroller.h"
+#include "console/mainframe/queueslistctrl.h"
+#include "console/servicelink/service_events.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 

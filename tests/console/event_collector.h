@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/service_events.h"
+#include "console/servicelink/service_events.h"
 #include "pump_until.h"
 
 class EventCollector : public wxEvtHandler {

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "console/help_viewer.h"
+#include "console/app/help_viewer.h"
 #include "console_machine.h"
-#include "platform/html_help.h"
-#include "platform/path_map.h"
+#include "platform/shell/html_help.h"
+#include "platform/files/path_map.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "base/log.h"
-#include "console/ids.h"
-#include "console/loghtmllistbox.h"
-#include "console/mainframecontroller.h"
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "message_box_recorder.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "console/log_line_format.h"
-#include "console/loghtmllistbox.h"
+#include "console/logview/log_line_format.h"
+#include "console/logview/loghtmllistbox.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <chrono>
 
 #include "base/server_pipe.h"
-#include "console/pipecontrolmessenger.h"
+#include "console/servicelink/pipecontrolmessenger.h"
 #include "console_machine.h"
 #include "event_collector.h"
 #include "platform/clock.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/handle.h"
-#include "platform/pipe.h"
+#include "platform/pipes/pipe.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "console/actions/action_list_ctrl.h"
 #include "console/actions/new_action_dialog.h"
-#include "console/ids.h"
-#include "console/mainframecontroller.h"
-#include "console/queueslistctrl.h"
+#include "console/mainframe/ids.h"
+#include "console/mainframe/mainframecontroller.h"
+#include "console/mainframe/queueslistctrl.h"
 #include "engine/printer_changes_fixture.h"
 #include "engine/printing/printers.h"
 #include "test_actions.h"

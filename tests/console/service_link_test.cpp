@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "base/event.h"
-#include "console/ids.h"
-#include "console/loghtmllistbox.h"
-#include "console/mainframecontroller.h"
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "message_box_recorder.h"
 #include "pump_until.h"

@@ -4,7 +4,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include "console/splash.h"
+#include "console/app/splash.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <chrono>
 
-#include "console/ids.h"
-#include "console/loghtmllistbox.h"
-#include "console/managerframe.h"
-#include "console/queueslistctrl.h"
-#include "console/startup.h"
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/managerframe.h"
+#include "console/mainframe/queueslistctrl.h"
+#include "console/app/startup.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "message_box_recorder.h"

@@ -5,7 +5,7 @@
 #include "base/exception.h"
 #include "engine/printing/driverinformation.h"
 #include "engine/printing/drivers.h"
-#include "platform/message_box.h"
+#include "platform/shell/message_box.h"
 #include "printing_fixture.h"
 
 namespace {

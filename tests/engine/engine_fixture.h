@@ -9,7 +9,7 @@
 
 #include "base/registry.h"
 #include "platform/codepage.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 class EngineTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "platform/event.h"
+#include "platform/kernel/event.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include "platform/handle.h"
 #include "platform/io.h"
 #include "platform/last_error.h"
-#include "platform/mutex.h"
-#include "platform/wait.h"
+#include "platform/kernel/mutex.h"
+#include "platform/kernel/wait.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/last_error.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

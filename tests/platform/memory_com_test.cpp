@@ -3,10 +3,10 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/com.h"
-#include "platform/global_memory.h"
+#include "platform/kernel/com.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/last_error.h"
-#include "platform/security.h"
+#include "platform/kernel/security.h"
 
 using namespace platform;
 

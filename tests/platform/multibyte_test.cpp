@@ -1,4 +1,4 @@
-#include "platform/multibyte.h"
+#include "platform/files/multibyte.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/mutex.h"
+#include "platform/kernel/mutex.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/event.h"
+#include "platform/kernel/event.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/pipe.h"
+#include "platform/pipes/pipe.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/event.h"
-#include "platform/file.h"
+#include "platform/kernel/event.h"
+#include "platform/files/file.h"
 #include "platform/last_error.h"
-#include "platform/path_map.h"
-#include "platform/wait.h"
+#include "platform/files/path_map.h"
+#include "platform/kernel/wait.h"
 #include "support/temp_machine.h"
 
 namespace platform {

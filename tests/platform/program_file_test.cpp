@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "platform/last_error.h"
-#include "platform/module.h"
-#include "platform/path_map.h"
-#include "platform/version_info.h"
+#include "platform/shell/module.h"
+#include "platform/files/path_map.h"
+#include "platform/shell/version_info.h"
 #include "support/temp_machine.h"
 #include "support/version_file.h"
 

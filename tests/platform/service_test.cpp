@@ -1,4 +1,4 @@
-#include "platform/service.h"
+#include "platform/services/service.h"
 
 #include <gtest/gtest.h>
 

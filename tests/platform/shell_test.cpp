@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/html_help.h"
+#include "platform/shell/html_help.h"
 #include "platform/last_error.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/file.h"
-#include "platform/pipe.h"
+#include "platform/files/file.h"
+#include "platform/pipes/pipe.h"
 #include "spooler_fixture.h"
 
 namespace platform {

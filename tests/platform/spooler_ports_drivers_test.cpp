@@ -1,5 +1,5 @@
 // The spooler's ports and drivers.
-#include "platform/library.h"
+#include "platform/kernel/library.h"
 #include "spooler_fixture.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 
 #include "platform/handle.h"
 #include "platform/last_error.h"
-#include "platform/mutex.h"
-#include "platform/wait.h"
+#include "platform/kernel/mutex.h"
+#include "platform/kernel/wait.h"
 #include "support/child_process.h"
 
 using namespace platform;

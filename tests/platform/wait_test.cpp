@@ -1,15 +1,15 @@
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/event.h"
+#include "platform/kernel/event.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
-#include "platform/mutex.h"
-#include "platform/thread.h"
+#include "platform/kernel/mutex.h"
+#include "platform/kernel/thread.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

@@ -11,9 +11,9 @@
 #include "base/event.h"
 #include "base/server_pipe.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/last_error.h"
-#include "platform/wait.h"
+#include "platform/kernel/wait.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 #include "support/temp_machine.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "support/port_reader.h"
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/last_error.h"
-#include "platform/pipe.h"
+#include "platform/pipes/pipe.h"
 
 HoldingReader::HoldingReader(const std::wstring& port)
     : port_(port),

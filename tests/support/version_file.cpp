@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/version_record.h"
+#include "platform/shell/version_record.h"
 
 void WriteVersionedFile(const std::string& path, unsigned major, unsigned minor, unsigned patch, unsigned build) {
   platform::VersionRecord record{};

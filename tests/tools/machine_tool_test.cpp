@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/config/settings.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 

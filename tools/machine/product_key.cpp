@@ -4,7 +4,7 @@
 
 #include "base/registry.h"
 #include "platform/machine.h"
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 

@@ -10,7 +10,7 @@
 #include "base/ntservice.h"
 #include "base/smarthandle.h"
 #include "platform/codepage.h"
-#include "platform/service.h"
+#include "platform/services/service.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 

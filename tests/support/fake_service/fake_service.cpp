@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/service.h"
+#include "platform/services/service.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+#include "console/app/app.h"
+
+#include <exception>
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/mutex.h"
+#include "console/groups/group_editors.h"
+#include "console/app/help_viewer.h"
+#include "console/app/startup.h"
+#include "console/app/wx_message_box.h"
+#include "platform/shell/shell.h"
+
+App::App() {
+  // The framework has not started yet, so a failure is kept and reported by OnInit.
+  try {
+    consoleMutex_ = std::make_unique<ConsoleMutex>();
+  } catch (const Exception& e) {
+    consoleMutexError_ = e.GetMessage();
+  }
+}
+
+App::~App() = default;
+
+bool App::OnInit() {
+  InstallWxMessageBox();
+  InstallHelpViewer();
+  InstallGroupActionEditors();
+  return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
+}
+
+bool App::OnExceptionInMainLoop() {
+  std::wstring message = L"Unknown exception in the console's event loop";
+  try {
+    throw;
+  } catch (const Exception& e) {
+    message = e.GetMessage();
+  } catch (const std::exception& e) {
+    message = wxString(e.what()).ToStdWstring();
+  } catch (...) {
+  }
+  try {
+    Log::Instance().Error(message, true, GetTopWindow());
+  } catch (...) {
+    // Reporting must not end the console either.
+  }
+  return true;
+}

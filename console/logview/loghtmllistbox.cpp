@@ -1,0 +1,44 @@
+#include "console/logview/loghtmllistbox.h"
+
+#include "console/app/shell.h"
+
+LogHtmlListBox::LogHtmlListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                               const wxString& name)
+    : wxHtmlListBox(parent, id, pos, size, style, name), openFolder_(&OpenFolderOfFile) {}
+
+void LogHtmlListBox::AddLine(wxString text) {
+  if (lines_.size() >= kMaxLines) lines_.pop_front();
+  if (text == "." && !lines_.empty()) {
+    lines_.back().markup += ".";
+  } else {
+    lines_.push_back(FormatLogLine(text));
+  }
+  RefreshLines();
+}
+
+void LogHtmlListBox::Clear() {
+  lines_.clear();
+  RefreshLines();
+}
+
+wxString LogHtmlListBox::GetText() const {
+  wxString text;
+  for (const auto& line : lines_) text += line.markup + "\r\n";
+  return text;
+}
+
+wxString LogHtmlListBox::OnGetItem(size_t n) const { return n < lines_.size() ? lines_[n].markup : wxString("*"); }
+
+void LogHtmlListBox::OnLinkClicked(size_t n, const wxHtmlLinkInfo& link) {
+  // The target comes from the row itself, never from the markup, so nothing in the text can
+  // redirect a click; and the click shows the file in its folder rather than running it.
+  if (!link.GetHref().StartsWith("file://") || n >= lines_.size()) return;
+  const wxString& target = lines_[n].linkTarget;
+  if (!target.empty() && openFolder_) openFolder_(target);
+}
+
+void LogHtmlListBox::RefreshLines() {
+  SetItemCount(lines_.size());
+  RefreshAll();
+  if (!lines_.empty()) SetSelection(static_cast<int>(lines_.size()) - 1);
+}

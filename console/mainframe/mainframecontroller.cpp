@@ -1,0 +1,146 @@
+#include "console/mainframe/mainframecontroller.h"
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/queueslistctrl.h"
+#include "console/servicelink/service_events.h"
+#include "console/wizard/new_driver_dialog.h"
+
+namespace {
+constexpr int kDeleteKey = 127;
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
+  EVT_MENU(console_ids::MenuExit, MainFrameController::OnMenuExitClick)
+  EVT_MENU(console_ids::MenuNewPrinter, MainFrameController::OnMenuNewClick)
+  EVT_MENU(console_ids::MenuEditPrinter, MainFrameController::OnMenuEditClick)
+  EVT_MENU(console_ids::MenuDeletePrinter, MainFrameController::OnMenuDeleteClick)
+  EVT_MENU(console_ids::MenuConfigFolder, MainFrameController::OnMenuConfigFolderClick)
+  EVT_MENU(console_ids::MenuRawPrint, MainFrameController::OnMenuRawPrintClick)
+  EVT_MENU(console_ids::MenuHelpContents, MainFrameController::OnMenuHelpClick)
+  EVT_MENU(console_ids::MenuWebSite, MainFrameController::OnMenuWebClick)
+  EVT_MENU(console_ids::MenuAbout, MainFrameController::OnMenuAboutClick)
+  EVT_MENU(console_ids::MenuBackup, MainFrameController::OnMenuBackupClick)
+  EVT_MENU(console_ids::MenuRestore, MainFrameController::OnMenuRestoreClick)
+  EVT_MENU(console_ids::MenuStartService, MainFrameController::OnMenuStartServiceClick)
+  EVT_MENU(console_ids::MenuStopService, MainFrameController::OnMenuStopServiceClick)
+  EVT_LIST_ITEM_SELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
+  EVT_LIST_ITEM_DESELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
+  wx__DECLARE_EVT1(wxEVT_LIST_ITEM_ACTIVATED, console_ids::PrinterList,
+                   wxCommandEventHandler(MainFrameController::OnMenuEditClick))
+  EVT_LIST_KEY_DOWN(console_ids::PrinterList, MainFrameController::OnListKeyDown)
+  EVT_LIST_ITEM_RIGHT_CLICK(console_ids::PrinterList, MainFrameController::OnListItemRightClick)
+  EVT_MENU(console_ids::ToolNew, MainFrameController::OnToolNewClick)
+  EVT_MENU(console_ids::ToolEdit, MainFrameController::OnToolEditClick)
+  EVT_MENU(console_ids::ToolDelete, MainFrameController::OnToolDeleteClick)
+  EVT_MENU(console_ids::ToolTestPrint, MainFrameController::OnToolTestPrintClick)
+  EVT_MENU(console_ids::MenuPurgePorts, MainFrameController::OnMenuPurgePortsClick)
+  EVT_MENU(console_ids::MenuBeforeActions, MainFrameController::OnMenuBeforeActionsClick)
+  EVT_MENU(console_ids::MenuAfterActions, MainFrameController::OnMenuAfterActionsClick)
+  EVT_MENU(console_ids::PopupEditPrinter, MainFrameController::OnToolEditClick)
+  EVT_MENU(console_ids::PopupDeletePrinter, MainFrameController::OnToolDeleteClick)
+  EVT_MENU(console_ids::PopupTestPrint, MainFrameController::OnToolTestPrintClick)
+  EVT_MENU(console_ids::PopupPrinterProperties, MainFrameController::OnMenuPrinterPropertiesClick)
+  EVT_MENU(console_ids::PopupPrintingPreferences, MainFrameController::OnMenuPrintingPreferencesClick)
+  EVT_COMMAND(console_ids::MainWindow, EVT_SERVICE_LOG_LINE, MainFrameController::OnServiceLogLine)
+  EVT_COMMAND(console_ids::MainWindow, EVT_SERVICE_STATUS, MainFrameController::OnServiceStatus)
+  EVT_MENU(console_ids::PopupCopyLog, MainFrameController::OnMenuCopyLogClick)
+  EVT_MENU(console_ids::PopupClearLog, MainFrameController::OnMenuClearLogClick)
+  EVT_MENU(console_ids::PopupSaveLog, MainFrameController::OnMenuSaveLogClick)
+  EVT_CLOSE(MainFrameController::OnClose)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MainFrameController::MainFrameController() {
+  // The wizard's "Add New" button adds a driver through this dialog.
+  InstallNewDriverDialog();
+  frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition,
+                            wxSize(1024, 768), ManagerFrame::kStyle);
+  frame_->PushEventHandler(this);
+  frame_->GetLogView()->Bind(wxEVT_RIGHT_UP, &MainFrameController::OnLogRightUp, this, console_ids::LogView);
+  UpdateToolbar();
+}
+
+MainFrameController::~MainFrameController() {
+  if (ManagerFrame* frame = frame_.get()) {
+    // Only when start-up failed before the window could be closed: leave it, then destroy it.
+    if (frame->GetEventHandler() == this) frame->PopEventHandler(false);
+    frame->Destroy();
+  }
+}
+
+ManagerFrame* MainFrameController::LiveFrame() const {
+  ManagerFrame* frame = frame_.get();
+  return frame && !frame->IsBeingDeleted() ? frame : nullptr;
+}
+
+void MainFrameController::Start() {
+  frame_->Show();
+  pipeMessenger_.Start(frame_->GetEventHandler());
+  statusMessenger_.Start(frame_->GetEventHandler());
+}
+
+wxString MainFrameController::GetSelectedPrinter() const {
+  if (!frame_) return wxString();
+  const QueuesListCtrl* list = frame_->GetPrinterList();
+  const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  return item < 0 ? wxString() : list->GetItemText(item);
+}
+
+void MainFrameController::RefreshPrinters(const wxString& name) {
+  QueuesListCtrl* list = frame_->GetPrinterList();
+  list->Initialise();
+  for (long item = 0; item < list->GetItemCount(); ++item) {
+    if (list->GetItemText(item) == name) {
+      list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+      break;
+    }
+  }
+  // A refill drops the selection without a deselection event.
+  UpdateToolbar();
+}
+
+void MainFrameController::UpdateToolbar() {
+  if (!frame_) return;
+  frame_->GetToolBarControl()->EnableTool(console_ids::ToolTestPrint,
+                                          frame_->GetPrinterList()->GetSelectedItemCount() > 0);
+}
+
+void MainFrameController::Shutdown() {
+  pipeMessenger_.StopAndWait();
+  statusMessenger_.StopAndWait();
+  // The workers' last events may still be queued here; their handlers see the window gone
+  // once it is destroyed, and this controller goes only after them.
+  wxTheApp->ScheduleForDestruction(this);
+  ManagerFrame* frame = frame_.get();
+  if (!frame) return;
+  frame->PopEventHandler(false);
+  frame->Close();
+}
+
+void MainFrameController::OnMenuExitClick(wxCommandEvent&) { Shutdown(); }
+
+void MainFrameController::OnClose(wxCloseEvent&) { Shutdown(); }
+
+void MainFrameController::OnListSelectionChanged(wxListEvent&) { UpdateToolbar(); }
+
+void MainFrameController::OnListKeyDown(wxListEvent& event) {
+  if (event.GetKeyCode() != kDeleteKey) return;
+  wxCommandEvent command(wxEVT_MENU, console_ids::ToolDelete);
+  OnToolDeleteClick(command);
+}
+
+void MainFrameController::OnListItemRightClick(wxListEvent&) { PopupAtMouse(ManagerFrame::CreatePrinterMenu()); }
+
+void MainFrameController::PopupAtMouse(wxMenu* menu) {
+  const std::unique_ptr<wxMenu> owned(menu);
+  frame_->PopupMenu(menu, frame_->ScreenToClient(wxGetMousePosition()));
+}

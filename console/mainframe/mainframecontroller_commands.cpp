@@ -1,0 +1,95 @@
+// The main window's commands that open help, the web page, folders and the About window, the
+// printer and global action list commands, and the commands whose work comes with later
+// versions.
+#include <memory>
+
+#include <wx/msgdlg.h>
+
+#include "base/exception.h"
+#include "base/help.h"
+#include "base/log.h"
+#include "base/openurl.h"
+#include "console/commands/global_actions_command.h"
+#include "console/commands/printer_commands.h"
+#include "console/mainframe/mainframecontroller.h"
+#include "console/app/shell.h"
+#include "console/app/splash.h"
+#include "console/mainframe/unavailable.h"
+#include "console/app/web_site.h"
+
+namespace {
+constexpr int kMainHelpTopic = 10;
+}
+
+void MainFrameController::OnMenuNewClick(wxCommandEvent& event) { OnToolNewClick(event); }
+
+void MainFrameController::OnMenuEditClick(wxCommandEvent& event) { OnToolEditClick(event); }
+
+void MainFrameController::OnMenuDeleteClick(wxCommandEvent& event) { OnToolDeleteClick(event); }
+
+void MainFrameController::OnToolNewClick(wxCommandEvent&) { NewPrinterCommand(*this); }
+
+void MainFrameController::OnToolEditClick(wxCommandEvent&) { EditPrinterCommand(*this); }
+
+void MainFrameController::OnToolDeleteClick(wxCommandEvent&) { DeletePrinterCommand(*this); }
+
+void MainFrameController::OnMenuRawPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Raw Print"); }
+
+void MainFrameController::OnToolTestPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Test Print"); }
+
+void MainFrameController::OnMenuBackupClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Backup"); }
+
+void MainFrameController::OnMenuRestoreClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Restore"); }
+
+void MainFrameController::OnMenuPurgePortsClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Purge Unused Ports");
+}
+
+void MainFrameController::OnMenuBeforeActionsClick(wxCommandEvent&) {
+  EditGlobalActionsCommand(*this, GlobalActions::Before);
+}
+
+void MainFrameController::OnMenuAfterActionsClick(wxCommandEvent&) {
+  EditGlobalActionsCommand(*this, GlobalActions::After);
+}
+
+void MainFrameController::OnMenuHelpClick(wxCommandEvent&) {
+  try {
+    Help().Show(GetHwnd(), kMainHelpTopic);
+  } catch (const Exception& e) {
+    wxMessageBox(e.GetMessage(), "Message", wxOK | wxCENTRE);
+  } catch (...) {
+    wxMessageBox("Unknown error in ManagerFrame::OnMenuHelpClick", "Message", wxOK | wxCENTRE);
+  }
+}
+
+void MainFrameController::OnMenuWebClick(wxCommandEvent&) {
+  try {
+    OpenUrl(wxString(kWebSiteAddress).ToStdWstring());
+  } catch (const Exception& e) {
+    Log::Instance().Error(e.GetMessage(), true, GetHwnd());
+  } catch (...) {
+    Log::Instance().Error(L"Unknown exception in ManagerFrame::OnMenuWebClick", true, GetHwnd());
+  }
+}
+
+void MainFrameController::OnMenuConfigFolderClick(wxCommandEvent&) {
+  const wxString folder = FolderOfPath(Log::GetFileName());
+  if (!folder.empty()) OpenFolder(folder);
+}
+
+void MainFrameController::OnMenuAboutClick(wxCommandEvent&) {
+  try {
+    new SplashScreen2(GetFrame(), false, std::make_shared<SplashBitmap>());
+  } catch (const Exception& e) {
+    Log::Instance().Error(e.GetMessage(), true, GetHwnd());
+  }
+}
+
+void MainFrameController::OnMenuPrinterPropertiesClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Printer properties");
+}
+
+void MainFrameController::OnMenuPrintingPreferencesClick(wxCommandEvent&) {
+  ShowCommandUnavailable(GetFrame(), "Printing preferences");
+}

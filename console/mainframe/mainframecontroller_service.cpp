@@ -1,0 +1,106 @@
+// The main window's side of the service link: the log view's lines and commands, the status
+// bar and the Service menu.
+#include <memory>
+
+#include <wx/clipbrd.h>
+#include <wx/utils.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/mutex.h"
+#include "base/ntservice.h"
+#include "base/servicemanager.h"
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/mainframecontroller.h"
+#include "console/servicelink/service_access.h"
+#include "platform/files/file_system.h"
+#include "platform/shell/message_box.h"
+#include "platform/files/path_map.h"
+
+namespace {
+
+constexpr platform::DWORD kStateStopped = 1;
+constexpr platform::DWORD kStateRunning = 4;
+
+// Runs a Service menu command on the opened service. A failure only shows in the state that
+// the status bar goes on showing; it never ends the console.
+template <typename Command>
+void WithService(Command command) {
+  try {
+    ServiceManager manager;
+    NTService service(manager.OpenService(kRoutingServiceName, kServiceAllAccess));
+    command(service);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void MainFrameController::OnServiceLogLine(wxCommandEvent& event) {
+  ManagerFrame* frame = LiveFrame();
+  if (!frame) return;
+  LogHtmlListBox* view = frame->GetLogView();
+  view->AddLine(event.GetString());
+  view->ScrollToRow(view->GetItemCount() - 1);
+}
+
+void MainFrameController::OnServiceStatus(wxCommandEvent& event) {
+  ManagerFrame* frame = LiveFrame();
+  if (!frame) return;
+  frame->GetStatusBarControl()->SetStatusText(event.GetString(), 0);
+  wxMenuBar* menus = frame->GetMenuBar();
+  const auto state = static_cast<platform::DWORD>(event.GetInt());
+  menus->Enable(console_ids::MenuStartService, state == kStateStopped);
+  menus->Enable(console_ids::MenuStopService, state == kStateRunning);
+}
+
+void MainFrameController::OnMenuStartServiceClick(wxCommandEvent&) {
+  WithService([](NTService& service) {
+    if (!service.IsStopped()) return;
+    Log::Instance().Message(L"Sending signal to start Velloran service.", false, nullptr);
+    service.Start();
+  });
+}
+
+void MainFrameController::OnMenuStopServiceClick(wxCommandEvent&) {
+  WithService([](NTService& service) {
+    Log::Instance().Message(L"Sending signal to stop Velloran service.", false, nullptr);
+    if (!service.IsRunning()) return;
+    const wxBusyCursor waiting;  // the stop waits for the service to report that it stopped
+    service.Stop();
+  });
+}
+
+void MainFrameController::OnLogRightUp(wxMouseEvent&) { PopupAtMouse(ManagerFrame::CreateLogMenu()); }
+
+void MainFrameController::OnMenuCopyLogClick(wxCommandEvent&) {
+  wxClipboardLocker clipboard;
+  if (!clipboard) return;
+  wxTheClipboard->SetData(new wxTextDataObject(frame_->GetLogView()->GetText()));
+}
+
+void MainFrameController::OnMenuClearLogClick(wxCommandEvent&) { frame_->GetLogView()->Clear(); }
+
+void MainFrameController::OnMenuSaveLogClick(wxCommandEvent&) {
+  try {
+    wxFileDialog dialog(frame_.get(), "Save log file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK) return;
+    // Taken under the log's own lock, so the copy never ends inside a half-written entry.
+    LogMutex logLock;
+    {
+      MutexLock hold(logLock);
+      const std::wstring target = platform::ToWindowsPath(dialog.GetPath().utf8_string());
+      if (!platform::CopyFileW(Log::GetFileName(), target, 0)) {
+        throw Win32Exception(744, L"mainframecontroller.cpp");
+      }
+    }
+    frame_->GetLogView()->AddLine("Log file saved.");
+  } catch (const Exception& e) {
+    platform::MessageBoxW(GetHwnd(), e.GetMessage(), L"Velloran", platform::MB_ICONERROR);
+  }
+}

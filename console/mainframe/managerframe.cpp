@@ -1,0 +1,166 @@
+#include "console/mainframe/managerframe.h"
+
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "console/mainframe/ids.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/app/pictures.h"
+#include "console/mainframe/queueslistctrl.h"
+#include "console/app/web_site.h"
+
+wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(ManagerFrame, wxFrame)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kSashPosition = 75;
+
+struct MenuItem {
+  int id;  // 0 marks a separator
+  const char* label;
+  const char* help;
+};
+
+wxMenu* BuildMenu(std::initializer_list<MenuItem> items) {
+  auto* menu = new wxMenu;
+  for (const auto& item : items) {
+    if (item.id == 0) {
+      menu->AppendSeparator();
+    } else {
+      menu->Append(item.id, item.label, item.help, wxITEM_NORMAL);
+    }
+  }
+  return menu;
+}
+
+}  // namespace
+
+ManagerFrame::ManagerFrame() { Init(); }
+
+ManagerFrame::ManagerFrame(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                           const wxSize& size, long style) {
+  Init();
+  Create(parent, id, caption, pos, size, style);
+}
+
+bool ManagerFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                          const wxSize& size, long style) {
+  wxFrame::Create(parent, id, caption, pos, size, style, "frame");
+  CreateControls();
+  SetIcon(GetIconResource(pictures::ProductIcon));
+  Centre(wxBOTH);
+  return true;
+}
+
+void ManagerFrame::Init() {
+  printerList_ = nullptr;
+  logView_ = nullptr;
+  statusBar_ = nullptr;
+  toolBar_ = nullptr;
+}
+
+void ManagerFrame::CreateControls() {
+  CreateMenuBar();
+  CreateSplitView();
+  CreateStatusBarControl();
+  CreateToolBarControl();
+}
+
+void ManagerFrame::CreateMenuBar() {
+  using namespace console_ids;
+  auto* menuBar = new wxMenuBar;
+  menuBar->Append(BuildMenu({{MenuExit, "&Exit", "Exit from Velloran"}}), "&File");
+  menuBar->Append(BuildMenu({{MenuNewPrinter, "&New Printer", "Create a new virtual printer"},
+                             {MenuEditPrinter, "&Edit Printer", "Edit the printer settings"},
+                             {0, nullptr, nullptr},
+                             {MenuDeletePrinter, "&Delete Printer", "Delete the selected printer"}}),
+                  "&Printers");
+
+  auto* tools = BuildMenu({{MenuConfigFolder, "Open &Config Folder", ""},
+                           {MenuRawPrint, "Raw &Print", "Print a raw print file (PCL, PS or PRN)"},
+                           {MenuPurgePorts, "&Purge Unused Ports",
+                            "Delete orphaned printer ports that don't have a printer assigned to them"},
+                           {0, nullptr, nullptr},
+                           {MenuBackup, "&Backup", "Backup Velloran Configuration"},
+                           {MenuRestore, "&Restore", "Restore Velloran Configuration"},
+                           {0, nullptr, nullptr}});
+  auto* globalActions =
+      BuildMenu({{MenuBeforeActions, "&Before Actions", "Set actions to run for all printers before individual actions."},
+                 {MenuAfterActions, "&After Actions", "Set actions to run for all printers after individual actions."}});
+  tools->Append(MenuGlobalActions, "Global &Actions", globalActions, "");
+  menuBar->Append(tools, "&Tools");
+
+  menuBar->Append(BuildMenu({{MenuStartService, "Start", "Start the Velloran service"},
+                             {MenuStopService, "Stop", "Stop the Velloran service"}}),
+                  "&Service");
+  menuBar->Append(BuildMenu({{MenuHelpContents, "Help &Contents", "Open the help"},
+                             {0, nullptr, nullptr},
+                             {MenuWebSite, "&Goto Velloran Web Site", kWebSiteAddress},
+                             {0, nullptr, nullptr},
+                             {MenuAbout, "&About Velloran", "About"}}),
+                  "&Help");
+  SetMenuBar(menuBar);
+}
+
+void ManagerFrame::CreateSplitView() {
+  using namespace console_ids;
+  auto* splitter = new wxSplitterWindow(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER,
+                                        "splitter");
+  splitter->SetMinimumPaneSize(0);
+  printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
+                                    wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL,
+                                    wxDefaultValidator, "listctrl");
+  logView_ = new LogHtmlListBox(splitter, LogView);
+  splitter->SplitHorizontally(printerList_, logView_, kSashPosition);
+}
+
+void ManagerFrame::CreateStatusBarControl() {
+  statusBar_ = new wxStatusBar(this, console_ids::StatusBar, wxSTB_SIZEGRIP | wxNO_BORDER, "statusBar");
+  statusBar_->SetFieldsCount(1);
+  SetStatusBar(statusBar_);
+}
+
+void ManagerFrame::CreateToolBarControl() {
+  using namespace console_ids;
+  toolBar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT, ToolBar, "toolbar");
+  toolBar_->SetToolBitmapSize(wxSize(32, 32));
+  const auto addTool = [this](int id, const char* label, const wxString& picture, const wxString& disabledPicture,
+                              const char* help) {
+    toolBar_->AddTool(id, label, GetBitmapResource(picture), GetBitmapResource(disabledPicture), wxITEM_NORMAL, help,
+                      help);
+  };
+  addTool(ToolNew, "New", pictures::NewTool, wxEmptyString, "Create a new virtual printer");
+  addTool(ToolEdit, "Edit", pictures::EditTool, wxEmptyString, "Edit the printer settings");
+  addTool(ToolDelete, "Delete", pictures::DeleteTool, wxEmptyString, "Delete the selected printer");
+  toolBar_->AddSeparator();
+  addTool(ToolTestPrint, "Test", pictures::TestTool, pictures::TestToolDisabled, "Send a test print to the printer");
+  toolBar_->Realize();
+  SetToolBar(toolBar_);
+}
+
+wxBitmap ManagerFrame::GetBitmapResource(const wxString& name) { return pictures::Bitmap(name); }
+
+wxIcon ManagerFrame::GetIconResource(const wxString& name) { return pictures::Icon(name); }
+
+wxMenu* ManagerFrame::CreatePrinterMenu() {
+  using namespace console_ids;
+  auto* menu = new wxMenu;
+  menu->Append(PopupEditPrinter, "Edit printer");
+  menu->Append(PopupDeletePrinter, "Delete Printer");
+  menu->Append(PopupTestPrint, "Test Print");
+  menu->Append(PopupPrinterProperties, "Printer properties");
+  menu->Append(PopupPrintingPreferences, "Printing preferences");
+  return menu;
+}
+
+wxMenu* ManagerFrame::CreateLogMenu() {
+  using namespace console_ids;
+  return BuildMenu({{PopupCopyLog, "Copy log to clipboard", "Copy the contents of the log window to the clipboard"},
+                    {PopupSaveLog, "Save log to file", "Save the log to file including historical information"},
+                    {PopupClearLog, "Clear log window", "Clear the log window"}});
+}

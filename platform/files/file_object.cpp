@@ -1,0 +1,53 @@
+#include "platform/files/file_object.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/last_error.h"
+
+namespace platform {
+
+FileObject::FileObject(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
+
+FileObject::~FileObject() { close(fd_); }
+
+BOOL FileObject::Read(void* buffer, DWORD size, DWORD* read) {
+  if (read != nullptr) *read = 0;
+  if (!canRead_) return Fail(ERROR_ACCESS_DENIED, 0);
+  DWORD done = 0;
+  // A file read stops short only at the end of the file.
+  while (done < size) {
+    const ssize_t got = ::read(fd_, static_cast<char*>(buffer) + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FailWithErrno(), 0;
+    if (got == 0) break;
+    done += static_cast<DWORD>(got);
+  }
+  if (read != nullptr) *read = done;
+  return 1;
+}
+
+BOOL FileObject::Write(const void* data, DWORD size, DWORD* written) {
+  if (written != nullptr) *written = 0;
+  if (!canWrite_) return Fail(ERROR_ACCESS_DENIED, 0);
+  DWORD done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(fd_, static_cast<const char*>(data) + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      if (written != nullptr) *written = done;
+      return FailWithErrno(), 0;
+    }
+    done += static_cast<DWORD>(put);
+  }
+  if (written != nullptr) *written = done;
+  return 1;
+}
+
+BOOL FileObject::Flush() {
+  if (!canWrite_) return Fail(ERROR_ACCESS_DENIED, 0);
+  return fsync(fd_) == 0 ? 1 : (FailWithErrno(), 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include "platform/files/file_system.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/files/file.h"
+#include "platform/last_error.h"
+#include "platform/files/path_errors.h"
+#include "platform/files/path_map.h"
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask
+
+bool MapBoth(const std::wstring& from, const std::wstring& to, std::string& posixFrom, std::string& posixTo) {
+  return MapPath(from, posixFrom) && MapPath(to, posixTo);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FailWithErrno(), false;
+  const bool synced = fsync(fd) == 0 || (FailWithErrno(), false);
+  close(fd);
+  return synced;
+}
+
+// Renames; without replace an existing target fails with the given code.
+bool Rename(const std::string& from, const std::string& to, bool replace, DWORD existsCode) {
+  const int result = replace ? rename(from.c_str(), to.c_str())
+                             : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (result == 0) return true;
+  const int err = errno;
+  if (err == EEXIST) return Fail(existsCode, false);
+  // The missing one may be the source or the target's folder.
+  struct stat info {};
+  const bool sourceMissing = err == ENOENT && lstat(from.c_str(), &info) != 0;
+  errno = err;
+  FailForPath(sourceMissing ? from : to);
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FailWithErrno(), false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool CopyData(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FailWithErrno(), false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
+  }
+}
+
+// Copies into a hidden file beside the target and renames it over, so the target never holds
+// a partial copy.
+bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists) {
+  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return FailForPath(from), false;
+  struct stat info {};
+  if (fstat(source, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(source);
+    return Fail(ERROR_ACCESS_DENIED, false);
+  }
+  const auto slash = to.find_last_of('/');
+  std::string temporary = slash == std::string::npos ? "." + to : to.substr(0, slash + 1) + "." + to.substr(slash + 1);
+  temporary += ".copy-XXXXXX";
+  const int target = mkostemp(temporary.data(), O_CLOEXEC);
+  if (target < 0) {
+    FailForPath(temporary);
+    close(source);
+    return false;
+  }
+  bool copied = CopyData(source, target) && (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
+                (fsync(target) == 0 || (FailWithErrno(), false));
+  close(source);
+  if (close(target) != 0 && copied) copied = (FailWithErrno(), false);
+  if (copied) copied = Rename(temporary, to, !failIfExists, ERROR_FILE_EXISTS);
+  if (!copied) {
+    const DWORD code = GetLastError();
+    unlink(temporary.c_str());
+    SetLastError(code);
+  }
+  return copied;
+}
+
+}  // namespace
+
+BOOL DeleteFileW(const std::wstring& path) {
+  std::string posixPath;
+  if (!MapPath(path, posixPath)) return 0;
+  if (unlink(posixPath.c_str()) != 0) return FailForPath(posixPath), 0;
+  return 1;
+}
+
+BOOL MoveFileW(const std::wstring& existingPath, const std::wstring& newPath) {
+  return MoveFileExW(existingPath, newPath, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileExW(const std::wstring& existingPath, const std::wstring& newPath, DWORD flags) {
+  if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) != 0)
+    return Fail(ERROR_INVALID_PARAMETER, 0);
+  std::string from, to;
+  if (!MapBoth(existingPath, newPath, from, to)) return 0;
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!Rename(from, to, replace, ERROR_ALREADY_EXISTS)) {
+    if (GetLastError() != ERROR_NOT_SAME_DEVICE || (flags & MOVEFILE_COPY_ALLOWED) == 0) return 0;
+    // Another file system: copy, then remove the source.
+    if (!CopyWhole(from, to, !replace)) return 0;
+    if (unlink(from.c_str()) != 0) return FailForPath(from), 0;
+  }
+  if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFolder(FolderOf(to))) return 0;
+  return 1;
+}
+
+BOOL CopyFileW(const std::wstring& existingPath, const std::wstring& newPath, BOOL failIfExists) {
+  std::string from, to;
+  if (!MapBoth(existingPath, newPath, from, to)) return 0;
+  return CopyWhole(from, to, failIfExists != 0) ? 1 : 0;
+}
+
+BOOL CreateDirectoryW(const std::wstring& path, const SECURITY_ATTRIBUTES*) {
+  std::string posixPath;
+  if (!MapPath(path, posixPath)) return 0;
+  if (mkdir(posixPath.c_str(), kNewFolderMode) == 0) return 1;
+  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND, 0);
+  return FailWithErrno(), 0;
+}
+
+BOOL RemoveDirectoryW(const std::wstring& path) {
+  std::string posixPath;
+  if (!MapPath(path, posixPath)) return 0;
+  if (rmdir(posixPath.c_str()) == 0) return 1;
+  if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY, 0);
+  return FailForPath(posixPath), 0;
+}
+
+DWORD GetFileAttributesW(const std::wstring& path) {
+  std::string posixPath;
+  if (!MapPath(path, posixPath)) return INVALID_FILE_ATTRIBUTES;
+  struct stat info {};
+  if (stat(posixPath.c_str(), &info) != 0) return FailForPath(posixPath), INVALID_FILE_ATTRIBUTES;
+  if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return FILE_ATTRIBUTE_ARCHIVE | ((info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
+}
+
+unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix, unsigned unique,
+                          std::wstring& tempFileName) {
+  constexpr unsigned kNumbers = 0xFFFF;
+  std::wstring stem = folder;
+  if (!stem.empty() && stem.back() != L'\\' && stem.back() != L'/') stem += L'\\';
+  stem += prefix.substr(0, 3);
+  const auto nameOf = [&](unsigned number) {
+    wchar_t hex[8];
+    std::swprintf(hex, 8, L"%X", number);
+    return stem + hex + L".TMP";
+  };
+  if (unique != 0) {
+    tempFileName = nameOf(unique & kNumbers);
+    return unique & kNumbers;
+  }
+  if (!folder.empty()) {
+    const DWORD attributes = GetFileAttributesW(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return Fail(ERROR_DIRECTORY, 0u);
+  }
+  std::random_device random;
+  const unsigned start = random() % kNumbers;
+  for (unsigned i = 0; i < kNumbers; ++i) {
+    const unsigned number = (start + i) % kNumbers + 1;
+    const std::wstring name = nameOf(number);
+    const HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      tempFileName = name;
+      SetLastError(ERROR_SUCCESS);
+      return number;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+  }
+  return Fail(ERROR_FILE_EXISTS, 0u);
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/pipes/pipe_client.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/last_error.h"
+#include "platform/files/path_map.h"
+#include "platform/pipes/pipe_end.h"
+
+namespace platform {
+
+namespace {
+
+// Connects a socket of the given type; the descriptor, or -1 with errno set.
+int ConnectSocket(const std::string& socketPath, int type) {
+  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+}  // namespace
+
+// A client opens the pipe in byte read mode, as on Windows, whatever the pipe's type.
+HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD, DWORD) {
+  std::string socketPath;
+  if (!PipeSocketPath(pipePath, socketPath)) return INVALID_HANDLE_VALUE;
+  // The socket's type tells a message pipe from a byte pipe: a socket of the other type
+  // refuses the connection with EPROTOTYPE.
+  bool messageType = true;
+  int fd = ConnectSocket(socketPath, SOCK_SEQPACKET);
+  if (fd < 0 && errno == EPROTOTYPE) {
+    messageType = false;
+    fd = ConnectSocket(socketPath, SOCK_STREAM);
+  }
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT:
+      case ECONNREFUSED:  // a socket file left by a server that has gone
+        return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+      case EAGAIN:  // the queue of waiting clients is full
+        return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
+      default:
+        FailWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+  }
+  SetLastError(ERROR_SUCCESS);
+  return RegisterHandle(std::make_shared<PipeEnd>(fd, messageType, false, false));
+}
+
+}  // namespace platform

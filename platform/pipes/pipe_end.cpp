@@ -1,0 +1,287 @@
+#include "platform/pipes/pipe_end.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/last_error.h"
+
+namespace platform {
+
+namespace {
+
+// A read whose peer has gone reports the end of the pipe, as Windows does.
+DWORD ReadError(int err) {
+  return err == ECONNRESET || err == EPIPE ? ERROR_BROKEN_PIPE : Win32ErrorFromErrno(err);
+}
+
+// A write whose reader has gone reports the pipe being closed.
+DWORD WriteError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(err); }
+
+void DetachFromEvent(const OVERLAPPED& overlapped, const PendingOperation* operation) {
+  if (!IsNoHandle(overlapped.hEvent)) DetachPendingOperation(overlapped.hEvent, operation);
+}
+
+void PollOne(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+// Kept attached to the record's event while the operation is pending, so that waits on the
+// event advance it. It holds the end weakly: an end that is gone has nothing left to do.
+class PipeEnd::Operation : public PendingOperation {
+ public:
+  Operation(std::weak_ptr<PipeEnd> end, int fd) : end_(std::move(end)), fd_(fd) {}
+  int Fd() const override { return fd_.load(); }
+  void Perform() override {
+    if (const auto end = end_.lock()) end->Advance();
+  }
+  void Retire() { fd_.store(-1); }
+
+ private:
+  std::weak_ptr<PipeEnd> end_;
+  std::atomic<int> fd_;
+};
+
+// A wait on the handle itself: it polls the pending operation's descriptor and advances it,
+// and is woken when another thread completes the operation.
+class PipeEnd::Context : public WaitContext {
+ public:
+  explicit Context(PipeEnd& end) : end_(end), entry_(end.waiters_, waiter_) {}
+
+  void AddPollFds(std::vector<int>& fds) override {
+    fds.push_back(waiter_.Fd());
+    const int pendingFd = end_.PendingFd();
+    if (pendingFd >= 0) fds.push_back(pendingFd);
+  }
+  void Prepare() override {
+    waiter_.Drain();
+    end_.Advance();
+  }
+  AcquireResult TryAcquire() override {
+    return end_.Signalled() ? AcquireResult::Signalled : AcquireResult::NotSignalled;
+  }
+  void UndoAcquire(AcquireResult) override {}  // a completed operation is not consumed by a wait
+
+ private:
+  PipeEnd& end_;
+  Waiter waiter_;
+  WaiterEntry entry_;
+};
+
+PipeEnd::PipeEnd(int connectedFd, bool messageType, bool messageRead, bool noWait)
+    : fd_(connectedFd), messageType_(messageType), messageRead_(messageRead), noWait_(noWait) {}
+
+PipeEnd::~PipeEnd() {
+  std::lock_guard guard(lock_);
+  if (pending_) {
+    pending_->operation->Retire();
+    DetachFromEvent(*pending_->overlapped, pending_->operation.get());
+  }
+  if (fd_ >= 0) close(fd_);
+}
+
+bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& received) {
+  error = ERROR_SUCCESS;
+  received = 0;
+  if (!leftover_.empty()) {
+    received = std::min<DWORD>(size, static_cast<DWORD>(leftover_.size()));
+    std::memcpy(buffer, leftover_.data(), received);
+    leftover_.erase(leftover_.begin(), leftover_.begin() + received);
+    if (!leftover_.empty() && messageRead_) error = ERROR_MORE_DATA;
+    return true;
+  }
+  if (size == 0) return true;
+  if (fd_ < 0) {
+    error = NotConnectedError();
+    return true;
+  }
+  ssize_t length = static_cast<ssize_t>(size);
+  if (messageType_) {
+    // The record's whole length, so that a short buffer never loses the rest of it.
+    length = recv(fd_, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+    if (length < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    if (length <= 0) {
+      error = length == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
+      return true;
+    }
+  }
+  if (length > static_cast<ssize_t>(size)) {
+    std::vector<unsigned char> record(static_cast<std::size_t>(length));
+    const ssize_t got = recv(fd_, record.data(), record.size(), MSG_DONTWAIT);
+    if (got < 0) {
+      error = ReadError(errno);
+      return true;
+    }
+    std::memcpy(buffer, record.data(), size);
+    leftover_.assign(record.begin() + size, record.begin() + got);
+    received = size;
+    if (messageRead_) error = ERROR_MORE_DATA;
+    return true;
+  }
+  const ssize_t got = recv(fd_, buffer, size, MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  if (got <= 0) {
+    error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
+    return true;
+  }
+  received = static_cast<DWORD>(got);
+  return true;
+}
+
+BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* read) {
+  if (read != nullptr) *read = 0;
+  for (;;) {
+    int waitFd = -1;
+    {
+      std::lock_guard guard(lock_);
+      DWORD error = 0;
+      DWORD received = 0;
+      if (ReceiveNowLocked(buffer, size, error, received)) {
+        if (read != nullptr) *read = received;
+        return error == ERROR_SUCCESS ? 1 : Fail(error, 0);
+      }
+      if (noWait_) return Fail(ERROR_NO_DATA, 0);
+      waitFd = fd_;
+    }
+    PollOne(waitFd, POLLIN);
+  }
+}
+
+BOOL PipeEnd::Write(const void* data, DWORD size, DWORD* written) {
+  if (written != nullptr) *written = 0;
+  // A record of no bytes would read as the end of the pipe; there is nothing to send.
+  if (size == 0) return 1;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  DWORD sent = 0;
+  for (;;) {
+    int waitFd = -1;
+    {
+      std::lock_guard guard(lock_);
+      if (fd_ < 0) return Fail(NotConnectedError(), 0);
+      const ssize_t n = send(fd_, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        sent += static_cast<DWORD>(n);
+        if (written != nullptr) *written = sent;
+        if (sent == size) return 1;
+        continue;
+      }
+      if (errno != EAGAIN && errno != EINTR) return Fail(WriteError(errno), 0);
+      // A full pipe in no-wait mode takes nothing of a record: it is dropped whole.
+      if (noWait_) return 1;
+      waitFd = fd_;
+    }
+    PollOne(waitFd, POLLOUT);
+  }
+}
+
+BOOL PipeEnd::ReadOverlapped(void* buffer, DWORD size, DWORD* read, OVERLAPPED* overlapped) {
+  if (read != nullptr) *read = 0;
+  std::lock_guard guard(lock_);
+  if (pending_) return Fail(ERROR_INVALID_PARAMETER, 0);
+  BeginOperationLocked();
+  DWORD error = 0;
+  DWORD received = 0;
+  if (!ReceiveNowLocked(buffer, size, error, received)) {
+    return StartPendingLocked(OperationKind::Read, fd_, overlapped, buffer, size);
+  }
+  if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return Fail(error, 0);
+  if (read != nullptr) *read = received;
+  CompleteOverlapped(overlapped, error, received);
+  SignalLocked();
+  return error == ERROR_SUCCESS ? 1 : Fail(error, 0);
+}
+
+BOOL PipeEnd::StartPendingLocked(OperationKind kind, int pollFd, OVERLAPPED* overlapped, void* buffer, DWORD size) {
+  overlapped->Internal = ERROR_IO_PENDING;
+  overlapped->InternalHigh = 0;
+  auto operation = std::make_shared<Operation>(weak_from_this(), pollFd);
+  pending_ = std::make_unique<Pending>(Pending{kind, overlapped, buffer, size, operation});
+  if (!IsNoHandle(overlapped->hEvent)) AttachPendingOperation(overlapped->hEvent, operation);
+  return Fail(ERROR_IO_PENDING, 0);
+}
+
+void PipeEnd::FinishPendingLocked(DWORD error, DWORD transferred) {
+  const std::unique_ptr<Pending> finished = std::move(pending_);
+  finished->operation->Retire();
+  DetachFromEvent(*finished->overlapped, finished->operation.get());
+  CompleteOverlapped(finished->overlapped, error, transferred);
+  SignalLocked();
+}
+
+void PipeEnd::SignalLocked() {
+  signalled_ = true;
+  waiters_.WakeAll();
+}
+
+void PipeEnd::Advance() {
+  std::lock_guard guard(lock_);
+  if (!pending_) return;
+  if (pending_->kind == OperationKind::Connect) {
+    if (TryAcceptLocked()) FinishPendingLocked(ERROR_SUCCESS, 0);
+    return;
+  }
+  DWORD error = 0;
+  DWORD received = 0;
+  if (ReceiveNowLocked(pending_->buffer, pending_->size, error, received)) FinishPendingLocked(error, received);
+}
+
+BOOL PipeEnd::GetOverlappedResult(OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) {
+  for (;;) {
+    {
+      std::lock_guard guard(lock_);
+      if (!pending_ || pending_->overlapped != overlapped) break;
+      if (!wait) return Fail(ERROR_IO_INCOMPLETE, 0);
+    }
+    Context context(*this);
+    std::vector<int> fds;
+    context.AddPollFds(fds);
+    std::vector<pollfd> polled;
+    for (int fd : fds) polled.push_back(pollfd{fd, POLLIN, 0});
+    if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return FailWithErrno(), 0;
+    context.Prepare();
+  }
+  return IoObject::GetOverlappedResult(overlapped, transferred, wait);
+}
+
+BOOL PipeEnd::CancelIo() {
+  std::lock_guard guard(lock_);
+  if (pending_) FinishPendingLocked(ERROR_OPERATION_ABORTED, 0);
+  return 1;
+}
+
+void PipeEnd::CloseConnectionLocked(DWORD pendingError) {
+  if (pending_) FinishPendingLocked(pendingError, 0);
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  leftover_.clear();
+}
+
+bool PipeEnd::PeerGoneLocked() const {
+  if (fd_ < 0 || !leftover_.empty()) return false;
+  pollfd entry{fd_, POLLIN | POLLRDHUP, 0};
+  if (poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLHUP | POLLRDHUP | POLLERR)) == 0) return false;
+  unsigned char byte = 0;
+  return recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+std::unique_ptr<WaitContext> PipeEnd::BeginWait() { return std::make_unique<Context>(*this); }
+
+int PipeEnd::PendingFd() const {
+  std::lock_guard guard(lock_);
+  return pending_ ? pending_->operation->Fd() : -1;
+}
+
+bool PipeEnd::Signalled() const {
+  std::lock_guard guard(lock_);
+  return signalled_;
+}
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+// Server ends of named pipes: the names this process serves and their instances.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/files/file.h"
+#include "platform/last_error.h"
+#include "platform/machine.h"
+#include "platform/files/path_map.h"
+#include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_end.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kKnownOpenModes = PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED |
+                                  FILE_FLAG_WRITE_THROUGH;
+constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYPE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS;
+
+// Makes the folders between the pipe folder and the socket. The pipe folder itself must not
+// be writable by other accounts: whoever could write it could stand in for any server.
+bool MakeSocketFolders(const std::string& socketPath) {
+  const std::string pipeFolder = MachinePath("pipe");
+  for (std::size_t slash = pipeFolder.size(); slash != std::string::npos; slash = socketPath.find('/', slash + 1)) {
+    const std::string folder = socketPath.substr(0, slash);
+    if (mkdir(folder.c_str(), 0755) == 0) {
+      chmod(folder.c_str(), 0755);  // whatever the umask
+    } else if (errno != EEXIST) {
+      return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND, false) : (FailWithErrno(), false);
+    }
+  }
+  struct stat status {};
+  if (lstat(pipeFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      (status.st_uid != 0 && status.st_uid != geteuid()) || (status.st_mode & 022) != 0) {
+    return Fail(ERROR_ACCESS_DENIED, false);
+  }
+  return true;
+}
+
+// Takes the lock file that marks this process as the server of a name. A lock file is removed
+// when its name is given up, so the lock taken must be on the file that the path still names.
+int TakeNameLock(const std::string& lockPath) {
+  for (;;) {
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return FailWithErrno(), -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err == EINTR) continue;
+      return err == EWOULDBLOCK ? Fail(ERROR_PIPE_BUSY, -1) : (SetLastError(Win32ErrorFromErrno(err)), -1);
+    }
+    struct stat held {};
+    struct stat named {};
+    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      return fd;
+    }
+    close(fd);
+  }
+}
+
+// A name served by this process: its listening socket, and the lock that keeps other
+// processes from serving it too.
+class PipeName {
+ public:
+  PipeName(std::string socketPath, int lockFd, int listenFd, DWORD access, bool messageType, DWORD maxInstances)
+      : socketPath_(std::move(socketPath)),
+        lockFd_(lockFd),
+        listenFd_(listenFd),
+        access(access),
+        messageType(messageType),
+        maxInstances(maxInstances) {}
+
+  ~PipeName() {
+    unlink(socketPath_.c_str());
+    unlink((socketPath_ + ".lock").c_str());
+    close(listenFd_);
+    close(lockFd_);
+  }
+  PipeName(const PipeName&) = delete;
+  PipeName& operator=(const PipeName&) = delete;
+
+  static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
+                                         DWORD maxInstances) {
+    if (!MakeSocketFolders(socketPath)) return nullptr;
+    const int lockFd = TakeNameLock(socketPath + ".lock");
+    if (lockFd < 0) return nullptr;
+    unlink(socketPath.c_str());  // left by a server that died
+    const int type = messageType ? SOCK_SEQPACKET : SOCK_STREAM;
+    const int listenFd = socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    if (listenFd < 0 || bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(socketPath.c_str(), 0666) != 0 || listen(listenFd, SOMAXCONN) != 0) {
+      FailWithErrno();
+      if (listenFd >= 0) close(listenFd);
+      unlink(socketPath.c_str());
+      close(lockFd);
+      return nullptr;
+    }
+    return std::make_shared<PipeName>(socketPath, lockFd, listenFd, access, messageType, maxInstances);
+  }
+
+  int ListenFd() const { return listenFd_; }
+
+ private:
+  const std::string socketPath_;
+  const int lockFd_;
+  const int listenFd_;
+
+ public:
+  const DWORD access;
+  const bool messageType;
+  const DWORD maxInstances;
+  DWORD instances = 0;  // guarded by the registry's lock
+};
+
+struct Registry {
+  std::mutex lock;
+  std::map<std::string, std::weak_ptr<PipeName>> names;  // by socket path
+};
+
+Registry& Names() {
+  static Registry* registry = new Registry;  // never destroyed: pipes may close during exit
+  return *registry;
+}
+
+class PipeInstance : public PipeEnd {
+ public:
+  PipeInstance(std::shared_ptr<PipeName> name, bool messageRead, bool noWait)
+      : PipeEnd(-1, name->messageType, messageRead, noWait), name_(std::move(name)) {}
+
+  ~PipeInstance() override {
+    std::lock_guard guard(Names().lock);
+    --name_->instances;
+  }
+
+  BOOL Connect(OVERLAPPED* overlapped) {
+    {
+      std::lock_guard guard(lock_);
+      if (HasPendingLocked()) return Fail(ERROR_INVALID_PARAMETER, 0);
+      BeginOperationLocked();
+      // A client already waiting connected before this call, as Windows reports it.
+      if (fd_ >= 0 || TryAcceptLocked()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
+      if (noWait_) return Fail(ERROR_PIPE_LISTENING, 0);
+      if (overlapped != nullptr) return StartPendingLocked(OperationKind::Connect, name_->ListenFd(), overlapped, nullptr, 0);
+    }
+    for (;;) {
+      pollfd entry{name_->ListenFd(), POLLIN, 0};
+      if (poll(&entry, 1, -1) < 0 && errno != EINTR) return FailWithErrno(), 0;
+      std::lock_guard guard(lock_);
+      if (TryAcceptLocked()) {
+        SignalLocked();
+        return 1;
+      }
+    }
+  }
+
+  BOOL Disconnect() {
+    std::lock_guard guard(lock_);
+    CloseConnectionLocked(ERROR_PIPE_NOT_CONNECTED);
+    return 1;
+  }
+
+ protected:
+  bool TryAcceptLocked() override {
+    if (fd_ >= 0) return true;
+    const int fd = accept4(name_->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return false;
+    fd_ = fd;
+    return true;
+  }
+
+  DWORD NotConnectedError() const override { return ERROR_PIPE_LISTENING; }
+
+ private:
+  const std::shared_ptr<PipeName> name_;
+};
+
+}  // namespace
+
+HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
+                        DWORD, const SECURITY_ATTRIBUTES*) {
+  const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
+  if (access == 0 || (openMode & ~kKnownOpenModes) != 0 || (pipeMode & ~kKnownPipeModes) != 0 || maxInstances == 0 ||
+      maxInstances > PIPE_UNLIMITED_INSTANCES) {
+    return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  }
+  const bool messageType = (pipeMode & PIPE_TYPE_MESSAGE) != 0;
+  const bool messageRead = (pipeMode & PIPE_READMODE_MESSAGE) != 0;
+  if (messageRead && !messageType) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  std::string socketPath;
+  if (!IsPipePath(name)) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+  if (!PipeSocketPath(name, socketPath)) return INVALID_HANDLE_VALUE;
+
+  std::shared_ptr<PipeInstance> instance;
+  {
+    Registry& registry = Names();
+    std::lock_guard guard(registry.lock);
+    std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<PipeName> served = registry.names[socketPath].lock();
+    if (served) {
+      if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 || served->access != access ||
+          served->messageType != messageType) {
+        return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+      }
+      if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
+    } else {
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances);
+      if (!served) {
+        // Another process serves the name: its first instance exists.
+        if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {
+          SetLastError(ERROR_ACCESS_DENIED);
+        }
+        return INVALID_HANDLE_VALUE;
+      }
+      registry.names[socketPath] = served;
+    }
+    ++served->instances;
+    instance = std::make_shared<PipeInstance>(served, messageRead, (pipeMode & PIPE_NOWAIT) != 0);
+  }
+  SetLastError(ERROR_SUCCESS);
+  return RegisterHandle(instance);
+}
+
+BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
+  const auto instance = LookupHandleAs<PipeInstance>(pipe);
+  return instance ? instance->Connect(overlapped) : 0;
+}
+
+BOOL DisconnectNamedPipe(HANDLE pipe) {
+  const auto instance = LookupHandleAs<PipeInstance>(pipe);
+  return instance ? instance->Disconnect() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include "platform/services/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/last_error.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// Reads the argument that starts at position; leaves position behind it.
+std::wstring ReadArgument(const std::wstring& line, std::size_t& position) {
+  std::wstring argument;
+  bool quoted = false;
+  while (position < line.size() && (quoted || !IsBlank(line[position]))) {
+    std::size_t backslashes = 0;
+    while (position < line.size() && line[position] == L'\\') {
+      ++backslashes;
+      ++position;
+    }
+    if (position < line.size() && line[position] == L'"') {
+      argument.append(backslashes / 2, L'\\');
+      if (backslashes % 2 == 1) {
+        argument += L'"';
+      } else if (quoted && position + 1 < line.size() && line[position + 1] == L'"') {
+        argument += L'"';
+        ++position;
+      } else {
+        quoted = !quoted;
+      }
+      ++position;
+    } else {
+      argument.append(backslashes, L'\\');
+      if (backslashes == 0 && position < line.size()) argument += line[position++];
+    }
+  }
+  return argument;
+}
+
+std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
+  std::wstring program;
+  if (position < line.size() && line[position] == L'"') {
+    const std::size_t close = line.find(L'"', position + 1);
+    program = line.substr(position + 1, close == std::wstring::npos ? std::wstring::npos : close - position - 1);
+    position = close == std::wstring::npos ? line.size() : close + 1;
+  }
+  while (position < line.size() && !IsBlank(line[position])) program += line[position++];
+  return program;
+}
+
+// Everything the new process needs is made before the fork: between fork and exec only calls
+// that are safe in a child of a threaded process run.
+struct Launch {
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vector<std::string>& additions) {
+  Launch launch;
+  launch.arguments = arguments;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string current(*entry);
+    const std::string name = current.substr(0, current.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& addition : additions) replaced = replaced || addition.rfind(name, 0) == 0;
+    if (!replaced) launch.environment.push_back(current);
+  }
+  launch.environment.insert(launch.environment.end(), additions.begin(), additions.end());
+  for (auto& argument : launch.arguments) launch.argv.push_back(argument.data());
+  launch.argv.push_back(nullptr);
+  for (auto& entry : launch.environment) launch.envp.push_back(entry.data());
+  launch.envp.push_back(nullptr);
+  return launch;
+}
+
+[[noreturn]] void RunDetachedChild(const Launch& launch, const std::string& folder, int report) {
+  setsid();
+  const pid_t program = _Fork();  // no fork handlers: they are not safe in this child
+  if (program != 0) _exit(program < 0 ? 1 : 0);  // the middle process ends at once
+  const pid_t self = getpid();
+  (void)!write(report, &self, sizeof self);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) std::signal(signal, SIG_DFL);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  int err = 0;
+  if (chdir(folder.c_str()) != 0) {
+    err = errno;
+  } else {
+    execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+    err = errno;
+  }
+  (void)!write(report, &err, sizeof err);
+  _exit(127);
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
+  std::vector<std::wstring> arguments;
+  std::size_t position = 0;
+  while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
+  if (position == commandLine.size()) return arguments;
+  arguments.push_back(ReadProgram(commandLine, position));
+  for (;;) {
+    while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
+    if (position == commandLine.size()) return arguments;
+    arguments.push_back(ReadArgument(commandLine, position));
+  }
+}
+
+bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                          const std::string& folder, ProcessIdentity& started) {
+  if (arguments.empty() || arguments[0].empty()) return Fail(ERROR_INVALID_PARAMETER, false);
+  const Launch launch = PrepareLaunch(arguments, environment);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return FailWithErrno(), false;
+  const pid_t middle = fork();
+  if (middle == 0) {
+    close(report[0]);
+    RunDetachedChild(launch, folder, report[1]);
+  }
+  close(report[1]);
+  if (middle < 0) {
+    FailWithErrno();
+    close(report[0]);
+    return false;
+  }
+  while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  // The program reports its pid, then the error of its exec; the report closes without an
+  // error when the exec succeeded.
+  pid_t program = 0;
+  int err = 0;
+  const bool gotPid = ReadAll(report[0], &program, sizeof program);
+  const bool failed = gotPid && ReadAll(report[0], &err, sizeof err);
+  close(report[0]);
+  if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
+  if (failed) {
+    SetLastError(Win32ErrorFromErrno(err));
+    return false;
+  }
+  started.pid = program;
+  // A program that has already ended has no start time left; it then counts as gone.
+  if (!IdentifyProcess(program, started)) started.startTime = 0;
+  return true;
+}
+
+bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(file, stat)) return false;
+  // The fields after the command name, which may itself hold blanks and parentheses.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string state;
+  fields >> state;
+  if (state == "Z" || state == "X") return false;
+  std::string skipped;
+  for (int field = 4; field < 22; ++field) fields >> skipped;
+  std::uint64_t startTime = 0;
+  if (!(fields >> startTime)) return false;
+  identity.pid = pid;
+  identity.startTime = startTime;
+  return true;
+}
+
+bool IsProcessAlive(const ProcessIdentity& process) {
+  ProcessIdentity current;
+  return process.pid > 0 && IdentifyProcess(process.pid, current) && current.startTime == process.startTime;
+}
+
+}  // namespace platform

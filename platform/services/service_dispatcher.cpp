@@ -1,0 +1,172 @@
+// The service program's side of service control: the dispatcher, the control handler and the
+// status reports.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/last_error.h"
+#include "platform/services/service.h"
+#include "platform/services/service_table.h"
+
+namespace platform {
+
+namespace {
+
+// What wakes the dispatcher: one byte per event on its pipe.
+constexpr char kStopRequested = 'T';
+constexpr char kStoppedReported = 'S';
+constexpr char kMainReturned = 'M';
+
+struct Dispatcher {
+  std::wstring serviceName;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  std::mutex lock;
+  LPHANDLER_FUNCTION_EX handler = nullptr;
+  void* context = nullptr;
+  bool stopWaiting = false;  // a stop that came before the handler was registered
+};
+
+std::mutex activeLock;
+Dispatcher* active = nullptr;
+// Read by the signal handler, which may take no lock.
+std::atomic<int> signalWake{-1};
+
+void OnTerminate(int) {
+  const int saved = errno;
+  const int fd = signalWake.load();
+  if (fd >= 0) (void)!write(fd, &kStopRequested, 1);
+  errno = saved;
+}
+
+void Wake(const Dispatcher& dispatcher, char event) { (void)!write(dispatcher.wakeWrite, &event, 1); }
+
+SERVICE_STATUS_HANDLE HandleOf(Dispatcher* dispatcher) { return static_cast<SERVICE_STATUS_HANDLE>(dispatcher); }
+
+void DeliverStop(Dispatcher& dispatcher) {
+  LPHANDLER_FUNCTION_EX handler = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard guard(dispatcher.lock);
+    handler = dispatcher.handler;
+    context = dispatcher.context;
+    if (handler == nullptr) dispatcher.stopWaiting = true;
+  }
+  if (handler != nullptr) handler(SERVICE_CONTROL_STOP, 0, nullptr, context);
+}
+
+// Writes the state into the table, for this process's own run of the service only: a process
+// left over from an earlier start must not change the state of the current one.
+bool RecordStatus(const std::wstring& serviceName, const SERVICE_STATUS& status) {
+  return UpdateServiceRecord(serviceName, [&](ServiceRecord& record) {
+    if (record.process.pid != getpid()) return Fail(ERROR_INVALID_HANDLE, false);
+    record.state = status.dwCurrentState;
+    record.controlsAccepted = status.dwControlsAccepted;
+    record.exitCode = status.dwWin32ExitCode;
+    if (status.dwCurrentState == SERVICE_STOPPED) record.process = ProcessIdentity{};
+    return true;
+  });
+}
+
+}  // namespace
+
+BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
+  const char* serviceName = std::getenv("VELLORAN_SERVICE");
+  if (serviceName == nullptr || *serviceName == '\0') return Fail(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT, 0);
+  if (table == nullptr || table[0].lpServiceProc == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  Dispatcher dispatcher;
+  dispatcher.serviceName = Utf8ToWide(serviceName);
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC) != 0) return FailWithErrno(), 0;
+  dispatcher.wakeRead = wake[0];
+  dispatcher.wakeWrite = wake[1];
+  {
+    std::lock_guard guard(activeLock);
+    if (active != nullptr) {
+      close(wake[0]);
+      close(wake[1]);
+      return Fail(ERROR_SERVICE_ALREADY_RUNNING, 0);
+    }
+    active = &dispatcher;
+  }
+  signalWake.store(dispatcher.wakeWrite);
+  struct sigaction terminate {};
+  struct sigaction previous {};
+  terminate.sa_handler = OnTerminate;
+  sigemptyset(&terminate.sa_mask);
+  terminate.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &terminate, &previous);
+
+  std::wstring argument = dispatcher.serviceName;
+  std::thread serviceMain([&] {
+    wchar_t* argv[] = {argument.data(), nullptr};
+    table[0].lpServiceProc(1, argv);
+    Wake(dispatcher, kMainReturned);
+  });
+
+  bool stopped = false;
+  bool mainReturned = false;
+  while (!mainReturned || !stopped) {
+    char event = 0;
+    const ssize_t n = read(dispatcher.wakeRead, &event, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (event == kStopRequested) DeliverStop(dispatcher);
+    if (event == kStoppedReported) stopped = true;
+    if (event == kMainReturned) {
+      mainReturned = true;
+      if (!stopped) {
+        // A service whose main function ended without saying so has stopped all the same.
+        SERVICE_STATUS status;
+        status.dwCurrentState = SERVICE_STOPPED;
+        RecordStatus(dispatcher.serviceName, status);
+        stopped = true;
+      }
+    }
+  }
+  serviceMain.join();
+
+  sigaction(SIGTERM, &previous, nullptr);
+  signalWake.store(-1);
+  {
+    std::lock_guard guard(activeLock);
+    active = nullptr;
+  }
+  close(dispatcher.wakeRead);
+  close(dispatcher.wakeWrite);
+  return 1;
+}
+
+SERVICE_STATUS_HANDLE RegisterServiceCtrlHandlerExW(const std::wstring&, LPHANDLER_FUNCTION_EX handler, void* context) {
+  std::lock_guard guard(activeLock);
+  if (active == nullptr) return Fail(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT, nullptr);
+  if (handler == nullptr) return Fail(ERROR_INVALID_PARAMETER, nullptr);
+  std::lock_guard dispatcherGuard(active->lock);
+  active->handler = handler;
+  active->context = context;
+  if (active->stopWaiting) {
+    active->stopWaiting = false;
+    Wake(*active, kStopRequested);
+  }
+  return HandleOf(active);
+}
+
+BOOL SetServiceStatus(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS* status) {
+  std::lock_guard guard(activeLock);
+  if (active == nullptr || handle != HandleOf(active)) return Fail(ERROR_INVALID_HANDLE, 0);
+  if (status == nullptr || status->dwCurrentState < SERVICE_STOPPED || status->dwCurrentState > SERVICE_PAUSED) {
+    return Fail(ERROR_INVALID_DATA, 0);
+  }
+  if (!RecordStatus(active->serviceName, *status)) return 0;
+  if (status->dwCurrentState == SERVICE_STOPPED) Wake(*active, kStoppedReported);
+  return 1;
+}
+
+}  // namespace platform
