@@ -3,11 +3,5 @@
 // program keeps them; the result is not looked at, the desktop reports its own failures.
 #include <wx/string.h>
 
-// The folder part of a path (a drive's root keeps its separator), or empty when the path has
-// no separator.
-wxString FolderOfPath(const wxString& windowsPath);
-
-void OpenFolder(const wxString& windowsFolder);
-
 // Shows the folder that holds the file, so that no click ever runs the file itself.
 void OpenFolderOfFile(const wxString& windowsFilePath);

@@ -73,10 +73,7 @@ void MainFrameController::OnMenuWebClick(wxCommandEvent&) {
   }
 }
 
-void MainFrameController::OnMenuConfigFolderClick(wxCommandEvent&) {
-  const wxString folder = FolderOfPath(Log::GetFileName());
-  if (!folder.empty()) OpenFolder(folder);
-}
+void MainFrameController::OnMenuConfigFolderClick(wxCommandEvent&) { OpenFolderOfFile(Log::GetFileName()); }
 
 void MainFrameController::OnMenuAboutClick(wxCommandEvent&) {
   try {
