@@ -140,8 +140,13 @@ Store::Store(std::string path) : path_(std::move(path)) {
     throw error;
   }
   sqlite3_busy_timeout(db_, 30000);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=NORMAL");
+  try {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+  } catch (const StoreError&) {
+    sqlite3_close(db_);  // a constructor that throws runs no destructor
+    throw;
+  }
 }
 
 Store::~Store() { sqlite3_close(db_); }
