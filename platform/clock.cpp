@@ -62,12 +62,6 @@ void GetLocalTime(SYSTEMTIME* time) {
   *time = hook ? hook() : RealLocalTime();
 }
 
-std::uint64_t GetTickCount64() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 SleepHook SetSleepHook(SleepHook hook) {
   std::lock_guard guard(hookLock);
   std::swap(sleepHook, hook);

@@ -25,7 +25,6 @@ SYSTEMTIME SystemTimeFromParts(const std::tm& parts, unsigned milliseconds);
 
 void Sleep(DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);
-std::uint64_t GetTickCount64();
 
 // Replaces Sleep for the whole process (null restores the real one). Returns the previous hook.
 using SleepHook = std::function<void(DWORD)>;
