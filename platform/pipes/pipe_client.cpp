@@ -13,23 +13,21 @@
 
 namespace platform {
 
-namespace {
-
-// Connects a socket of the given type; the descriptor, or -1 with errno set.
-int ConnectSocket(const std::string& socketPath, int type) {
-  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+int ConnectPipeSocket(const std::string& socketPath, int type) {
+  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
-  const int err = errno;
-  close(fd);
-  errno = err;
-  return -1;
+  while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
 }
-
-}  // namespace
 
 // A client opens the pipe in byte read mode, as on Windows, whatever the pipe's type.
 HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD, DWORD) {
@@ -38,10 +36,10 @@ HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD, DWORD) {
   // The socket's type tells a message pipe from a byte pipe: a socket of the other type
   // refuses the connection with EPROTOTYPE.
   bool messageType = true;
-  int fd = ConnectSocket(socketPath, SOCK_SEQPACKET);
+  int fd = ConnectPipeSocket(socketPath, SOCK_SEQPACKET | SOCK_NONBLOCK);
   if (fd < 0 && errno == EPROTOTYPE) {
     messageType = false;
-    fd = ConnectSocket(socketPath, SOCK_STREAM);
+    fd = ConnectPipeSocket(socketPath, SOCK_STREAM | SOCK_NONBLOCK);
   }
   if (fd < 0) {
     switch (errno) {

@@ -8,4 +8,8 @@ namespace platform {
 
 HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD desiredAccess, DWORD flagsAndAttributes);
 
+// Connects a new Unix domain socket of the given type (SOCK_NONBLOCK may be added) to a pipe's
+// socket path: the descriptor, or -1 with errno set.
+int ConnectPipeSocket(const std::string& socketPath, int type);
+
 }  // namespace platform

@@ -1,34 +1,16 @@
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/files/path_map.h"
+#include "platform/pipes/pipe_client.h"
 #include "platform/spooler/port_output.h"
 #include "platform/unique_fd.h"
 
 namespace platform::spooler {
 
 namespace {
-
-// A connected socket of the given type, or -1 with errno set.
-int Connect(const std::string& socketPath, int type) {
-  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == EINTR) continue;
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
-}
 
 bool SendAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -61,8 +43,8 @@ bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem)
     return false;
   }
   // Printer ports are byte pipes; a message pipe refuses a byte client with EPROTOTYPE.
-  int fd = Connect(socketPath, SOCK_STREAM);
-  if (fd < 0 && errno == EPROTOTYPE) fd = Connect(socketPath, SOCK_SEQPACKET);
+  int fd = ConnectPipeSocket(socketPath, SOCK_STREAM);
+  if (fd < 0 && errno == EPROTOTYPE) fd = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
   if (fd < 0) {
     problem = errno == ENOENT || errno == ECONNREFUSED
                   ? L"No program serves port " + port + L": nothing reads its pipe."
