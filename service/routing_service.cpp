@@ -16,6 +16,9 @@ void RoutingService::ServiceMain(platform::DWORD, wchar_t**) {
     service.Run();
   } catch (const Exception& error) {
     Log::Instance().Error(L"Velloran service cannot start: " + error.GetMessage(), false, nullptr);
+  } catch (...) {
+    // The dispatcher runs this on a thread of its own: anything escaping would end the process.
+    Log::Instance().Error(L"Velloran service cannot start: unknown exception", false, nullptr);
   }
 }
 
@@ -47,6 +50,10 @@ void RoutingService::Run() {
     return;
   } catch (const Exception& error) {
     StopOnFailure(error, platform::ERROR_INVALID_FUNCTION);
+    return;
+  } catch (...) {
+    // Not one of the program's own failures (out of memory, say): the stop is still reported.
+    StopOnFailure(Exception(L"unknown exception"), platform::ERROR_INVALID_FUNCTION);
     return;
   }
   Report(platform::SERVICE_STOPPED);
