@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/file.h"
 #include "platform/last_error.h"
 #include "platform/files/path_errors.h"
@@ -53,28 +54,6 @@ bool Rename(const std::string& from, const std::string& to, bool replace, DWORD 
   return false;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return FailWithErrno(), false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-bool CopyData(int from, int to) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailWithErrno(), false;
-    if (got == 0) return true;
-    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
-  }
-}
-
 // Copies into a hidden file beside the target and renames it over, so the target never holds
 // a partial copy.
 bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists) {
@@ -94,7 +73,7 @@ bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists
     close(source);
     return false;
   }
-  bool copied = CopyData(source, target) && (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
+  bool copied = CopyDescriptor(source, target) && (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
                 (fsync(target) == 0 || (FailWithErrno(), false));
   close(source);
   if (close(target) != 0 && copied) copied = (FailWithErrno(), false);

@@ -1,8 +1,7 @@
 // Documents: a job is spooled between StartDocPrinterW and EndDocPrinter, then goes to its port.
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/spooler/delivery.h"
 #include "platform/spooler/job_table.h"
@@ -39,19 +38,6 @@ JOB_INFO_2W NewJob(const DOC_INFO_1W& document, const PrinterHandle& handle, con
   job.Status = JOB_STATUS_SPOOLING;
   job.Priority = DEF_PRIORITY;
   return job;
-}
-
-bool WriteAll(int fd, const unsigned char* data, DWORD size) {
-  while (size > 0) {
-    const ssize_t done = write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return FailWithErrno(), false;
-    }
-    data += done;
-    size -= static_cast<DWORD>(done);
-  }
-  return true;
 }
 
 // Runs the step on the handle's open document; ERROR_SPL_NO_STARTDOC when none is open.
@@ -103,7 +89,7 @@ BOOL StartPagePrinter(HANDLE printer) {
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written) {
   if (written != nullptr) *written = 0;
   return OnDocument(printer, [&](OpenDocument& document) {
-    if (!WriteAll(document.spoolFd, static_cast<const unsigned char*>(data), size)) {
+    if (!WriteWhole(document.spoolFd, data, size)) {
       if (document.writeError == ERROR_SUCCESS) document.writeError = GetLastError();
       return false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/machine.h"
 #include "platform/files/path_component.h"
 #include "platform/spooler/port_output.h"
@@ -27,26 +28,6 @@ int OpenFolder(int parent, const std::string& name) {
   return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool CopyData(int from, int to) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(from, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += put;
-    }
-  }
-}
-
 }  // namespace
 
 bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wstring& problem) {
@@ -66,7 +47,7 @@ bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wst
     const UniqueFd file(
         openat(folder.Get(), partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.Get() < 0) return fail(errno);
-    if (!CopyData(dataFd, file.Get()) || fsync(file.Get()) != 0) {
+    if (!CopyDescriptor(dataFd, file.Get()) || fsync(file.Get()) != 0) {
       const int err = errno;
       unlinkat(folder.Get(), partial.c_str(), 0);
       return fail(err);
