@@ -1,6 +1,7 @@
 #include "base/Thread.h"
 
 #include "base/exception.h"
+#include "base/log.h"
 #include "platform/handle.h"
 #include "platform/kernel/wait.h"
 
@@ -35,5 +36,13 @@ platform::DWORD Thread::Wait() {
 platform::DWORD Thread::Routine(void* parameter) {
   auto* thread = static_cast<Thread*>(parameter);
   if (thread == nullptr || thread->cancelled_) return 0;
-  return thread->Run();
+  // Nothing may leave a thread's body: an escaping exception would end the whole process.
+  try {
+    return thread->Run();
+  } catch (const Exception& error) {
+    Log::Instance().Error(error.GetMessage(), false, nullptr);
+  } catch (...) {
+    Log::Instance().Error(L"Unknown exception in Thread::Run", false, nullptr);
+  }
+  return 1;
 }

@@ -4,12 +4,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "base/event.h"
 #include "base/exception.h"
+#include "base/registry.h"
 #include "platform/last_error.h"
+#include "platform/files/path_map.h"
 #include "platform/kernel/wait.h"
+#include "support/temp_machine.h"
 
 using namespace std::chrono_literals;
 
@@ -99,4 +105,29 @@ TEST(ThreadBaseTest, ResumeFailureThrowsFromLine19) {
   } catch (const Win32Exception& error) {
     EXPECT_EQ(error.GetMessage(), L"code:6 The handle is invalid. (Thread.cpp - 19)");
   }
+}
+
+namespace {
+
+class ThrowingWorker : public Thread {
+ public:
+  ThrowingWorker() : Thread(platform::CREATE_SUSPENDED) {}
+  ~ThrowingWorker() override { Wait(); }
+  platform::DWORD Run() override { throw Exception(L"worker failed", 7, L"worker.cpp"); }
+};
+
+}  // namespace
+
+TEST(ThreadBaseTest, AnExceptionLeavingRunIsLoggedAndEndsOnlyTheThread) {
+  TempMachine machine;
+  const std::string logPath = machine.Path("vllog.txt");
+  SetRegistryString(L"LogFile", platform::ToWindowsPath(logPath));
+  {
+    ThrowingWorker worker;
+    worker.Resume();
+    EXPECT_EQ(worker.Wait(), platform::WAIT_OBJECT_0);
+  }
+  std::ifstream log(logPath);
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Error]worker failed (worker.cpp-7)"), std::string::npos) << text;
 }
