@@ -89,21 +89,27 @@ void RegisterBuiltinModule(const std::wstring& name, const BuiltinFunctions& fun
 HMODULE LoadLibraryW(const wchar_t* name) {
   if (name == nullptr || *name == L'\0') return Fail<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
   ModuleTable& table = Table();
-  std::lock_guard guard(table.lock);
-  if (Module* builtin = table.FindBuiltin(name)) return builtin;
+  {
+    std::lock_guard guard(table.lock);
+    if (Module* builtin = table.FindBuiltin(name)) return builtin;
+  }
+  // Outside the table's lock: a library's initialisers may load, look up or register modules.
   const std::string path = WideToUtf8(name);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return Fail<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
+  std::unique_lock guard(table.lock);
   auto& module = table.libraries[path];
   if (!module) {
     module = std::make_unique<Module>();
     module->name = path;
     module->library = library;
-  } else {
-    dlclose(library);  // loaded already: the module's own load stays
+    library = nullptr;
   }
   ++module->loads;
-  return module.get();
+  Module* const loaded = module.get();
+  guard.unlock();
+  if (library != nullptr) dlclose(library);  // loaded already: the module's own load stays
+  return loaded;
 }
 
 FARPROC GetProcAddress(HMODULE handle, const char* name) {
@@ -126,12 +132,16 @@ FARPROC GetProcAddress(HMODULE handle, const char* name) {
 
 BOOL FreeLibrary(HMODULE handle) {
   ModuleTable& table = Table();
-  std::lock_guard guard(table.lock);
-  Module* module = table.Find(handle);
-  if (module == nullptr) return Fail(ERROR_MOD_NOT_FOUND, 0);
-  if (module->builtin || --module->loads > 0) return 1;
-  dlclose(module->library);
-  table.libraries.erase(module->name);
+  void* library = nullptr;
+  {
+    std::lock_guard guard(table.lock);
+    Module* module = table.Find(handle);
+    if (module == nullptr) return Fail(ERROR_MOD_NOT_FOUND, 0);
+    if (module->builtin || --module->loads > 0) return 1;
+    library = module->library;
+    table.libraries.erase(module->name);
+  }
+  dlclose(library);  // outside the lock: the library's finalisers may call back in here
   return 1;
 }
 
