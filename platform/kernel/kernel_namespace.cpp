@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "platform/last_error.h"
+#include "platform/files/machine_folder.h"
 #include "platform/machine.h"
 #include "platform/files/path_component.h"
 #include "platform/unique_fd.h"
@@ -57,20 +58,14 @@ std::string FileStem(const std::wstring& name) { return BoundedPathComponent(nam
 // write into or that belongs to another account than root or this process's.
 int OpenKernelFolder(std::string& path) {
   path = MachinePath("kernel");
-  if (mkdir(path.c_str(), 0755) == 0) {
-    chmod(path.c_str(), 0755);  // whatever the umask
-  } else if (errno != EEXIST) {
-    if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND, -1);
-    FailWithErrno();
-    return -1;
-  }
+  if (!MakeFolder(path, 0755)) return -1;
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     FailWithErrno();
     return -1;
   }
   struct stat status {};
-  if (fstat(fd, &status) != 0 || (status.st_uid != 0 && status.st_uid != geteuid()) || (status.st_mode & 022) != 0) {
+  if (fstat(fd, &status) != 0 || !IsProtectedFolder(status)) {
     close(fd);
     return Fail(ERROR_ACCESS_DENIED, -1);
   }

@@ -18,6 +18,7 @@
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/files/machine_folder.h"
 
 namespace platform {
 
@@ -32,18 +33,10 @@ constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYP
 bool MakeSocketFolders(const std::string& socketPath) {
   const std::string pipeFolder = MachinePath("pipe");
   for (std::size_t slash = pipeFolder.size(); slash != std::string::npos; slash = socketPath.find('/', slash + 1)) {
-    const std::string folder = socketPath.substr(0, slash);
-    if (mkdir(folder.c_str(), 0755) == 0) {
-      chmod(folder.c_str(), 0755);  // whatever the umask
-    } else if (errno != EEXIST) {
-      return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND, false) : (FailWithErrno(), false);
-    }
+    if (!MakeFolder(socketPath.substr(0, slash), 0755)) return false;
   }
   struct stat status {};
-  if (lstat(pipeFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-      (status.st_uid != 0 && status.st_uid != geteuid()) || (status.st_mode & 022) != 0) {
-    return Fail(ERROR_ACCESS_DENIED, false);
-  }
+  if (lstat(pipeFolder.c_str(), &status) != 0 || !IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, false);
   return true;
 }
 

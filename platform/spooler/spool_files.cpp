@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/last_error.h"
+#include "platform/files/machine_folder.h"
 #include "platform/machine.h"
 
 namespace platform::spooler {
@@ -20,15 +21,7 @@ std::string SpoolFolder() { return MachinePath("spool"); }
 
 std::string SpoolFilePath(DWORD jobId) { return SpoolFolder() + "/" + std::to_string(jobId) + ".spl"; }
 
-bool EnsureSpoolFolder() {
-  const std::string folder = SpoolFolder();
-  if (mkdir(folder.c_str(), kSpoolFolderMode) == 0) {
-    // mkdir's mode passes through the umask; the folder must be exactly this.
-    if (chmod(folder.c_str(), kSpoolFolderMode) != 0) return FailWithErrno(), false;
-    return true;
-  }
-  return errno == EEXIST || (FailWithErrno(), false);
-}
+bool EnsureSpoolFolder() { return MakeFolder(SpoolFolder(), kSpoolFolderMode); }
 
 }  // namespace
 
