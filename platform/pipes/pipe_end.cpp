@@ -1,5 +1,6 @@
 #include "platform/pipes/pipe_end.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -31,6 +33,11 @@ void PollOne(int fd, short events) {
   while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
   }
 }
+
+// A descriptor of the same socket to wait on outside the lock: another thread may close the
+// end meanwhile, and a plain copy of the number could then name an unrelated file that never
+// becomes ready. The close shuts the socket down first, which wakes this copy.
+int WaitDescriptorLocked(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 }  // namespace
 
@@ -139,7 +146,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
 BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* read) {
   if (read != nullptr) *read = 0;
   for (;;) {
-    int waitFd = -1;
+    UniqueFd waitFd;
     {
       std::lock_guard guard(lock_);
       DWORD error = 0;
@@ -149,9 +156,10 @@ BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* read) {
         return error == ERROR_SUCCESS ? 1 : Fail(error, 0);
       }
       if (noWait_) return Fail(ERROR_NO_DATA, 0);
-      waitFd = fd_;
+      waitFd.Reset(WaitDescriptorLocked(fd_));
+      if (waitFd.Get() < 0) return FailWithErrno(), 0;
     }
-    PollOne(waitFd, POLLIN);
+    PollOne(waitFd.Get(), POLLIN);
   }
 }
 
@@ -162,7 +170,7 @@ BOOL PipeEnd::Write(const void* data, DWORD size, DWORD* written) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   DWORD sent = 0;
   for (;;) {
-    int waitFd = -1;
+    UniqueFd waitFd;
     {
       std::lock_guard guard(lock_);
       if (fd_ < 0) return Fail(NotConnectedError(), 0);
@@ -176,9 +184,10 @@ BOOL PipeEnd::Write(const void* data, DWORD size, DWORD* written) {
       if (errno != EAGAIN && errno != EINTR) return Fail(WriteError(errno), 0);
       // A full pipe in no-wait mode takes nothing of a record: it is dropped whole.
       if (noWait_) return 1;
-      waitFd = fd_;
+      waitFd.Reset(WaitDescriptorLocked(fd_));
+      if (waitFd.Get() < 0) return FailWithErrno(), 0;
     }
-    PollOne(waitFd, POLLOUT);
+    PollOne(waitFd.Get(), POLLOUT);
   }
 }
 
@@ -259,7 +268,10 @@ BOOL PipeEnd::CancelIo() {
 
 void PipeEnd::CloseConnectionLocked(DWORD pendingError) {
   if (pending_) FinishPendingLocked(pendingError, 0);
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    shutdown(fd_, SHUT_RDWR);  // wakes readers and writers waiting on copies of the descriptor
+    close(fd_);
+  }
   fd_ = -1;
   leftover_.clear();
 }

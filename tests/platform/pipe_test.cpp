@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "platform/kernel/event.h"
@@ -295,6 +297,28 @@ TEST_F(PipeTest, AShortReadOfARecordKeepsItsRest) {
   EXPECT_EQ(std::string(buffer, done), "ef");
   EXPECT_TRUE(ReadFile(server, buffer, 4, &done, nullptr));
   EXPECT_EQ(std::string(buffer, done), "gh");
+  CloseHandle(client);
+  CloseHandle(server);
+}
+
+TEST_F(PipeTest, ABlockingReadEndsWhenAnotherThreadDisconnectsTheEnd) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  auto read = std::async(std::launch::async, [server] {
+    Record record{};
+    DWORD got = 0;
+    return ReadFile(server, record.data(), static_cast<DWORD>(record.size()), &got, nullptr);
+  });
+  // Let the read block first; the disconnect must wake it whenever it comes.
+  EXPECT_EQ(read.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_TRUE(DisconnectNamedPipe(server));
+  const bool ended = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) CloseHandle(client);  // unblocks a read that the disconnect did not end
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(read.get());
   CloseHandle(client);
   CloseHandle(server);
 }
