@@ -2,8 +2,8 @@
 
 #include "base/exception.h"
 #include "base/open_security.h"
-#include "platform/kernel/event.h"
 #include "platform/handle.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
 
 Event::Event(bool manualReset) : handle_(platform::CreateEventW(nullptr, manualReset, 0, nullptr)) {

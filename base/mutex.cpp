@@ -3,9 +3,9 @@
 #include "base/exception.h"
 #include "base/open_security.h"
 #include "platform/handle.h"
-#include "platform/last_error.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 
 Mutex::Mutex() : handle_(platform::CreateMutexW(nullptr, 0, nullptr)) {
   if (handle_ == nullptr) {

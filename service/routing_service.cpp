@@ -3,8 +3,8 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
-#include "platform/last_error.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "service/log_pipe.h"
 
 RoutingService::RoutingService() : stop_(true) {}

@@ -5,10 +5,10 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
-#include "console/groups/group_editors.h"
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
+#include "console/groups/group_editors.h"
 #include "platform/shell/shell.h"
 
 App::App() {

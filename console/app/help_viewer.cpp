@@ -7,8 +7,8 @@
 #include <wx/log.h>
 
 #include "console/app/pictures.h"
-#include "platform/shell/html_help.h"
 #include "platform/files/path_map.h"
+#include "platform/shell/html_help.h"
 
 namespace {
 

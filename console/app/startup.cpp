@@ -6,9 +6,9 @@
 #include "base/log.h"
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
+#include "console/app/splash.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/servicelink/service_access.h"
-#include "console/app/splash.h"
 #include "platform/clock.h"
 
 #include <wx/app.h>

@@ -7,8 +7,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
-#include "console/mainframe/ids.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/queueslistctrl.h"
 #include "console/servicelink/service_events.h"
 #include "console/wizard/new_driver_dialog.h"

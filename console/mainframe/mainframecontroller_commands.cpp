@@ -9,13 +9,13 @@
 #include "base/help.h"
 #include "base/log.h"
 #include "base/openurl.h"
+#include "console/app/shell.h"
+#include "console/app/splash.h"
+#include "console/app/web_site.h"
 #include "console/commands/global_actions_command.h"
 #include "console/commands/printer_commands.h"
 #include "console/mainframe/mainframecontroller.h"
-#include "console/app/shell.h"
-#include "console/app/splash.h"
 #include "console/mainframe/unavailable.h"
-#include "console/app/web_site.h"
 
 namespace {
 constexpr int kMainHelpTopic = 10;

@@ -13,13 +13,13 @@
 #include "base/mutex.h"
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
-#include "console/mainframe/ids.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/servicelink/service_access.h"
 #include "platform/files/file_system.h"
-#include "platform/shell/message_box.h"
 #include "platform/files/path_map.h"
+#include "platform/shell/message_box.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "console/mainframe/ids.h"
-#include "console/logview/loghtmllistbox.h"
 #include "console/app/pictures.h"
-#include "console/mainframe/queueslistctrl.h"
 #include "console/app/web_site.h"
+#include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
+#include "console/mainframe/queueslistctrl.h"
 
 wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
 

@@ -9,8 +9,8 @@
 #include "platform/codepage.h"
 #include "platform/files/file.h"
 #include "platform/io.h"
-#include "platform/last_error.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "base/exception.h"
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
-#include "console/servicelink/service_events.h"
 #include "console/servicelink/service_access.h"
+#include "console/servicelink/service_events.h"
 #include "platform/kernel/wait.h"
 
 namespace {

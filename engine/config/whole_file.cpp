@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "base/exception.h"
-#include "platform/last_error.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "base/exception.h"
 #include "base/stringtools.h"
 #include "platform/codepage.h"
-#include "platform/shell/module.h"
 #include "platform/files/path_map.h"
+#include "platform/shell/module.h"
 
 namespace {
 

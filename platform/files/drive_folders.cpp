@@ -6,9 +6,9 @@
 
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
-#include "platform/files/path_map.h"
 #include "platform/store.h"
 
 namespace platform {

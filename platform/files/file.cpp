@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/files/file_object.h"
-#include "platform/last_error.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/pipes/pipe_client.h"
 
 namespace platform {

@@ -11,9 +11,9 @@
 
 #include "platform/files/descriptor_io.h"
 #include "platform/files/file.h"
-#include "platform/last_error.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include <cerrno>
 
-#include "platform/kernel/event_object.h"
 #include "platform/io.h"
+#include "platform/kernel/event_object.h"
 #include "platform/last_error.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/kernel/event.h"
 #include "platform/handle.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/kernel_namespace.h"
 #include "platform/kernel/waiter.h"
 

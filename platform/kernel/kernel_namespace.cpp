@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "platform/last_error.h"
 #include "platform/files/machine_folder.h"
-#include "platform/machine.h"
 #include "platform/files/path_component.h"
+#include "platform/last_error.h"
+#include "platform/machine.h"
 #include "platform/unique_fd.h"
 
 namespace platform {

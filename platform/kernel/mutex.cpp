@@ -1,7 +1,7 @@
 #include "platform/kernel/mutex.h"
 
-#include "platform/last_error.h"
 #include "platform/kernel/mutex_object.h"
+#include "platform/last_error.h"
 
 namespace platform {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/kernel/current_thread.h"
 #include "platform/handle.h"
-#include "platform/last_error.h"
+#include "platform/kernel/current_thread.h"
 #include "platform/kernel/mutex_object.h"
+#include "platform/last_error.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/pipes/pipe_end.h"
 
 namespace platform {

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/kernel/event.h"
 #include "platform/io.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/waiter.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include "platform/ascii_case.h"
-#include "platform/last_error.h"
-#include "platform/machine.h"
 #include "platform/files/path_component.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
+#include "platform/machine.h"
 
 namespace platform {
 

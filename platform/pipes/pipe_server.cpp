@@ -13,12 +13,12 @@
 #include <mutex>
 
 #include "platform/files/file.h"
+#include "platform/files/machine_folder.h"
+#include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
-#include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_end.h"
-#include "platform/files/machine_folder.h"
 
 namespace platform {
 

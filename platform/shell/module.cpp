@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 
 namespace platform {
 

@@ -15,9 +15,9 @@
 
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
-#include "platform/last_error.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 
 extern char** environ;
 

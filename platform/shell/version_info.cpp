@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/last_error.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/shell/version_record.h"
 
 namespace platform {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/port_output.h"

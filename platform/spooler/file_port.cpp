@@ -7,8 +7,8 @@
 
 #include "platform/codepage.h"
 #include "platform/files/descriptor_io.h"
-#include "platform/machine.h"
 #include "platform/files/path_component.h"
+#include "platform/machine.h"
 #include "platform/spooler/port_output.h"
 #include "platform/unique_fd.h"
 

@@ -1,6 +1,6 @@
 // Ports: enumerate, add through the local monitor, delete.
-#include "platform/last_error.h"
 #include "platform/kernel/library.h"
+#include "platform/last_error.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/port_table.h"
 #include "platform/spooler/spooler.h"

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/last_error.h"
 #include "platform/files/machine_folder.h"
+#include "platform/last_error.h"
 #include "platform/machine.h"
 
 namespace platform::spooler {

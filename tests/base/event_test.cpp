@@ -8,10 +8,10 @@
 
 #include "base/exception.h"
 #include "base/mutex.h"
-#include "platform/kernel/event.h"
 #include "platform/handle.h"
-#include "platform/last_error.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

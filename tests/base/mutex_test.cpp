@@ -8,9 +8,9 @@
 
 #include "base/event.h"
 #include "base/exception.h"
-#include "platform/last_error.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

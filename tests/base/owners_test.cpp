@@ -10,8 +10,8 @@
 #include "base/libraryloader.h"
 #include "base/noncopyable.h"
 #include "base/smarthandle.h"
-#include "platform/kernel/com.h"
 #include "platform/handle.h"
+#include "platform/kernel/com.h"
 #include "platform/last_error.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "base/help.h"
 #include "base/openurl.h"
 #include "base/opsys.h"
-#include "platform/shell/html_help.h"
 #include "platform/files/path_map.h"
+#include "platform/shell/html_help.h"
 #include "support/temp_machine.h"
 #include "support/version_file.h"
 

@@ -12,9 +12,9 @@
 #include "base/event.h"
 #include "base/exception.h"
 #include "base/registry.h"
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/temp_machine.h"
 
 using namespace std::chrono_literals;

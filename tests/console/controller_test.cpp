@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "console/mainframe/ids.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
 #include "console/servicelink/service_events.h"

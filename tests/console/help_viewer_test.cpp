@@ -9,8 +9,8 @@
 
 #include "console/app/help_viewer.h"
 #include "console_machine.h"
-#include "platform/shell/html_help.h"
 #include "platform/files/path_map.h"
+#include "platform/shell/html_help.h"
 
 namespace {
 

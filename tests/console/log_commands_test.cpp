@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/log.h"
-#include "console/mainframe/ids.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "base/event.h"
-#include "console/mainframe/ids.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "message_box_recorder.h"

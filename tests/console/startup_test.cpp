@@ -8,11 +8,11 @@
 
 #include <chrono>
 
-#include "console/mainframe/ids.h"
+#include "console/app/startup.h"
 #include "console/logview/loghtmllistbox.h"
+#include "console/mainframe/ids.h"
 #include "console/mainframe/managerframe.h"
 #include "console/mainframe/queueslistctrl.h"
-#include "console/app/startup.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "message_box_recorder.h"

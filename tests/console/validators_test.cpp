@@ -15,9 +15,9 @@
 #include "console/controls/service_reach_validators.h"
 #include "console/controls/text_validators.h"
 #include "dialog_answerer.h"
-#include "platform/shell/message_box.h"
 #include "platform/files/path_map.h"
 #include "platform/services/service.h"
+#include "platform/shell/message_box.h"
 #include "support/temp_machine.h"
 
 namespace {

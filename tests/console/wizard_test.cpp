@@ -9,12 +9,12 @@
 #include "console/actions/actions_box.h"
 #include "console/wizard/create_printer_wizard_controller.h"
 #include "console/wizard/driver_page_controller.h"
-#include "console/wizard/new_driver_dialog.h"
 #include "console/wizard/drivers_combo_box.h"
+#include "console/wizard/new_driver_dialog.h"
 #include "console/wizard/printer_name_validator.h"
 #include "engine/changes/printer_name.h"
-#include "engine/printing/drivers.h"
 #include "engine/printer_changes_fixture.h"
+#include "engine/printing/drivers.h"
 #include "wizard_driver.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "base/event.h"
 #include "base/exception.h"
+#include "config_fixture.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
 #include "engine/config/settings.h"
 #include "engine/sxp/tag.h"
-#include "config_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "base/event.h"
 #include "base/exception.h"
 #include "base/mutex.h"
-#include "engine/config/settings.h"
 #include "config_fixture.h"
+#include "engine/config/settings.h"
 #include "support/child_process.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "platform/handle.h"
 #include "platform/io.h"
-#include "platform/last_error.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

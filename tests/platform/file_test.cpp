@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/files/file_system.h"
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

@@ -5,8 +5,8 @@
 
 #include "platform/kernel/com.h"
 #include "platform/kernel/global_memory.h"
-#include "platform/last_error.h"
 #include "platform/kernel/security.h"
+#include "platform/last_error.h"
 
 using namespace platform;
 

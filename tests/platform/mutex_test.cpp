@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/kernel/event.h"
 #include "platform/handle.h"
-#include "platform/last_error.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 

@@ -12,11 +12,11 @@
 #include <future>
 #include <string>
 
-#include "platform/kernel/event.h"
 #include "platform/files/file.h"
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/temp_machine.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/shell/module.h"
-#include "platform/files/path_map.h"
 #include "platform/shell/version_info.h"
 #include "support/temp_machine.h"
 #include "support/version_file.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/shell/html_help.h"
-#include "platform/last_error.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
+#include "platform/shell/html_help.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "platform/handle.h"
-#include "platform/last_error.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/child_process.h"
 
 using namespace platform;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/kernel/event.h"
 #include "platform/handle.h"
-#include "platform/last_error.h"
+#include "platform/kernel/event.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/thread.h"
+#include "platform/last_error.h"
 #include "support/temp_machine.h"
 
 using namespace platform;

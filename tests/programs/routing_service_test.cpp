@@ -12,8 +12,8 @@
 #include "base/server_pipe.h"
 #include "platform/codepage.h"
 #include "platform/files/file.h"
-#include "platform/last_error.h"
 #include "platform/kernel/wait.h"
+#include "platform/last_error.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/registry.h"
-#include "platform/machine.h"
 #include "platform/files/path_map.h"
+#include "platform/machine.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 
