@@ -8,7 +8,8 @@
 
 BufferedFile::BufferedFile(const std::wstring& path, platform::DWORD desiredAccess, platform::DWORD shareMode,
                            platform::SECURITY_ATTRIBUTES* securityAttributes, platform::DWORD creationDisposition)
-    : handle_(platform::CreateFileW(path, desiredAccess, shareMode, securityAttributes, creationDisposition, 0, nullptr)) {
+    : handle_(
+          platform::CreateFileW(path, desiredAccess, shareMode, securityAttributes, creationDisposition, 0, nullptr)) {
   if (handle_ == platform::INVALID_HANDLE_VALUE) throw Win32Exception(11, L"buffered_file.cpp");
   window_.resize(windowSize_);
 }
@@ -18,8 +19,8 @@ BufferedFile::~BufferedFile() { platform::CloseHandle(handle_); }
 platform::DWORD BufferedFile::Read(void* destination, platform::DWORD length) {
   // The request is served from the window only when it ends before the window's last byte
   // (compared without overflow, so a position before the file's start never passes).
-  const bool inWindow = windowFilled_ && position_ >= windowFirst_ && position_ <= windowLast_ &&
-                        length <= windowLast_ - position_;
+  const bool inWindow =
+      windowFilled_ && position_ >= windowFirst_ && position_ <= windowLast_ && length <= windowLast_ - position_;
   if (!inWindow) return Refill(destination, length);
   std::memcpy(destination, window_.data() + (position_ - windowFirst_), length);
   position_ += length;

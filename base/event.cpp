@@ -28,7 +28,9 @@ platform::BOOL Event::Reset() { return platform::ResetEvent(handle_); }
 
 platform::BOOL Event::Pulse() { return platform::PulseEvent(handle_); }
 
-platform::DWORD Event::Wait(platform::DWORD milliseconds) { return platform::WaitForSingleObject(handle_, milliseconds); }
+platform::DWORD Event::Wait(platform::DWORD milliseconds) {
+  return platform::WaitForSingleObject(handle_, milliseconds);
+}
 
 EventLoadConfig::EventLoadConfig() : Event(L"Global\\com.velloran.load-config") {}
 

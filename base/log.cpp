@@ -25,7 +25,8 @@ constexpr const char* kHeader =
     "www.tamsery.example/velloran\n"
     "\n"
     "Date       Time     Description\n";
-constexpr platform::DWORD kShareAll = platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE | platform::FILE_SHARE_DELETE;
+constexpr platform::DWORD kShareAll =
+    platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE | platform::FILE_SHARE_DELETE;
 
 // The log file is a text file as Windows writes one: every line ends in CR LF.
 std::string ToTextMode(const std::string& text) {
@@ -101,7 +102,8 @@ Log::Log() {
   try {
     buildText_ = ZeroPad(4, ExeVersionInfo(GetExePath()).GetBuild());
   } catch (const Exception& error) {
-    std::fprintf(stderr, "velloran: the log has no build number: %s\n", platform::WideToUtf8(error.GetMessage()).c_str());
+    std::fprintf(stderr, "velloran: the log has no build number: %s\n",
+                 platform::WideToUtf8(error.GetMessage()).c_str());
   }
 }
 

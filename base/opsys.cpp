@@ -14,7 +14,8 @@ const platform::HANDLE kCurrentProcess = reinterpret_cast<platform::HANDLE>(stat
 bool IsWow64() {
   const platform::HMODULE kernel = platform::GetModuleHandleW(L"kernel32");
   if (kernel == nullptr) return false;
-  const auto isWow64Process = reinterpret_cast<IsWow64ProcessFunction>(platform::GetProcAddress(kernel, "IsWow64Process"));
+  const auto isWow64Process =
+      reinterpret_cast<IsWow64ProcessFunction>(platform::GetProcAddress(kernel, "IsWow64Process"));
   if (isWow64Process == nullptr) return false;
   platform::BOOL wow64 = 0;
   if (!isWow64Process(kCurrentProcess, &wow64)) throw Win32Exception(50, L"opsys.cpp");

@@ -48,7 +48,8 @@ void CreateFoldersForFile(const std::wstring& filePath) {
     if (platform::CreateDirectoryW(filePath.substr(0, end), nullptr)) continue;
     const platform::DWORD error = platform::GetLastError();
     if (error != platform::ERROR_ALREADY_EXISTS)
-      Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false, nullptr);
+      Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false,
+                            nullptr);
   }
 }
 
@@ -61,7 +62,8 @@ void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationP
   if (destination.IsInvalid()) throw Win32Exception(104, L"path.cpp");
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
-  if (SetFilePointer(destination.Get(), 0, &high, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+  if (SetFilePointer(destination.Get(), 0, &high, FILE_END) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != ERROR_SUCCESS)
     throw Win32Exception(110, L"path.cpp");
   char piece[kAppendPiece];
   for (;;) {

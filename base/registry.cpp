@@ -67,8 +67,9 @@ LONG ReadRegistryString(HKEY key, const std::wstring& valueName, std::wstring& t
   const LONG result = RegQueryValueExW(key, valueName, nullptr, &type, buffer, &size);
   if (result != ERROR_SUCCESS) {
     // The size query tells a longer text from a value of another type.
-    if (result == ERROR_MORE_DATA && RegQueryValueExW(key, valueName, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-        type != REG_SZ && type != REG_EXPAND_SZ)
+    if (result == ERROR_MORE_DATA &&
+        RegQueryValueExW(key, valueName, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type != REG_SZ &&
+        type != REG_EXPAND_SZ)
       return ERROR_INVALID_DATA;
     return result;
   }
@@ -86,7 +87,8 @@ LONG WriteRegistryDword(HKEY key, const std::wstring& valueName, DWORD value) {
 }
 
 LONG WriteRegistryString(HKEY key, const std::wstring& valueName, const std::wstring& text) {
-  return RegSetValueExW(key, valueName, 0, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  return RegSetValueExW(key, valueName, 0, REG_SZ, text.c_str(),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
 DWORD GetRegistryDword(const std::wstring& valueName) {

@@ -78,7 +78,7 @@ std::int32_t ToLong(const std::wstring& text) {
   }
   if (negative) return value < lowest ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
   return -value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                            : static_cast<std::int32_t>(-value);
+                                                           : static_cast<std::int32_t>(-value);
 }
 
 std::wstring UnsignedToWide(std::uint32_t value) { return std::to_wstring(value); }

@@ -6,8 +6,12 @@
 
 namespace platform {
 
-constexpr wchar_t AsciiToLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
-constexpr wchar_t AsciiToUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
+constexpr wchar_t AsciiToLower(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+}
+constexpr wchar_t AsciiToUpper(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+}
 
 inline std::wstring AsciiLower(std::wstring text) {
   for (auto& c : text) c = AsciiToLower(c);

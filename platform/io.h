@@ -12,7 +12,7 @@ struct OVERLAPPED {
   std::uintptr_t InternalHigh = 0;  // bytes transferred
   DWORD Offset = 0;
   DWORD OffsetHigh = 0;
-  HANDLE hEvent = nullptr;          // set when the operation completes
+  HANDLE hEvent = nullptr;  // set when the operation completes
 };
 
 class IoObject : public KernelObject {

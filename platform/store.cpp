@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <map>
+#include <thread>
 
 #include "platform/last_error.h"
 #include "platform/machine.h"
@@ -20,17 +20,32 @@ namespace {
   DWORD win32 = ERROR_INVALID_FUNCTION;
   switch (code & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: win32 = ERROR_SHARING_VIOLATION; break;
-    case SQLITE_FULL: win32 = ERROR_DISK_FULL; break;
+    case SQLITE_LOCKED:
+      win32 = ERROR_SHARING_VIOLATION;
+      break;
+    case SQLITE_FULL:
+      win32 = ERROR_DISK_FULL;
+      break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: win32 = ERROR_ACCESS_DENIED; break;
-    case SQLITE_CANTOPEN: win32 = ERROR_PATH_NOT_FOUND; break;
-    case SQLITE_NOMEM: win32 = ERROR_NOT_ENOUGH_MEMORY; break;
-    case SQLITE_CONSTRAINT: win32 = ERROR_ALREADY_EXISTS; break;
+    case SQLITE_AUTH:
+      win32 = ERROR_ACCESS_DENIED;
+      break;
+    case SQLITE_CANTOPEN:
+      win32 = ERROR_PATH_NOT_FOUND;
+      break;
+    case SQLITE_NOMEM:
+      win32 = ERROR_NOT_ENOUGH_MEMORY;
+      break;
+    case SQLITE_CONSTRAINT:
+      win32 = ERROR_ALREADY_EXISTS;
+      break;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: win32 = ERROR_INVALID_DATA; break;
-    default: break;
+    case SQLITE_NOTADB:
+      win32 = ERROR_INVALID_DATA;
+      break;
+    default:
+      break;
   }
   throw StoreError{win32, std::string(step) + ": " + sqlite3_errmsg(db)};
 }
@@ -77,7 +92,8 @@ void Statement::Run() {
 
 std::string Statement::Text(int column) const {
   const auto* text = sqlite3_column_text(statement_, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column)) : std::string();
+  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column))
+              : std::string();
 }
 
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }

@@ -16,9 +16,9 @@ platform::HANDLE CreateLogPipe() {
   for (int attempt = 1;; ++attempt) {
     // One reader at a time; no-wait mode, so that a missing or slow reader never holds up a
     // logger (entries are written under the machine-wide log mutex).
-    const platform::HANDLE pipe = platform::CreateNamedPipeW(
-        kLogPipeName, platform::PIPE_ACCESS_OUTBOUND, platform::PIPE_TYPE_MESSAGE | platform::PIPE_NOWAIT, 1,
-        kLogPipeRecordSize * 64, 0, 0, nullptr);
+    const platform::HANDLE pipe = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
+                                                             platform::PIPE_TYPE_MESSAGE | platform::PIPE_NOWAIT, 1,
+                                                             kLogPipeRecordSize * 64, 0, 0, nullptr);
     if (pipe != platform::INVALID_HANDLE_VALUE) return pipe;
     const platform::DWORD error = platform::GetLastError();
     if ((error != platform::ERROR_PIPE_BUSY && error != platform::ERROR_ACCESS_DENIED) || attempt == kCreateTries) {

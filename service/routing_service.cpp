@@ -80,8 +80,7 @@ void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {
   status.dwControlsAccepted = state == platform::SERVICE_RUNNING ? platform::SERVICE_ACCEPT_STOP : 0;
   status.dwWin32ExitCode = exitCode;
   if (!platform::SetServiceStatus(status_, &status)) {
-    Log::Instance().Error(L"Velloran service cannot report its state: " +
-                              GetSystemErrorText(platform::GetLastError()),
+    Log::Instance().Error(L"Velloran service cannot report its state: " + GetSystemErrorText(platform::GetLastError()),
                           false, nullptr);
   }
   statusChanged_.Pulse();

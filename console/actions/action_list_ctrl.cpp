@@ -21,8 +21,7 @@ void DrawPicture(wxDC& dc, const wxBitmap& picture, wxCoord x, wxCoord y) {
 
 }  // namespace
 
-ActionListCtrl::ActionListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                               long style)
+ActionListCtrl::ActionListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
     : wxVListBox(parent, id, position, size, style | wxBORDER_SIMPLE, L"wxVListBox") {}
 
 void ActionListCtrl::SetActions(const Actions& list) {

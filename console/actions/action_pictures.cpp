@@ -22,10 +22,18 @@ struct NamedPicture {
 };
 
 constexpr NamedPicture kPictures[] = {
-    {L"accumulate", accumulate_xpm}, {L"actions", actions_xpm},       {L"condition", condition_xpm},
-    {L"failover", failover_xpm},     {L"loadbalance", loadbalance_xpm}, {L"logmessage", logmessage_xpm},
-    {L"reprint", reprint_xpm},       {L"runprogram", runprogram_xpm}, {L"script", script_xpm},
-    {L"sendmail", sendmail_xpm},     {L"user", user_xpm},             {L"writefile", writefile_xpm},
+    {L"accumulate", accumulate_xpm},
+    {L"actions", actions_xpm},
+    {L"condition", condition_xpm},
+    {L"failover", failover_xpm},
+    {L"loadbalance", loadbalance_xpm},
+    {L"logmessage", logmessage_xpm},
+    {L"reprint", reprint_xpm},
+    {L"runprogram", runprogram_xpm},
+    {L"script", script_xpm},
+    {L"sendmail", sendmail_xpm},
+    {L"user", user_xpm},
+    {L"writefile", writefile_xpm},
 };
 
 }  // namespace

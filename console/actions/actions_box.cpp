@@ -9,17 +9,14 @@
 #include "console/actions/condition_support.h"
 #include "console/actions/new_action_dialog_controller.h"
 
-wxBEGIN_EVENT_TABLE(ActionsBox, wxPanel)
-  EVT_BUTTON(ActionsBox::ID_ADD, ActionsBox::OnAdd)
-  EVT_BUTTON(ActionsBox::ID_DELETE, ActionsBox::OnDelete)
-  EVT_BUTTON(ActionsBox::ID_EDIT, ActionsBox::OnEdit)
-  EVT_BUTTON(ActionsBox::ID_UP, ActionsBox::OnUp)
-  EVT_BUTTON(ActionsBox::ID_DOWN, ActionsBox::OnDown)
-  EVT_BUTTON(ActionsBox::ID_CONDITIONAL, ActionsBox::OnConditional)
-  EVT_LISTBOX_DCLICK(ActionsBox::ID_LIST, ActionsBox::OnEdit)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ActionsBox, wxPanel) EVT_BUTTON(ActionsBox::ID_ADD, ActionsBox::OnAdd)
+    EVT_BUTTON(ActionsBox::ID_DELETE, ActionsBox::OnDelete) EVT_BUTTON(ActionsBox::ID_EDIT, ActionsBox::OnEdit)
+        EVT_BUTTON(ActionsBox::ID_UP, ActionsBox::OnUp) EVT_BUTTON(ActionsBox::ID_DOWN, ActionsBox::OnDown)
+            EVT_BUTTON(ActionsBox::ID_CONDITIONAL, ActionsBox::OnConditional)
+                EVT_LISTBOX_DCLICK(ActionsBox::ID_LIST, ActionsBox::OnEdit) wxEND_EVENT_TABLE()
 
-ActionsBox::ActionsBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
+                    ActionsBox::ActionsBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                                           long style)
     : wxPanel(parent, id, position, size, style, L"panel") {
   CreateControls();
 }
@@ -91,8 +88,8 @@ void ActionsBox::OnConditional(wxCommandEvent&) {
   if (row < 0 || actions.Count() == 0) return;
   const auto conditions = FindConditionSupport();
   if (!conditions) {
-    wxMessageBox(L"Conditions are not available yet: this version of Velloran has no Conditional action.",
-                 L"Message", wxOK | wxCENTRE, nullptr);
+    wxMessageBox(L"Conditions are not available yet: this version of Velloran has no Conditional action.", L"Message",
+                 wxOK | wxCENTRE, nullptr);
     return;
   }
   ShowRows(EditRowCondition(actions, row, *conditions, this));

@@ -17,8 +17,8 @@ class NewActionDialog : public wxDialog {
   };
 
   NewActionDialog() = default;
-  NewActionDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                  const wxSize& size, long style);
+  NewActionDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
+                  long style);
 
   bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
               long style);

@@ -61,11 +61,11 @@ wxWindow* ShowHelpTopic(wxWindow* owner, const wxString& bookPath, int topicId) 
 }
 
 void InstallHelpViewer() {
-  platform::SetHtmlHelpHook([](platform::HWND owner, const std::wstring& file, unsigned command,
-                               std::uintptr_t data) -> platform::HWND {
-    std::string helpFile;
-    if (command != platform::HH_HELP_CONTEXT || !platform::MapPath(file, helpFile)) return nullptr;
-    return ShowHelpTopic(static_cast<wxWindow*>(owner), HelpBookFor(wxString::FromUTF8(helpFile)),
-                         static_cast<int>(data));
-  });
+  platform::SetHtmlHelpHook(
+      [](platform::HWND owner, const std::wstring& file, unsigned command, std::uintptr_t data) -> platform::HWND {
+        std::string helpFile;
+        if (command != platform::HH_HELP_CONTEXT || !platform::MapPath(file, helpFile)) return nullptr;
+        return ShowHelpTopic(static_cast<wxWindow*>(owner), HelpBookFor(wxString::FromUTF8(helpFile)),
+                             static_cast<int>(data));
+      });
 }

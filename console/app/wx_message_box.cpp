@@ -10,29 +10,42 @@ namespace {
 
 long ButtonStyle(unsigned type) {
   switch (type & 0xF) {
-    case platform::MB_OKCANCEL: return wxOK | wxCANCEL;
-    case platform::MB_YESNO: return wxYES_NO;
-    case platform::MB_YESNOCANCEL: return wxYES_NO | wxCANCEL;
-    default: return wxOK;
+    case platform::MB_OKCANCEL:
+      return wxOK | wxCANCEL;
+    case platform::MB_YESNO:
+      return wxYES_NO;
+    case platform::MB_YESNOCANCEL:
+      return wxYES_NO | wxCANCEL;
+    default:
+      return wxOK;
   }
 }
 
 long IconStyle(unsigned type) {
   switch (type & 0xF0) {
-    case platform::MB_ICONERROR: return wxICON_ERROR;
-    case platform::MB_ICONQUESTION: return wxICON_QUESTION;
-    case platform::MB_ICONEXCLAMATION: return wxICON_WARNING;
-    case platform::MB_ICONINFORMATION: return wxICON_INFORMATION;
-    default: return 0;
+    case platform::MB_ICONERROR:
+      return wxICON_ERROR;
+    case platform::MB_ICONQUESTION:
+      return wxICON_QUESTION;
+    case platform::MB_ICONEXCLAMATION:
+      return wxICON_WARNING;
+    case platform::MB_ICONINFORMATION:
+      return wxICON_INFORMATION;
+    default:
+      return 0;
   }
 }
 
 int ToMessageBoxResult(int dialogResult) {
   switch (dialogResult) {
-    case wxID_YES: return platform::IDYES;
-    case wxID_NO: return platform::IDNO;
-    case wxID_CANCEL: return platform::IDCANCEL;
-    default: return platform::IDOK;
+    case wxID_YES:
+      return platform::IDYES;
+    case wxID_NO:
+      return platform::IDNO;
+    case wxID_CANCEL:
+      return platform::IDCANCEL;
+    default:
+      return platform::IDOK;
   }
 }
 

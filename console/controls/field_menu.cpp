@@ -42,11 +42,10 @@ constexpr int kLastHandledId = 1000;
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(FieldMenu, wxMenu)
-  EVT_MENU_RANGE(kFirstItemId, kLastHandledId, FieldMenu::OnMenu)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(FieldMenu, wxMenu) EVT_MENU_RANGE(kFirstItemId, kLastHandledId, FieldMenu::OnMenu)
+    wxEND_EVENT_TABLE()
 
-FieldMenu::FieldMenu() {
+        FieldMenu::FieldMenu() {
   int id = kFirstItemId;
   for (const Field& field : kFields) {
     Append(id++, wxString::Format(L"%s (%s)", field.caption, field.code));
@@ -65,6 +64,4 @@ std::wstring FieldMenu::CodeOfLabel(const std::wstring& label) {
   return label.substr(open + 1, 4);
 }
 
-void FieldMenu::OnMenu(wxCommandEvent& event) {
-  selectedCode = CodeOfLabel(GetLabel(event.GetId()).ToStdWstring());
-}
+void FieldMenu::OnMenu(wxCommandEvent& event) { selectedCode = CodeOfLabel(GetLabel(event.GetId()).ToStdWstring()); }

@@ -12,11 +12,10 @@ constexpr int kHelpContext = 110;
 
 wxIMPLEMENT_DYNAMIC_CLASS(ActionListDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(ActionListDialog, wxDialog)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ActionListDialog, wxDialog) wxEND_EVENT_TABLE()
 
-ActionListDialog::ActionListDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                                   const wxSize& size, long style) {
+    ActionListDialog::ActionListDialog(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                       const wxPoint& position, const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

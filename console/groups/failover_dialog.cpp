@@ -11,11 +11,10 @@ constexpr int kHelpContext = 125;
 
 wxIMPLEMENT_DYNAMIC_CLASS(FailoverDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(FailoverDialog, wxDialog)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(FailoverDialog, wxDialog) wxEND_EVENT_TABLE()
 
-FailoverDialog::FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                               const wxSize& size, long style) {
+    FailoverDialog::FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                   const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

@@ -12,8 +12,8 @@ class FailoverDialog : public wxDialog {
 
  public:
   FailoverDialog() = default;
-  FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                 const wxSize& size, long style);
+  FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
+                 long style);
 
   bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
               long style);

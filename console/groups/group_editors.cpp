@@ -52,8 +52,8 @@ bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& conte
 }
 
 bool EditLoadBalancing(LoadBalancing& group, wxWindow* parent, const EditContext& context) {
-  LoadBalanceDialog dialog(parent, group_dialog::kDialogId, L"Load Balancing", wxDefaultPosition,
-                           group_dialog::kSize, group_dialog::kStyle);
+  LoadBalanceDialog dialog(parent, group_dialog::kDialogId, L"Load Balancing", wxDefaultPosition, group_dialog::kSize,
+                           group_dialog::kStyle);
   group_dialog::MoveBesideOwner(dialog, parent);
   dialog.actionsBox->SetActions(group.actions);
   dialog.actionsBox->SetEditContext(context);

@@ -10,8 +10,8 @@ const wxString kFileScheme = "file://";
 // An entry line of the log: date, time, the build text (possibly empty), then the entry text.
 // Only the file-writing entries of the program name a file behind "file://".
 const wxRegEx& FileEntryPattern() {
-  static const wxRegEx pattern(
-      "^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2} [^ ]* ?(Writing|Appending) to file://.", wxRE_ADVANCED);
+  static const wxRegEx pattern("^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2} [^ ]* ?(Writing|Appending) to file://.",
+                               wxRE_ADVANCED);
   return pattern;
 }
 
@@ -22,12 +22,23 @@ wxString EscapeHtml(const wxString& text) {
   escaped.reserve(text.size());
   for (const auto ch : text) {
     switch (static_cast<wxChar>(ch)) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '\'': escaped += "&#39;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += ch;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += ch;
     }
   }
   return escaped;

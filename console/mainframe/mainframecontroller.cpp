@@ -57,13 +57,13 @@ wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::PopupSaveLog, MainFrameController::OnMenuSaveLogClick)
   EVT_CLOSE(MainFrameController::OnClose)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MainFrameController::MainFrameController() {
+    MainFrameController::MainFrameController() {
   // The wizard's "Add New" button adds a driver through this dialog.
   InstallNewDriverDialog();
-  frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition,
-                            wxSize(1024, 768), ManagerFrame::kStyle);
+  frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition, wxSize(1024, 768),
+                            ManagerFrame::kStyle);
   frame_->PushEventHandler(this);
   frame_->GetLogView()->Bind(wxEVT_RIGHT_UP, &MainFrameController::OnLogRightUp, this, console_ids::LogView);
   UpdateToolbar();

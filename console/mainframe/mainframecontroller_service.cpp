@@ -3,10 +3,10 @@
 #include <memory>
 
 #include <wx/clipbrd.h>
-#include <wx/utils.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include "base/exception.h"
 #include "base/log.h"

@@ -13,30 +13,28 @@
 
 wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
 
-wxBEGIN_EVENT_TABLE(ManagerFrame, wxFrame)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ManagerFrame, wxFrame) wxEND_EVENT_TABLE()
 
-namespace {
+    namespace {
+  constexpr int kSashPosition = 75;
 
-constexpr int kSashPosition = 75;
+  struct MenuItem {
+    int id;  // 0 marks a separator
+    const char* label;
+    const char* help;
+  };
 
-struct MenuItem {
-  int id;  // 0 marks a separator
-  const char* label;
-  const char* help;
-};
-
-wxMenu* BuildMenu(std::initializer_list<MenuItem> items) {
-  auto* menu = new wxMenu;
-  for (const auto& item : items) {
-    if (item.id == 0) {
-      menu->AppendSeparator();
-    } else {
-      menu->Append(item.id, item.label, item.help, wxITEM_NORMAL);
+  wxMenu* BuildMenu(std::initializer_list<MenuItem> items) {
+    auto* menu = new wxMenu;
+    for (const auto& item : items) {
+      if (item.id == 0) {
+        menu->AppendSeparator();
+      } else {
+        menu->Append(item.id, item.label, item.help, wxITEM_NORMAL);
+      }
     }
+    return menu;
   }
-  return menu;
-}
 
 }  // namespace
 
@@ -89,9 +87,9 @@ void ManagerFrame::CreateMenuBar() {
                            {MenuBackup, "&Backup", "Backup Velloran Configuration"},
                            {MenuRestore, "&Restore", "Restore Velloran Configuration"},
                            {0, nullptr, nullptr}});
-  auto* globalActions =
-      BuildMenu({{MenuBeforeActions, "&Before Actions", "Set actions to run for all printers before individual actions."},
-                 {MenuAfterActions, "&After Actions", "Set actions to run for all printers after individual actions."}});
+  auto* globalActions = BuildMenu(
+      {{MenuBeforeActions, "&Before Actions", "Set actions to run for all printers before individual actions."},
+       {MenuAfterActions, "&After Actions", "Set actions to run for all printers after individual actions."}});
   tools->Append(MenuGlobalActions, "Global &Actions", globalActions, "");
   menuBar->Append(tools, "&Tools");
 
@@ -109,12 +107,11 @@ void ManagerFrame::CreateMenuBar() {
 
 void ManagerFrame::CreateSplitView() {
   using namespace console_ids;
-  auto* splitter = new wxSplitterWindow(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER,
-                                        "splitter");
+  auto* splitter = new wxSplitterWindow(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
   splitter->SetMinimumPaneSize(0);
   printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
-                                    wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL,
-                                    wxDefaultValidator, "listctrl");
+                                    wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator,
+                                    "listctrl");
   logView_ = new LogHtmlListBox(splitter, LogView);
   splitter->SplitHorizontally(printerList_, logView_, kSashPosition);
 }

@@ -99,7 +99,8 @@ void PipeControlMessenger::ReadLoop() {
   while (!stopRequested_) {
     platform::OVERLAPPED overlapped{};
     platform::DWORD transferred = 0;
-    if (!platform::ReadFile(pipe_, record.data(), static_cast<platform::DWORD>(kLogPipeRecordSize), nullptr, &overlapped) &&
+    if (!platform::ReadFile(pipe_, record.data(), static_cast<platform::DWORD>(kLogPipeRecordSize), nullptr,
+                            &overlapped) &&
         platform::GetLastError() != platform::ERROR_IO_PENDING) {
       Post(L"Velloran server disconnected.");
       break;

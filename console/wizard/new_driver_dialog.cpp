@@ -30,17 +30,14 @@ struct DisabledOwner {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(NewDriverDialog, wxDialog)
-  EVT_BUTTON(wxID_OK, NewDriverDialog::OnOk)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(NewDriverDialog, wxDialog) EVT_BUTTON(wxID_OK, NewDriverDialog::OnOk) wxEND_EVENT_TABLE()
 
-NewDriverDialog::NewDriverDialog(wxWindow* parent)
+    NewDriverDialog::NewDriverDialog(wxWindow* parent)
     : wxDialog(parent, ID_DIALOG, L"Add Printer Driver", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(this, wxID_STATIC, L"Name of the printer driver:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-  top->Add(new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(300, -1)), 0, wxEXPAND | wxALL,
-           10);
+  top->Add(new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(300, -1)), 0, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   Centre(wxBOTH);

@@ -16,7 +16,9 @@ constexpr const wchar_t* kPrinterNameUsed = L"This printer name is already used,
 constexpr const wchar_t* kPortNameUsed = L"This port name is already used, please enter a unique name";
 
 // The spooler compares printer and port names without regard to ASCII case.
-bool SameName(const std::wstring& a, const std::wstring& b) { return platform::AsciiLower(a) == platform::AsciiLower(b); }
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return platform::AsciiLower(a) == platform::AsciiLower(b);
+}
 
 std::wstring FindNameInUse(const std::wstring& name) {
   for (const auto& printer : GetPrinters(false)) {

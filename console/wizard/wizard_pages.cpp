@@ -28,10 +28,9 @@ bool CreatePage(wxWizardPageSimple* page, wxWizard* parent) {
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WizardPage, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-bool WizardPage::Create(wxWizard* parent) {
+    bool WizardPage::Create(wxWizard* parent) {
   if (!CreatePage(this, parent)) return false;
   CreateControls();
   GetSizer()->Fit(this);
@@ -46,10 +45,9 @@ void WizardPage::CreateControls() {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage1, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage1, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WizardPage1, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-bool WizardPage1::Create(wxWizard* parent) {
+    bool WizardPage1::Create(wxWizard* parent) {
   if (!CreatePage(this, parent)) return false;
   CreateControls();
   GetSizer()->Fit(this);
@@ -68,10 +66,9 @@ void WizardPage1::CreateControls() {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage2, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage2, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WizardPage2, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-bool WizardPage2::Create(wxWizard* parent) {
+    bool WizardPage2::Create(wxWizard* parent) {
   if (!CreatePage(this, parent)) return false;
   CreateControls();
   GetSizer()->Fit(this);

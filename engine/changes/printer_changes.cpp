@@ -51,8 +51,7 @@ void EditVirtualPrinter(StepTransaction& transaction, const VirtualPrinter& befo
   }
 
   progress.Update(40, L"Saving printer actions");
-  ChangeSettings(
-      [&](Ports& ports) { ports.FindPort(before.port)->list.actions.children = after.actions.children; });
+  ChangeSettings([&](Ports& ports) { ports.FindPort(before.port)->list.actions.children = after.actions.children; });
 
   if (after.name == before.name) return;
   progress.Update(60, L"Renaming printer");
@@ -60,8 +59,7 @@ void EditVirtualPrinter(StepTransaction& transaction, const VirtualPrinter& befo
   progress.Update(70, L"Copying port");
   transaction.Execute(std::make_shared<CopyPortStep>(before.name, after.name));
   progress.Update(90, L"Setting port");
-  transaction.Execute(
-      std::make_shared<SetPortStep>(after.name, PipePortName(before.name), PipePortName(after.name)));
+  transaction.Execute(std::make_shared<SetPortStep>(after.name, PipePortName(before.name), PipePortName(after.name)));
   progress.Update(95, L"Deleting old port");
   transaction.Execute(std::make_shared<DeletePortStep>(PipePortName(before.name), owner));
 }

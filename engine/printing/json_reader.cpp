@@ -63,16 +63,26 @@ class Reader {
 
   char Escape() {
     switch (Take()) {
-      case '"': return '"';
-      case '/': return '/';
-      case '\\': return '\\';
-      case 'b': return '\b';
-      case 'f': return '\f';
-      case 'n': return '\n';
-      case 'r': return '\r';
-      case 't': return '\t';
-      case 'u': return UnicodeEscape();
-      default: Fail("Unknown escape");
+      case '"':
+        return '"';
+      case '/':
+        return '/';
+      case '\\':
+        return '\\';
+      case 'b':
+        return '\b';
+      case 'f':
+        return '\f';
+      case 'n':
+        return '\n';
+      case 'r':
+        return '\r';
+      case 't':
+        return '\t';
+      case 'u':
+        return UnicodeEscape();
+      default:
+        Fail("Unknown escape");
     }
   }
 

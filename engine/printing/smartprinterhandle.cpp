@@ -86,8 +86,10 @@ void SmartPrinterHandle::DeletePrinter() {
       try {
         SetPort(parkedFrom->pPortName);
       } catch (const Exception& failure) {
-        Log::Instance().Error(L"The printer " + parkedFrom->pPrinterName + L" was not deleted and is left on the "
-                                  L"port FILE: instead of " + parkedFrom->pPortName + L": " + failure.GetMessage(),
+        Log::Instance().Error(L"The printer " + parkedFrom->pPrinterName +
+                                  L" was not deleted and is left on the "
+                                  L"port FILE: instead of " +
+                                  parkedFrom->pPortName + L": " + failure.GetMessage(),
                               false, nullptr);
       }
     }

@@ -12,9 +12,7 @@ bool IsAllowedInXml(wchar_t c) {
 }
 
 // An ASCII character that stands in the file as it is.
-bool IsPlainAscii(wchar_t c) {
-  return c >= 0x20 && c < 0x80 && c != L'"' && c != L'&' && c != L'<' && c != L'>';
-}
+bool IsPlainAscii(wchar_t c) { return c >= 0x20 && c < 0x80 && c != L'"' && c != L'&' && c != L'<' && c != L'>'; }
 
 }  // namespace
 
@@ -43,11 +41,21 @@ void AppendFileText(std::string& out, const std::wstring& text) {
       continue;
     }
     switch (c) {
-      case L'"': out += "&quot;"; break;
-      case L'&': out += "&amp;"; break;
-      case L'<': out += "&lt;"; break;
-      case L'>': out += "&gt;"; break;
-      case L'\n': out += "\r\n"; break;
+      case L'"':
+        out += "&quot;";
+        break;
+      case L'&':
+        out += "&amp;";
+        break;
+      case L'<':
+        out += "&lt;";
+        break;
+      case L'>':
+        out += "&gt;";
+        break;
+      case L'\n':
+        out += "\r\n";
+        break;
       default:
         if (IsAllowedInXml(c)) out += static_cast<char>(c);
     }

@@ -15,7 +15,8 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS drive_folders (drive TEXT PRIMARY KEY, folder TEXT NOT NULL)";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS drive_folders (drive TEXT PRIMARY KEY, folder TEXT NOT NULL)";
 constexpr const char* kDefaultDriveCFolder = "/";
 
 // Changes by this process's own connection do not move SQLite's data version, so SetDriveFolder

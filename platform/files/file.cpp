@@ -121,14 +121,16 @@ HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD, const S
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
   const auto object = File(file);
   if (!object) return INVALID_SET_FILE_POINTER;
-  const std::int64_t move = distanceHigh != nullptr
-                                ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
-                                                            static_cast<std::uint32_t>(distance))
-                                : distance;
+  const std::int64_t move =
+      distanceHigh != nullptr
+          ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
+                                      static_cast<std::uint32_t>(distance))
+          : distance;
   std::int64_t position = 0;
   if (!Seek(*object, move, moveMethod, position)) return INVALID_SET_FILE_POINTER;
   // Without a high part the caller can only take a position that fits 32 bits.
-  if (distanceHigh == nullptr && position > 0xFFFFFFFELL) return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+  if (distanceHigh == nullptr && position > 0xFFFFFFFELL)
+    return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
   if (!MoveTo(*object, position)) return INVALID_SET_FILE_POINTER;
   if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(static_cast<std::uint64_t>(position) >> 32);
   SetLastError(ERROR_SUCCESS);

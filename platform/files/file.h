@@ -21,8 +21,8 @@ constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
 constexpr DWORD FILE_SHARE_DELETE = 0x4;
 
-constexpr DWORD CREATE_NEW = 1;         // fails with ERROR_FILE_EXISTS (80) when the file exists
-constexpr DWORD CREATE_ALWAYS = 2;      // truncates an existing file; last error 183 then, else 0
+constexpr DWORD CREATE_NEW = 1;     // fails with ERROR_FILE_EXISTS (80) when the file exists
+constexpr DWORD CREATE_ALWAYS = 2;  // truncates an existing file; last error 183 then, else 0
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;        // last error 183 when the file existed, else 0
 constexpr DWORD TRUNCATE_EXISTING = 5;  // needs GENERIC_WRITE
@@ -45,8 +45,8 @@ struct LARGE_INTEGER {
 
 // INVALID_HANDLE_VALUE with the last error on failure. A pipe path opens the pipe's client end.
 HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD shareMode,
-                   const SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
+                   const SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
+                   HANDLE templateFile);
 
 // Returns the low part of the new position and writes the high part through distanceHigh
 // (which, when given, also supplies the high part of the distance). On failure

@@ -73,7 +73,8 @@ bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists
     close(source);
     return false;
   }
-  bool copied = CopyDescriptor(source, target) && (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
+  bool copied = CopyDescriptor(source, target) &&
+                (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
                 (fsync(target) == 0 || (FailWithErrno(), false));
   close(source);
   if (close(target) != 0 && copied) copied = (FailWithErrno(), false);

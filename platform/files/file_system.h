@@ -12,7 +12,7 @@ struct SECURITY_ATTRIBUTES;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
-constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;  // another file system: copy, then delete the source
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;   // another file system: copy, then delete the source
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;  // returns once the move is on the disk
 
 BOOL DeleteFileW(const std::wstring& path);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr unsigned CP_THREAD_ACP = 3;
 
-bool IsUtf8CodePage(unsigned codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8; }
+bool IsUtf8CodePage(unsigned codePage) {
+  return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8;
+}
 
 // Copies the converted text out, or reports its size, as the two calls do.
 template <typename Char>
@@ -33,8 +35,7 @@ bool HasUnencodable(const std::wstring& text) {
 
 }  // namespace
 
-int MultiByteToWideChar(unsigned codePage, DWORD flags, const char* text, int length, wchar_t* wideText,
-                        int wideSize) {
+int MultiByteToWideChar(unsigned codePage, DWORD flags, const char* text, int length, wchar_t* wideText, int wideSize) {
   if (!IsUtf8CodePage(codePage) || text == nullptr || length == 0 || length < -1 || wideSize < 0 ||
       (wideSize > 0 && wideText == nullptr))
     return Fail(ERROR_INVALID_PARAMETER, 0);

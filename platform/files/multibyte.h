@@ -12,8 +12,7 @@
 
 namespace platform {
 
-int MultiByteToWideChar(unsigned codePage, DWORD flags, const char* text, int length, wchar_t* wideText,
-                        int wideSize);
+int MultiByteToWideChar(unsigned codePage, DWORD flags, const char* text, int length, wchar_t* wideText, int wideSize);
 int WideCharToMultiByte(unsigned codePage, DWORD flags, const wchar_t* wideText, int length, char* text, int size,
                         const char* defaultChar, BOOL* usedDefaultChar);
 

@@ -65,7 +65,9 @@ class NamedEvent::Context : public WaitContext {
           return true;
         });
         break;
-      case Taken::Pulse: start_ = previousStart_; break;
+      case Taken::Pulse:
+        start_ = previousStart_;
+        break;
       case Taken::Token:
         event_.Update([this](State& state) {
           if (state.pulseToken != 0) return false;
@@ -73,7 +75,8 @@ class NamedEvent::Context : public WaitContext {
           return true;
         });
         break;
-      case Taken::Nothing: break;
+      case Taken::Nothing:
+        break;
     }
   }
 

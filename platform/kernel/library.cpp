@@ -18,7 +18,7 @@ struct Module {
   BuiltinFunctions functions;  // a built-in module's
   void* library = nullptr;     // a loaded library's
   unsigned loads = 0;
-  std::string name;            // the key it is found by
+  std::string name;  // the key it is found by
 };
 
 struct ModuleTable {

@@ -92,8 +92,8 @@ std::shared_ptr<ThreadObject> Thread(HANDLE handle) { return LookupHandleAs<Thre
 
 }  // namespace
 
-HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_START_ROUTINE routine,
-                    void* parameter, DWORD creationFlags, DWORD* threadId) {
+HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_START_ROUTINE routine, void* parameter,
+                    DWORD creationFlags, DWORD* threadId) {
   if (routine == nullptr) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
   auto state = std::make_shared<ThreadState>();
   state->routine = routine;

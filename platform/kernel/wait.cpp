@@ -22,9 +22,12 @@ using Clock = std::chrono::steady_clock;
 std::optional<DWORD> AttemptAny(std::vector<std::unique_ptr<WaitContext>>& contexts) {
   for (DWORD i = 0; i < contexts.size(); ++i) {
     switch (contexts[i]->TryAcquire()) {
-      case AcquireResult::Signalled: return WAIT_OBJECT_0 + i;
-      case AcquireResult::Abandoned: return WAIT_ABANDONED_0 + i;
-      case AcquireResult::NotSignalled: break;
+      case AcquireResult::Signalled:
+        return WAIT_OBJECT_0 + i;
+      case AcquireResult::Abandoned:
+        return WAIT_ABANDONED_0 + i;
+      case AcquireResult::NotSignalled:
+        break;
     }
   }
   return std::nullopt;

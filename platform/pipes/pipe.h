@@ -8,9 +8,9 @@
 // connecting succeeds whenever the name is served; the instance then reports the client as
 // having connected before ConnectNamedPipe (ERROR_PIPE_CONNECTED).
 //
-// Clients open the pipe with CreateFileW (pipe_client.h). Handles are IoObjects: ReadFile, WriteFile (with or without OVERLAPPED), GetOverlappedResult,
-// CancelIo and the waits of wait.h work on them. A handle is signalled when its last overlapped
-// operation has completed. One overlapped operation runs per handle at a time.
+// Clients open the pipe with CreateFileW (pipe_client.h). Handles are IoObjects: ReadFile, WriteFile (with or without
+// OVERLAPPED), GetOverlappedResult, CancelIo and the waits of wait.h work on them. A handle is signalled when its last
+// overlapped operation has completed. One overlapped operation runs per handle at a time.
 #include <string>
 
 #include "platform/io.h"

@@ -17,9 +17,7 @@ namespace platform {
 namespace {
 
 // A read whose peer has gone reports the end of the pipe, as Windows does.
-DWORD ReadError(int err) {
-  return err == ECONNRESET || err == EPIPE ? ERROR_BROKEN_PIPE : Win32ErrorFromErrno(err);
-}
+DWORD ReadError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_BROKEN_PIPE : Win32ErrorFromErrno(err); }
 
 // A write whose reader has gone reports the pipe being closed.
 DWORD WriteError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(err); }

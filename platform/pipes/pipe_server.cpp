@@ -24,8 +24,8 @@ namespace platform {
 
 namespace {
 
-constexpr DWORD kKnownOpenModes = PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED |
-                                  FILE_FLAG_WRITE_THROUGH;
+constexpr DWORD kKnownOpenModes =
+    PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED | FILE_FLAG_WRITE_THROUGH;
 constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYPE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS;
 
 // Makes the folders between the pipe folder and the socket. The pipe folder itself must not
@@ -147,7 +147,8 @@ class PipeInstance : public PipeEnd {
       // A client already waiting connected before this call, as Windows reports it.
       if (fd_ >= 0 || TryAcceptLocked()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
       if (noWait_) return Fail(ERROR_PIPE_LISTENING, 0);
-      if (overlapped != nullptr) return StartPendingLocked(OperationKind::Connect, name_->ListenFd(), overlapped, nullptr, 0);
+      if (overlapped != nullptr)
+        return StartPendingLocked(OperationKind::Connect, name_->ListenFd(), overlapped, nullptr, 0);
     }
     for (;;) {
       pollfd entry{name_->ListenFd(), POLLIN, 0};

@@ -90,7 +90,7 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
 
 [[noreturn]] void RunDetachedChild(const Launch& launch, const std::string& folder, int report) {
   setsid();
-  const pid_t program = _Fork();  // no fork handlers: they are not safe in this child
+  const pid_t program = _Fork();                 // no fork handlers: they are not safe in this child
   if (program != 0) _exit(program < 0 ? 1 : 0);  // the middle process ends at once
   const pid_t self = getpid();
   (void)!write(report, &self, sizeof self);

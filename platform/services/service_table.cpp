@@ -70,9 +70,10 @@ bool InsertServiceRecord(const ServiceRecord& record) {
       ServiceRecord existing;
       exists = Find(db, record.name, existing);
       if (exists) return;
-      Statement statement(db,
-                          "INSERT INTO services (name_folded, name, display_name, binary_path, start_name, start_type,"
-                          " state, controls_accepted, exit_code, pid, pid_start) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
+      Statement statement(
+          db,
+          "INSERT INTO services (name_folded, name, display_name, binary_path, start_name, start_type,"
+          " state, controls_accepted, exit_code, pid, pid_start) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
       statement.Bind(1, Folded(record.name)).Bind(2, WideToUtf8(record.name)).Bind(3, WideToUtf8(record.displayName));
       statement.Bind(4, WideToUtf8(record.binaryPath));
       if (record.startName) {
@@ -80,7 +81,8 @@ bool InsertServiceRecord(const ServiceRecord& record) {
       } else {
         statement.BindNull(5);
       }
-      statement.Bind(6, static_cast<std::int64_t>(record.startType)).Bind(7, static_cast<std::int64_t>(SERVICE_STOPPED));
+      statement.Bind(6, static_cast<std::int64_t>(record.startType))
+          .Bind(7, static_cast<std::int64_t>(SERVICE_STOPPED));
       statement.Run();
     });
   });

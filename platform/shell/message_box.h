@@ -24,7 +24,8 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-using MessageBoxHook = std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type)>;
+using MessageBoxHook =
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type)>;
 
 int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type);
 

@@ -81,12 +81,15 @@ bool LauncherArgument(const std::wstring& target, std::string& argument) {
 }  // namespace
 
 HINSTANCE ShellExecuteW(HWND, const wchar_t* verb, const wchar_t* file, const wchar_t*, const wchar_t*, int) {
-  if (verb != nullptr && *verb != L'\0' && AsciiLower(verb) != L"open") return Failed(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
+  if (verb != nullptr && *verb != L'\0' && AsciiLower(verb) != L"open")
+    return Failed(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
   if (file == nullptr || *file == L'\0') return Failed(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
   std::string argument;
   if (!LauncherArgument(file, argument)) {
     const DWORD error = GetLastError();
-    return Failed(error, error == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_PNF);
+    return Failed(error, error == ERROR_FILE_NOT_FOUND  ? SE_ERR_FNF
+                         : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
+                                                        : SE_ERR_PNF);
   }
   const std::string launcher = FindLauncher();
   if (launcher.empty()) return Failed(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
@@ -108,7 +111,8 @@ HINSTANCE ShellExecuteW(HWND, const wchar_t* verb, const wchar_t* file, const wc
   if (answer.wait_for(kLauncherAnswerTime) != std::future_status::ready) return kOpened;
   const int status = answer.get();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kOpened;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kLauncherFileNotFound) return Failed(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kLauncherFileNotFound)
+    return Failed(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
   return Failed(ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
 }
 

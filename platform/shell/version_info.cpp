@@ -36,7 +36,8 @@ bool ReadRecordFromElf(int file, VersionRecord& record) {
   std::string nameTable(names.sh_size, '\0');
   if (!ReadAt(file, names.sh_offset, nameTable.data(), nameTable.size())) return false;
   for (const auto& section : sections) {
-    if (section.sh_name >= nameTable.size() || std::strcmp(nameTable.c_str() + section.sh_name, kVersionSectionName) != 0)
+    if (section.sh_name >= nameTable.size() ||
+        std::strcmp(nameTable.c_str() + section.sh_name, kVersionSectionName) != 0)
       continue;
     return section.sh_size >= sizeof record && ReadAt(file, section.sh_offset, &record) &&
            std::memcmp(record.marker, kVersionRecordMarker, sizeof record.marker) == 0 &&
@@ -76,7 +77,8 @@ BOOL VerQueryValueW(const std::vector<unsigned char>& block, const std::wstring&
   VersionRecord record{};
   if (block.size() < sizeof record) return Fail(ERROR_INVALID_PARAMETER, 0);
   std::memcpy(&record, block.data(), sizeof record);
-  if (std::memcmp(record.marker, kVersionRecordMarker, sizeof record.marker) != 0) return Fail(ERROR_INVALID_PARAMETER, 0);
+  if (std::memcmp(record.marker, kVersionRecordMarker, sizeof record.marker) != 0)
+    return Fail(ERROR_INVALID_PARAMETER, 0);
   info = record.info;
   return 1;
 }

@@ -39,7 +39,7 @@ BOOL VerQueryValueW(const std::vector<unsigned char>& block, const std::wstring&
 // The name of the section that holds the record, and the record's form inside it: this
 // marker, then the VS_FIXEDFILEINFO.
 inline constexpr const char* kVersionSectionName = ".velloran_version";
-inline constexpr char kVersionRecordMarker[16] = {'V', 'E', 'L', 'L', 'O', 'R', 'A', 'N', '-',
-                                                  'V', 'E', 'R', 'S', 'I', 'O', 'N'};
+inline constexpr char kVersionRecordMarker[16] = {'V', 'E', 'L', 'L', 'O', 'R', 'A', 'N',
+                                                  '-', 'V', 'E', 'R', 'S', 'I', 'O', 'N'};
 
 }  // namespace platform

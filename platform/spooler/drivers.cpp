@@ -29,16 +29,14 @@ bool IsValidFileList(const std::vector<std::wstring>& files) {
 
 }  // namespace
 
-BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment,
-                         std::vector<DRIVER_INFO_3W>& drivers) {
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_3W>& drivers) {
   drivers.clear();
   if (!IsLocalServer(serverName)) return Fail(ERROR_INVALID_NAME, 0);
   if (!IsThisEnvironment(environment)) return Fail(ERROR_INVALID_ENVIRONMENT, 0);
   return SpoolerRead([&](sqlite3* db) { drivers = AllDrivers(db); });
 }
 
-BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment,
-                         std::vector<DRIVER_INFO_2W>& drivers) {
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_2W>& drivers) {
   drivers.clear();
   std::vector<DRIVER_INFO_3W> full;
   if (!EnumPrinterDriversW(serverName, environment, full)) return 0;
@@ -46,8 +44,7 @@ BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment,
   return 1;
 }
 
-BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment,
-                         std::vector<DRIVER_INFO_1W>& drivers) {
+BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_1W>& drivers) {
   drivers.clear();
   std::vector<DRIVER_INFO_3W> full;
   if (!EnumPrinterDriversW(serverName, environment, full)) return 0;

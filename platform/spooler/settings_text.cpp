@@ -21,8 +21,8 @@ DEVMODEW DefaultPrinterSettings() {
 
 std::string SettingsToText(const DEVMODEW& s) {
   std::ostringstream out;
-  out << s.dmFields << ' ' << s.dmOrientation << ' ' << s.dmPaperSize << ' ' << s.dmPaperLength << ' '
-      << s.dmPaperWidth << ' ' << s.dmCopies << ' ' << s.dmDefaultSource << ' ' << s.dmColor << ' ' << s.dmDuplex;
+  out << s.dmFields << ' ' << s.dmOrientation << ' ' << s.dmPaperSize << ' ' << s.dmPaperLength << ' ' << s.dmPaperWidth
+      << ' ' << s.dmCopies << ' ' << s.dmDefaultSource << ' ' << s.dmColor << ' ' << s.dmDuplex;
   return out.str();
 }
 

@@ -24,7 +24,8 @@ class BufferedFileTest : public ::testing::Test {
   static char ByteAt(std::uint64_t offset) { return static_cast<char>((offset * 7 + offset / 251) & 0xFF); }
 
   BufferedFile Open() {
-    return BufferedFile(L"C:\\data", platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr, platform::OPEN_EXISTING);
+    return BufferedFile(L"C:\\data", platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
+                        platform::OPEN_EXISTING);
   }
 
   TempMachine machine;

@@ -151,11 +151,11 @@ TEST_F(LogTest, RawBlocksAreWrittenAsTheyAreUpToTheirFirstNul) {
 
 TEST_F(LogTest, ABoxAskedForShowsTheEntryTextAndComesBeforeTheEntry) {
   std::vector<std::wstring> shown;
-  const auto previous = platform::SetMessageBoxHook([&](platform::HWND, const std::wstring& text,
-                                                        const std::wstring& caption, unsigned type) {
-    shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
-    return platform::IDOK;
-  });
+  const auto previous = platform::SetMessageBoxHook(
+      [&](platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) {
+        shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
+        return platform::IDOK;
+      });
   Log::Instance().Error(L"bad", true, nullptr);
   Log::Instance().Message(L"quiet", false, nullptr);
   platform::SetMessageBoxHook(previous);
@@ -193,12 +193,12 @@ TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
 
 TEST(ConsoleLog, ShowsEveryEntryInABoxAndIgnoresRawBlocks) {
   std::vector<std::wstring> shown;
-  const auto previous = platform::SetMessageBoxHook([&](platform::HWND owner, const std::wstring& text,
-                                                        const std::wstring& caption, unsigned type) {
-    shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" +
-                    std::to_wstring(reinterpret_cast<std::uintptr_t>(owner)));
-    return platform::IDOK;
-  });
+  const auto previous = platform::SetMessageBoxHook(
+      [&](platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+        shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" +
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(owner)));
+        return platform::IDOK;
+      });
   ConsoleLog log(reinterpret_cast<platform::HWND>(7));
   log.Error(L"e", false, nullptr);
   log.Message(L"m", false, nullptr);

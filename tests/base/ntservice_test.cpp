@@ -41,8 +41,11 @@ TEST_F(NTServiceTest, RunsAsLocalSystemOnlyForNoAccountOrExactlyLocalSystem) {
     bool localSystem;
   };
   const Case cases[] = {
-      {nullptr, true},        {L"LocalSystem", true},  {L".\\LocalSystem", false},
-      {L"localsystem", false}, {L"NT AUTHORITY\\LocalService", false},
+      {nullptr, true},
+      {L"LocalSystem", true},
+      {L".\\LocalSystem", false},
+      {L"localsystem", false},
+      {L"NT AUTHORITY\\LocalService", false},
   };
   int number = 0;
   for (const Case& c : cases) {

@@ -16,7 +16,8 @@ std::pair<DWORD, bool> Thrown(Call call, unsigned line) {
   try {
     call();
   } catch (const Win32Exception& error) {
-    const bool atLine = error.GetMessage().find(L"(registry.cpp - " + std::to_wstring(line) + L")") != std::wstring::npos;
+    const bool atLine =
+        error.GetMessage().find(L"(registry.cpp - " + std::to_wstring(line) + L")") != std::wstring::npos;
     return {error.GetErrorCode(), atLine};
   }
   return {0, false};

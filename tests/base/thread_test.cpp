@@ -68,9 +68,7 @@ TEST(ThreadBaseTest, WaitOnAnEndedThreadReturnsAtOnce) {
 TEST(ThreadBaseTest, NeverStartedThreadIsDestroyedAtOnce) {
   std::atomic<bool> destroyed{false};
   std::thread([&] {
-    {
-      Worker worker;
-    }
+    { Worker worker; }
     destroyed = true;
   }).detach();
   for (int i = 0; i < 1000 && !destroyed; ++i) std::this_thread::sleep_for(2ms);

@@ -150,8 +150,8 @@ TEST_P(GlobalActionsTest, OkSavesTheListUnderItsFixedNameOverWhatOthersSavedMean
   settings.Load();
   const ActionList& list = settings.ports.*(global.list);
   EXPECT_EQ(list.label, global.label);
-  EXPECT_EQ(Descriptions(list), (std::vector<std::wstring>{global.list == &Ports::before ? L"kept before" : L"kept after",
-                                                           L"added"}));
+  EXPECT_EQ(Descriptions(list),
+            (std::vector<std::wstring>{global.list == &Ports::before ? L"kept before" : L"kept after", L"added"}));
   EXPECT_EQ(Descriptions(settings.ports.*(global.otherList)).size(), 1u) << "the other list is left alone";
   EXPECT_EQ(PortNames(settings), (std::vector<std::wstring>{L"P1", L"P2"}));
   EXPECT_TRUE(ReloadAsked());
@@ -178,7 +178,8 @@ TEST_P(GlobalActionsTest, FailuresAreShownAndLeaveTheFileAsItWas) {
     std::string fileLeft;
   };
   const std::vector<Case> cases{
-      {"unreadable file", [&] { WriteBytes("not a configuration"); }, L"Cannot read settings file (settings.cpp-62)", ""},
+      {"unreadable file", [&] { WriteBytes("not a configuration"); }, L"Cannot read settings file (settings.cpp-62)",
+       ""},
       {"file broken while the dialog was open",
        [&] {
          answers_.Then([&](wxDialog*) {

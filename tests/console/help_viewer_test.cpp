@@ -20,8 +20,7 @@ class HelpViewerTest : public ::testing::Test {
     InstallHelpViewer();
     owner_ = new wxFrame(nullptr, wxID_ANY, "owner");
     std::filesystem::create_directories(machine_.Path("program"));
-    std::filesystem::copy(VELLORAN_HELP_DIR, machine_.Path("program/help"),
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(VELLORAN_HELP_DIR, machine_.Path("program/help"), std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     owner_->Destroy();
@@ -45,9 +44,9 @@ class HelpViewerTest : public ::testing::Test {
 
 TEST_F(HelpViewerTest, EveryTopicTheConsoleAsksForHasItsPage) {
   const std::vector<std::pair<int, const char*>> topics{
-      {10, "main_window.html"}, {50, "load_balance.html"},  {70, "reprint.html"},   {80, "write_file.html"},
-      {85, "run_program.html"}, {110, "action_list.html"},  {125, "failover.html"}, {130, "send_mail.html"},
-      {140, "script.html"},     {145, "accumulate.html"},   {147, "run_as.html"},   {160, "log_message.html"},
+      {10, "main_window.html"},       {50, "load_balance.html"}, {70, "reprint.html"},   {80, "write_file.html"},
+      {85, "run_program.html"},       {110, "action_list.html"}, {125, "failover.html"}, {130, "send_mail.html"},
+      {140, "script.html"},           {145, "accumulate.html"},  {147, "run_as.html"},   {160, "log_message.html"},
       {167, "driver_resolution.html"}};
   for (const auto& [topic, page] : topics) {
     wxWindow* help = AskForTopic(topic);

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "2026/03/07 09:05  Appending to <a href='file://C:\\Out\\b.prn'>C:\\Out\\b.prn</a>",
                    "C:\\Out\\b.prn"},
         // Markup in the text is shown as text, also inside a link.
-        FormatCase{"<b>bold</b> & 'quoted' \"text\"",
-                   "&lt;b&gt;bold&lt;/b&gt; &amp; &#39;quoted&#39; &quot;text&quot;", ""},
+        FormatCase{"<b>bold</b> & 'quoted' \"text\"", "&lt;b&gt;bold&lt;/b&gt; &amp; &#39;quoted&#39; &quot;text&quot;",
+                   ""},
         FormatCase{"2026/03/07 09:05 0123 Writing to file://C:\\Out\\x'><b>.prn",
                    "2026/03/07 09:05 0123 Writing to <a href='file://C:\\Out\\x&#39;&gt;&lt;b&gt;.prn'>"
                    "C:\\Out\\x&#39;&gt;&lt;b&gt;.prn</a>",
@@ -68,9 +68,7 @@ class LogViewTest : public ::testing::Test {
   }
   void TearDown() override { frame_->Destroy(); }
 
-  void Click(size_t row, const wxString& href) {
-    view_->OnLinkClicked(row, wxHtmlLinkInfo(href));
-  }
+  void Click(size_t row, const wxString& href) { view_->OnLinkClicked(row, wxHtmlLinkInfo(href)); }
 
   wxFrame* frame_ = nullptr;
   TestLogView* view_ = nullptr;
@@ -109,7 +107,7 @@ TEST_F(LogViewTest, ALinkShowsTheFolderOfTheFileItsRowNamed) {
   view_->AddLine("2026/03/07 09:05 0123 Writing to file://C:\\Out\\a.prn");
   view_->AddLine("2026/03/07 09:05 0123 plain text");
   Click(0, "file://C:\\Somewhere\\else.exe");  // the row's own target counts, not the markup's
-  Click(1, "file://C:\\Out\\a.prn");            // a row without a link of its own
+  Click(1, "file://C:\\Out\\a.prn");           // a row without a link of its own
   Click(0, "http://example.invalid/");
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");

@@ -36,8 +36,8 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
   std::vector<std::wstring> names;
   for (const auto& prototype : chooser.GetActions().children) names.push_back(prototype->GetName());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"Reprint", L"Write File", L"Load Balancing", L"Failover",
-                                              L"Action Group", L"Run Program", L"Script", L"Send Mail",
-                                              L"Accumulate", L"Run As User", L"Log Message"}));
+                                              L"Action Group", L"Run Program", L"Script", L"Send Mail", L"Accumulate",
+                                              L"Run As User", L"Log Message"}));
   EXPECT_EQ(chooser.GetActions().At(9)->GetHelpText(), L"Run actions under a different user account");
   EXPECT_EQ(chooser.GetActions().At(10)->GetIcon(), L"logmessage");
   EXPECT_EQ(chooser.GetSelection(), 0);

@@ -39,9 +39,9 @@ class PipeMessengerTest : public ::testing::Test {
   }
 
   void Serve() {
-    server_ = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
-                                         platform::PIPE_TYPE_MESSAGE | platform::PIPE_READMODE_MESSAGE | platform::PIPE_NOWAIT,
-                                         1, 0, 0, 0, nullptr);
+    server_ = platform::CreateNamedPipeW(
+        kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
+        platform::PIPE_TYPE_MESSAGE | platform::PIPE_READMODE_MESSAGE | platform::PIPE_NOWAIT, 1, 0, 0, 0, nullptr);
     ASSERT_FALSE(platform::IsNoHandle(server_));
   }
 

@@ -26,7 +26,8 @@ constexpr int kActionGroupRow = 4;
 
 class PrinterCommandsTest : public PrinterChangesTest {
  protected:
-  PrinterCommandsTest() : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {}
+  PrinterCommandsTest()
+      : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {}
   ~PrinterCommandsTest() override {
     controller.reset();
     wxTheApp->ProcessIdle();

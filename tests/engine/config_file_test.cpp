@@ -102,17 +102,19 @@ TEST_F(ConfigFile, ANewPortIsWrittenWithItsDefaults) {
   const std::string uid = platform::WideToUtf8(settings.ports.portList[0]->list.uid);
   settings.Write(WindowsPath("config.xml"));
   const std::string bytes = ReadBytes();
-  const std::string port = "\t\t<Port>\r\n\t\t\t<DriverName/>\r\n\t\t\t<ActionList>\r\n\t\t\t\t<Label>New Port</Label>\r\n"
-                           "\t\t\t\t<EnableLoadBalancing>false</EnableLoadBalancing>\r\n\t\t\t\t<UID>" +
-                           uid + "</UID>\r\n\t\t\t\t<Actions>\r\n\t\t\t\t</Actions>\r\n\t\t\t</ActionList>\r\n\t\t</Port>\r\n";
+  const std::string port =
+      "\t\t<Port>\r\n\t\t\t<DriverName/>\r\n\t\t\t<ActionList>\r\n\t\t\t\t<Label>New Port</Label>\r\n"
+      "\t\t\t\t<EnableLoadBalancing>false</EnableLoadBalancing>\r\n\t\t\t\t<UID>" +
+      uid + "</UID>\r\n\t\t\t\t<Actions>\r\n\t\t\t\t</Actions>\r\n\t\t\t</ActionList>\r\n\t\t</Port>\r\n";
   EXPECT_NE(std::string::npos, bytes.find(port)) << bytes;
   EXPECT_EQ(38u, uid.size());
 }
 
 TEST_F(ConfigFile, MissingPartsKeepTheirDefaults) {
-  WriteBytes("<Settings><Ports><Port><ActionList><EnableLoadBalancing>True</EnableLoadBalancing>"
-             "<Actions><Failover/></Actions><Actions><Failover/><Failover/></Actions></ActionList></Port>"
-             "<Port/></Ports></Settings>");
+  WriteBytes(
+      "<Settings><Ports><Port><ActionList><EnableLoadBalancing>True</EnableLoadBalancing>"
+      "<Actions><Failover/></Actions><Actions><Failover/><Failover/></Actions></ActionList></Port>"
+      "<Port/></Ports></Settings>");
   Settings settings;
   settings.Load();
   ASSERT_EQ(2u, settings.ports.portList.size());
@@ -127,10 +129,11 @@ TEST_F(ConfigFile, MissingPartsKeepTheirDefaults) {
 }
 
 TEST_F(ConfigFile, AnActionOfAnUnknownKindIsSkippedWhole) {
-  WriteBytes(PortWithActions("<Failover><Label>A</Label></Failover>"
-                             "<FromANewerVersion><Label>hijack</Label><Actions><Failover><Label>X</Label></Failover>"
-                             "</Actions><Failover/></FromANewerVersion>"
-                             "<Failover><Label>B</Label></Failover>"));
+  WriteBytes(
+      PortWithActions("<Failover><Label>A</Label></Failover>"
+                      "<FromANewerVersion><Label>hijack</Label><Actions><Failover><Label>X</Label></Failover>"
+                      "</Actions><Failover/></FromANewerVersion>"
+                      "<Failover><Label>B</Label></Failover>"));
   Settings settings;
   settings.Load();
   ASSERT_EQ(1u, settings.ports.portList.size());
@@ -195,8 +198,9 @@ TEST_F(ConfigFile, LegacyBalancedGroupsAmongAPortsActionsBecomeLoadBalancing) {
   EXPECT_EQ(std::string::npos, bytes.find("<Label>G</Label>"));
 
   // The port's own list keeps its flag and stays a list.
-  WriteBytes("<Settings><Ports><Port><ActionList><EnableLoadBalancing>true</EnableLoadBalancing></ActionList></Port>"
-             "</Ports></Settings>");
+  WriteBytes(
+      "<Settings><Ports><Port><ActionList><EnableLoadBalancing>true</EnableLoadBalancing></ActionList></Port>"
+      "</Ports></Settings>");
   Settings own;
   own.Load();
   EXPECT_TRUE(own.ports.portList[0]->list.enableLoadBalancing);
@@ -214,11 +218,12 @@ TEST_F(ConfigFile, FilesThatAreNoConfigurationAreRefusedAndChangeNothing) {
       {"another root", "<Other><Ports><Port/></Ports></Other>"},
       {"a configuration inside another root", "<Other><Settings><Ports><Port/></Ports></Settings></Other>"},
       {"junk after the root", "<Settings/><Settings/>"},
-      {"a hostile entity", "<!DOCTYPE Settings [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-                           "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-                           "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
-                           "<Settings><Ports><Port><ActionList><Label>&h;</Label></ActionList></Port></Ports></Settings>"},
+      {"a hostile entity",
+       "<!DOCTYPE Settings [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+       "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+       "<Settings><Ports><Port><ActionList><Label>&h;</Label></ActionList></Port></Ports></Settings>"},
   };
   for (const auto& c : cases) {
     WriteBytes(c.bytes);
@@ -240,9 +245,10 @@ TEST_F(ConfigFile, FilesThatAreNoConfigurationAreRefusedAndChangeNothing) {
 
 TEST_F(ConfigFile, FilesWrittenElsewhereReadAlike) {
   // Line ends of LF only, leaves in another order, blanks and comments between elements.
-  WriteBytes("<?xml version=\"1.0\"?>\n<!-- hand edited -->\n<Settings>\n <Ports>\n  <Port>\n   <ActionList>\n"
-             "    <UID>{77777777-7777-7777-7777-777777777777}</UID>\n    <Label><![CDATA[R&D]]></Label>\n"
-             "   </ActionList>\n   <DriverName>Driver</DriverName>\n  </Port>\n </Ports>\n</Settings>\n");
+  WriteBytes(
+      "<?xml version=\"1.0\"?>\n<!-- hand edited -->\n<Settings>\n <Ports>\n  <Port>\n   <ActionList>\n"
+      "    <UID>{77777777-7777-7777-7777-777777777777}</UID>\n    <Label><![CDATA[R&D]]></Label>\n"
+      "   </ActionList>\n   <DriverName>Driver</DriverName>\n  </Port>\n </Ports>\n</Settings>\n");
   Settings settings;
   settings.Load();
   ASSERT_EQ(1u, settings.ports.portList.size());

@@ -85,13 +85,14 @@ TEST_P(CreateRollbackTest, LeavesTheMachineAsItWas) {
   ExpectSameState(before, State(), GetParam().what);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FailureAtEachStep, CreateRollbackTest,
-    ::testing::Values(CreateFailure{"the printer's driver is unknown", [](const PrinterChangesTest&) {},
-                                    L"No Such Driver"},
-                      CreateFailure{"the configuration cannot be read",
-                                    [](const PrinterChangesTest& test) { test.WriteConfiguration("not XML"); },
-                                    kDriver}));
+INSTANTIATE_TEST_SUITE_P(FailureAtEachStep, CreateRollbackTest,
+                         ::testing::Values(CreateFailure{"the printer's driver is unknown",
+                                                         [](const PrinterChangesTest&) {}, L"No Such Driver"},
+                                           CreateFailure{"the configuration cannot be read",
+                                                         [](const PrinterChangesTest& test) {
+                                                           test.WriteConfiguration("not XML");
+                                                         },
+                                                         kDriver}));
 
 struct RenameFailure {
   const char* what;

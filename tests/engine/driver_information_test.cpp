@@ -92,12 +92,11 @@ TEST_F(DriverInformationTest, DriverListLeavesOutDriversThatNeedTheirOwnUserInte
 class AddPrinterDriverTest : public DriverInformationTest {
  protected:
   AddPrinterDriverTest() {
-    previousBox_ = platform::SetMessageBoxHook(
-        [this](platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
-          boxes_.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" +
-                           std::to_wstring(owner == nullptr));
-          return platform::IDOK;
-        });
+    previousBox_ = platform::SetMessageBoxHook([this](platform::HWND owner, const std::wstring& text,
+                                                      const std::wstring& caption, unsigned type) {
+      boxes_.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" + std::to_wstring(owner == nullptr));
+      return platform::IDOK;
+    });
   }
   ~AddPrinterDriverTest() override {
     platform::SetMessageBoxHook(previousBox_);

@@ -113,7 +113,8 @@ TEST(JobObject, AnUnknownProgIdFailsWithTheLastErrorSet) {
 }
 
 TEST(JobObject, AFailingFactoryMakesCreationFail) {
-  const JobFactory previous = SetJobFactory([] { return platform::Fail(platform::ERROR_ACCESS_DENIED, std::shared_ptr<IJob>()); });
+  const JobFactory previous =
+      SetJobFactory([] { return platform::Fail(platform::ERROR_ACCESS_DENIED, std::shared_ptr<IJob>()); });
   EXPECT_FALSE(CreateJobObject(kJobProgId));
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
   SetJobFactory(previous);

@@ -53,14 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     Values, JsonReaderTest,
     ::testing::Values(
         // Empty input, literals and what follows the first value.
-        Case{"", "null"}, Case{" \t\r\n", "null"}, Case{"true", "true"}, Case{"false x", "false"},
-        Case{"null", "null"}, Case{"truex", "error: Unknown literal"}, Case{"True", "error: Unexpected character"},
+        Case{"", "null"}, Case{" \t\r\n", "null"}, Case{"true", "true"}, Case{"false x", "false"}, Case{"null", "null"},
+        Case{"truex", "error: Unknown literal"}, Case{"True", "error: Unexpected character"},
         Case{"\xEF\xBB\xBF{}", "error: Unexpected character"}, Case{"+1", "error: Unexpected character"},
         Case{"{} {\"a\":1}", "{}"},
         // Strings and their escapes.
-        Case{R"("a\"\/\\b")", "s(a\"/\\b)"}, Case{R"("\b\f\n\r\t")", "s(\b\f\n\r\t)"},
-        Case{R"("\u0041")", "s(A)"}, Case{R"("\u00e9\u00E9")", "s(\xE9\xE9)"},
-        Case{"\"\xC3\xA9\"", "s(\xC3\xA9)"}, Case{R"("\u0100")", "error: Unicode values > 0xFF not supported"},
+        Case{R"("a\"\/\\b")", "s(a\"/\\b)"}, Case{R"("\b\f\n\r\t")", "s(\b\f\n\r\t)"}, Case{R"("\u0041")", "s(A)"},
+        Case{R"("\u00e9\u00E9")", "s(\xE9\xE9)"}, Case{"\"\xC3\xA9\"", "s(\xC3\xA9)"},
+        Case{R"("\u0100")", "error: Unicode values > 0xFF not supported"},
         Case{R"("\u00G1")", "error: Not a hex character"}, Case{R"("\u00)", "error: unicode escape short"},
         Case{R"("\x")", "error: Unknown escape"}, Case{"\"\\", "error: Unknown escape"},
         Case{"\"abc", "error: string not terminated"}, Case{"\"a\nb\"", "error: unescaped character"},
@@ -77,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Arrays and objects: commas are optional and may repeat; the last of a repeated name wins.
         Case{"[1 2 3]", "[n(1),n(2),n(3)]"}, Case{"[,,1,,]", "[n(1)]"}, Case{"[1", "error: Array not terminated"},
         Case{R"({"b":1,"a":[true],"b":2})", "{a:[true],b:n(2)}"}, Case{R"({"a" : {} "c":null})", "{a:{},c:null}"},
-        Case{R"({"D":{"IsPDF":true})", "error: Object not terminated"}, Case{R"({"a":1)", "error: Object not terminated"},
-        Case{R"({"a":true)", "error: Object not terminated"}, Case{R"({"a":)", "error: Object not terminated"},
+        Case{R"({"D":{"IsPDF":true})", "error: Object not terminated"},
+        Case{R"({"a":1)", "error: Object not terminated"}, Case{R"({"a":true)", "error: Object not terminated"},
+        Case{R"({"a":)", "error: Object not terminated"},
         Case{"{1:2}", "error: Expected string as key to member in object"},
         Case{R"({"a" 1})", "error: Expected colon between key and value in object member"},
         Case{R"({"a")", "error: Expected colon between key and value in object member"}));

@@ -118,8 +118,8 @@ TEST_F(EditTest, DeleteRemovesPrinterPortAndRecord) {
   });
 
   EXPECT_EQ(windowUpdates, 1);
-  EXPECT_EQ(progress.updates, (std::vector<std::wstring>{L"10", L"25 Deleting printer", L"50 Updating window",
-                                                         L"75 Removing port"}));
+  EXPECT_EQ(progress.updates,
+            (std::vector<std::wstring>{L"10", L"25 Deleting printer", L"50 Updating window", L"75 Removing port"}));
   EXPECT_EQ(PortNames(), std::vector<std::wstring>{PipePortName(L"Kept")});
   EXPECT_EQ(RecordNames(), std::vector<std::wstring>{L"Kept"});
 }

@@ -15,8 +15,18 @@ TEST(PrinterNameTest, AcceptsOrdinaryNames) {
 
 TEST(PrinterNameTest, RefusesWhatAPortOrPipeNameCannotHold) {
   const std::wstring refused[] = {
-      L"",          L"a\\b", L"a/b",  L"LPT1:,Sales", L"..",   L"a..b", L"tab\there",
-      L"line\nfeed", std::wstring(1, L'\0') + L"x",   L"del\x7F", L"c1\x85", std::wstring(221, L'x'),
+      L"",
+      L"a\\b",
+      L"a/b",
+      L"LPT1:,Sales",
+      L"..",
+      L"a..b",
+      L"tab\there",
+      L"line\nfeed",
+      std::wstring(1, L'\0') + L"x",
+      L"del\x7F",
+      L"c1\x85",
+      std::wstring(221, L'x'),
   };
   for (const auto& name : refused) {
     EXPECT_NE(CheckPrinterName(name), L"") << name.size();

@@ -96,8 +96,7 @@ TEST_F(PrintersTest, RefusedAccessHasItsOwnMessage) {
     } catch (const Win32Exception&) {
       return 2;
     } catch (const Exception& error) {
-      return error.GetMessage() ==
-                     L"Access denied in Reprint action, try using in Run As action for remote printers."
+      return error.GetMessage() == L"Access denied in Reprint action, try using in Run As action for remote printers."
                  ? 0
                  : 1;
     }

@@ -34,14 +34,25 @@ class Probe : public IActionObject, public ITimeoutAction {
   void Run(JobPtr& job, bool lastAction) override {
     record_.push_back(name_ + (lastAction ? "*" : ""));
     switch (does_) {
-      case ProbeDoes::Nothing: break;
-      case ProbeDoes::SetSkipNext: job->PutSkipNext(true); break;
-      case ProbeDoes::SetStop: job->PutStop(true); break;
-      case ProbeDoes::SetFailed: job->PutFailed(true); break;
-      case ProbeDoes::ThrowWin32: throw Win32Exception(5, 12, L"probe.cpp");
-      case ProbeDoes::ThrowException: throw Exception(L"boom", 7, L"x.cpp");
-      case ProbeDoes::ThrowEmptyException: throw Exception();
-      case ProbeDoes::ThrowComError: throw ComError{platform::E_POINTER};
+      case ProbeDoes::Nothing:
+        break;
+      case ProbeDoes::SetSkipNext:
+        job->PutSkipNext(true);
+        break;
+      case ProbeDoes::SetStop:
+        job->PutStop(true);
+        break;
+      case ProbeDoes::SetFailed:
+        job->PutFailed(true);
+        break;
+      case ProbeDoes::ThrowWin32:
+        throw Win32Exception(5, 12, L"probe.cpp");
+      case ProbeDoes::ThrowException:
+        throw Exception(L"boom", 7, L"x.cpp");
+      case ProbeDoes::ThrowEmptyException:
+        throw Exception();
+      case ProbeDoes::ThrowComError:
+        throw ComError{platform::E_POINTER};
     }
   }
 

@@ -4,9 +4,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -155,7 +155,10 @@ TEST(SxpWriter, TextBytesAreUtf8AndLineBreaksAreTextMode) {
       {L"\u20AC", "\xE2\x82\xAC"},
       {L"\U0001F600", "\xF0\x9F\x98\x80"},
       {L"a\r\nb", "a\r\r\nb"},
-      {L"a\x01" L"b\x1A" L"c\xFFFF", "abc"},
+      {L"a\x01"
+       L"b\x1A"
+       L"c\xFFFF",
+       "abc"},
       {std::wstring(L"a\0b", 3), "ab"},
       {std::wstring(1, static_cast<wchar_t>(0xD800)), "\xEF\xBF\xBD"},
   };
@@ -306,7 +309,8 @@ TEST_F(SxpFile, AFailureOfAReadingObjectEndsTheParseAndIsThrownOn) {
   Doc doc;
   SXP::CParser parser(doc);
   try {
-    parser.ParseFile(Save("<SxpTestDoc><SxpTestNode><Boom/><SxpTestName>later</SxpTestName></SxpTestNode></SxpTestDoc>"));
+    parser.ParseFile(
+        Save("<SxpTestDoc><SxpTestNode><Boom/><SxpTestName>later</SxpTestName></SxpTestNode></SxpTestDoc>"));
     FAIL() << "the failure was lost";
   } catch (const Exception& e) {
     EXPECT_EQ(L"cannot read this", e.GetMessage());
@@ -361,12 +365,8 @@ TEST(SxpTextMode, CrLfBecomesLfAcrossBlocks) {
     std::string decoded;
   };
   const std::vector<Case> cases = {
-      {{"a\r\nb"}, "a\nb"},
-      {{"a\r", "\nb"}, "a\nb"},
-      {{"a\r", "b"}, "a\rb"},
-      {{"a\r\r\nb"}, "a\r\nb"},
-      {{"a\r"}, "a\r"},
-      {{"a\r", ""}, "a\r"},
+      {{"a\r\nb"}, "a\nb"},     {{"a\r", "\nb"}, "a\nb"}, {{"a\r", "b"}, "a\rb"},
+      {{"a\r\r\nb"}, "a\r\nb"}, {{"a\r"}, "a\r"},         {{"a\r", ""}, "a\r"},
   };
   for (const auto& c : cases) {
     SXP::TextModeDecoder decoder;

@@ -1,15 +1,15 @@
 #include "platform/kernel/event.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -30,7 +30,8 @@ namespace {
 std::vector<DWORD> WaitInThreads(HANDLE event, int count, DWORD milliseconds, const std::function<void()>& meanwhile) {
   std::vector<DWORD> results(count, 0xDEADu);
   std::vector<std::thread> threads;
-  for (int i = 0; i < count; ++i) threads.emplace_back([&, i] { results[i] = WaitForSingleObject(event, milliseconds); });
+  for (int i = 0; i < count; ++i)
+    threads.emplace_back([&, i] { results[i] = WaitForSingleObject(event, milliseconds); });
   std::this_thread::sleep_for(100ms);  // every thread is waiting by now
   meanwhile();
   for (auto& thread : threads) thread.join();
@@ -151,7 +152,7 @@ TEST(EventTest, PendingOperationRunsOnTheWaitingThread) {
         CompleteOverlapped(overlapped, ERROR_SUCCESS, 1);
       }
     }
-  } ;
+  };
   auto operation = std::make_shared<Operation>();
   ASSERT_EQ(pipe2(operation->fds, O_NONBLOCK), 0);
   OVERLAPPED overlapped;

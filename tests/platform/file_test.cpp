@@ -95,7 +95,8 @@ TEST_F(FileTest, OpenFailuresTellTheMissingPart) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(CreateFileW(Win(L"f"), GENERIC_READ, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(CreateFileW(L"\\\\server\\share\\f", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(L"\\\\server\\share\\f", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_BAD_NETPATH);
 }
 
@@ -172,7 +173,8 @@ TEST_F(FileTest, DeletesMovesAndCopies) {
   Put("b", "B");
   EXPECT_FALSE(MoveFileW(Win(L"a"), Win(L"b")));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_TRUE(MoveFileExW(Win(L"a"), Win(L"b"), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH));
+  EXPECT_TRUE(
+      MoveFileExW(Win(L"a"), Win(L"b"), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH));
   EXPECT_EQ(Contents("b"), "A");
   EXPECT_FALSE(MoveFileW(Win(L"a"), Win(L"c")));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

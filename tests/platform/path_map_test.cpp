@@ -152,9 +152,9 @@ TEST(DriveTableTest, SurvivesARolledBackTransactionThatFirstMadeIt) {
   const auto store = Store::ForMachine();
   ASSERT_TRUE(store);
   EXPECT_THROW(store->Write([&](sqlite3*) {
-                 ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("undone")));
-                 throw 1;
-               }),
+    ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("undone")));
+    throw 1;
+  }),
                int);
   std::string posix;
   ASSERT_TRUE(MapPath(L"C:\\x", posix));

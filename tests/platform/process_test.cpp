@@ -36,7 +36,8 @@ TEST(CommandLineToArgvW, SplitsByTheWindowsRules) {
       {L"prog x;rm -rf / $(y)", {L"prog", L"x;rm", L"-rf", L"/", L"$(y)"}},
       {L"   ", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(CommandLineToArgvW(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
+  for (const Case& c : cases)
+    EXPECT_EQ(CommandLineToArgvW(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
 }
 
 bool WaitUntilGone(const ProcessIdentity& process) {

@@ -69,7 +69,8 @@ TEST(VersionInfoTest, ReadsTheRecordOfAnyFileAndRefusesFilesWithout) {
   EXPECT_EQ(info.dwFileVersionLS, 145u);
 
   std::ofstream(machine.Path("text")) << "no program";
-  std::ofstream(machine.Path("short"), std::ios::binary) << "\x7f" "ELF";
+  std::ofstream(machine.Path("short"), std::ios::binary) << "\x7f"
+                                                            "ELF";
   for (const wchar_t* path : {L"C:\\text", L"C:\\short"}) {
     DWORD handle = 0;
     EXPECT_EQ(GetFileVersionInfoSizeW(path, &handle), 0u) << path;

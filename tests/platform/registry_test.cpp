@@ -26,7 +26,8 @@ class RegistryTest : public ::testing::Test {
   void TearDown() override { RegCloseKey(key); }
 
   LONG SetText(HKEY target, const std::wstring& name, const std::wstring& text) {
-    return RegSetValueExW(target, name, 0, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    return RegSetValueExW(target, name, 0, REG_SZ, text.c_str(),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   }
   LONG SetDword(HKEY target, const std::wstring& name, DWORD value) {
     return RegSetValueExW(target, name, 0, REG_DWORD, &value, sizeof value);
@@ -167,7 +168,9 @@ TEST_F(RegistryTest, CountersLoseNoUpdateAcrossProcesses) {
       if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &counterKey, nullptr))
         return 1;
       for (int i = 0; i < kUpdates; ++i) {
-        if (RegUpdateDword(counterKey, L"Counter", [](DWORD current) { return current + 1; }, nullptr)) return 2;
+        if (RegUpdateDword(
+                counterKey, L"Counter", [](DWORD current) { return current + 1; }, nullptr))
+          return 2;
       }
       return 0;
     });
@@ -180,10 +183,14 @@ TEST_F(RegistryTest, CountersLoseNoUpdateAcrossProcesses) {
   EXPECT_EQ(value, static_cast<DWORD>(kChildren * kUpdates));
 
   DWORD stored = 0;
-  EXPECT_EQ(RegUpdateDword(reader, L"Counter", [](DWORD current) { return current * 2; }, &stored), ERROR_SUCCESS);
+  EXPECT_EQ(RegUpdateDword(
+                reader, L"Counter", [](DWORD current) { return current * 2; }, &stored),
+            ERROR_SUCCESS);
   EXPECT_EQ(stored, static_cast<DWORD>(2 * kChildren * kUpdates));
   ASSERT_EQ(SetText(reader, L"Text", L"1"), ERROR_SUCCESS);
-  EXPECT_EQ(RegUpdateDword(reader, L"Text", [](DWORD current) { return current + 1; }, nullptr), ERROR_INVALID_DATA);
+  EXPECT_EQ(RegUpdateDword(
+                reader, L"Text", [](DWORD current) { return current + 1; }, nullptr),
+            ERROR_INVALID_DATA);
   RegCloseKey(reader);
 }
 

@@ -80,7 +80,8 @@ TEST(ServiceDispatcher, AProgramNotStartedAsAServiceCannotConnect) {
   const SERVICE_TABLE_ENTRYW table[] = {{L"X", [](DWORD, wchar_t**) {}}, {nullptr, nullptr}};
   EXPECT_FALSE(StartServiceCtrlDispatcherW(table));
   EXPECT_EQ(GetLastError(), ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
-  EXPECT_EQ(RegisterServiceCtrlHandlerExW(L"X", [](DWORD, DWORD, void*, void*) -> DWORD { return 0; }, nullptr),
+  EXPECT_EQ(RegisterServiceCtrlHandlerExW(
+                L"X", [](DWORD, DWORD, void*, void*) -> DWORD { return 0; }, nullptr),
             nullptr);
 }
 

@@ -105,9 +105,8 @@ struct PortReader {
 TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   AddPort(kPipePort);
   AddPrinter(L"Virtual", kPipePort);
-  const HANDLE pipe =
-      CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_REJECT_REMOTE_CLIENTS, 2,
-                       16384, 16384, INFINITE, nullptr);
+  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                       PIPE_REJECT_REMOTE_CLIENTS, 2, 16384, 16384, INFINITE, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
   PortReader reader;
   std::thread server([&] { reader.Serve(pipe, [] { return Jobs(L"Virtual"); }); });

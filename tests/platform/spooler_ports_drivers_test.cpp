@@ -58,8 +58,7 @@ TEST_F(SpoolerDriverTest, DriversKeepTheirDependentFiles) {
   ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, drivers));
   ASSERT_EQ(drivers.size(), 2u);
   EXPECT_EQ(drivers[1].pName, L"Pipeline");
-  EXPECT_EQ(drivers[1].pDependentFiles,
-            (std::vector<std::wstring>{L"unidrv.dll", L"C:\\drivers\\PipelineConfig.xml"}));
+  EXPECT_EQ(drivers[1].pDependentFiles, (std::vector<std::wstring>{L"unidrv.dll", L"C:\\drivers\\PipelineConfig.xml"}));
   EXPECT_EQ(drivers[1].pDefaultDataType, L"RAW");
 
   // Adding a driver again replaces it in its place.

@@ -107,6 +107,7 @@ TEST(ThreadTest, CurrentThreadIdDiffersBetweenThreads) {
 
 TEST(ThreadTest, ForkedChildHasAThreadIdOfItsOwn) {
   const DWORD mine = GetCurrentThreadId();
-  const pid_t child = ForkChild([mine] { return GetCurrentThreadId() != mine && GetCurrentThreadId() == static_cast<DWORD>(getpid()) ? 0 : 1; });
+  const pid_t child = ForkChild(
+      [mine] { return GetCurrentThreadId() != mine && GetCurrentThreadId() == static_cast<DWORD>(getpid()) ? 0 : 1; });
   EXPECT_EQ(WaitChild(child), 0);
 }

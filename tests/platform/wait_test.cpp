@@ -59,7 +59,8 @@ TEST(WaitTest, AnyReturnsTheLowestSignalledIndex) {
 TEST(WaitTest, AnyIsReleasedBySetFromAnotherThread) {
   Events events(0);
   std::thread setter;
-  Later(50ms, [&] { SetEvent(events.handles[1]); }, setter);
+  Later(
+      50ms, [&] { SetEvent(events.handles[1]); }, setter);
   EXPECT_EQ(WaitForMultipleObjects(3, events.handles, 0, INFINITE), WAIT_OBJECT_0 + 1);
   setter.join();
   EXPECT_EQ(WaitForMultipleObjects(3, events.handles, 0, 0), WAIT_TIMEOUT);  // consumed
@@ -74,7 +75,8 @@ TEST(WaitTest, AllWaitsForEveryObject) {
   EXPECT_EQ(WaitForSingleObject(events.handles[0], 0), WAIT_OBJECT_0);
   SetEvent(events.handles[0]);
   std::thread setter;
-  Later(50ms, [&] { SetEvent(events.handles[1]); }, setter);
+  Later(
+      50ms, [&] { SetEvent(events.handles[1]); }, setter);
   EXPECT_EQ(WaitForMultipleObjects(3, events.handles, 1, 5000), WAIT_OBJECT_0);
   setter.join();
   // All three auto-reset events were consumed together.
@@ -159,7 +161,8 @@ TEST(WaitTest, EventsAndNamedObjectsTogether) {
                        CreateMutexW(nullptr, 0, L"Global\\w-mutex")};
   HANDLE other = CreateEventW(nullptr, 1, 0, L"Global\\w-event");
   std::thread setter;
-  Later(50ms, [&] { SetEvent(other); }, setter);
+  Later(
+      50ms, [&] { SetEvent(other); }, setter);
   EXPECT_EQ(WaitForMultipleObjects(2, handles, 0, 5000), WAIT_OBJECT_0 + 1);
   setter.join();
   EXPECT_EQ(WaitForMultipleObjects(3, handles, 0, 0), WAIT_OBJECT_0 + 1);

@@ -63,8 +63,8 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   ASSERT_EQ(start.exitCode, 0) << start.err;
   EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
 
-  const HANDLE pipe = CreateFileW(kLogPipeName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE pipe =
+      CreateFileW(kLogPipeName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   // A save of the configuration makes the service reload it, which it logs.
   EventLoadConfig loadConfig;

@@ -34,7 +34,8 @@ class ServiceControlTest : public ::testing::Test {
   SC_HANDLE Register(const std::string& mode) {
     manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     EXPECT_NE(manager_, nullptr);
-    const std::wstring commandLine = Utf8ToWide(std::string("\"") + VELLORAN_FAKE_SERVICE + "\" " + mode + " " + pidFile_);
+    const std::wstring commandLine =
+        Utf8ToWide(std::string("\"") + VELLORAN_FAKE_SERVICE + "\" " + mode + " " + pidFile_);
     service_ = CreateServiceW(manager_, L"Fake", L"Fake", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, commandLine, L"LocalSystem", nullptr);
     EXPECT_NE(service_, nullptr);
@@ -149,9 +150,9 @@ TEST_F(ServiceControlTest, AServiceWhoseMainFunctionReturnsHasStopped) {
 
 TEST_F(ServiceControlTest, AProgramThatCannotBeStartedLeavesTheServiceStopped) {
   manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-  service_ = CreateServiceW(manager_, L"Missing", L"", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                            SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, Utf8ToWide(machine_.Path("no-such-program")),
-                            nullptr, nullptr);
+  service_ =
+      CreateServiceW(manager_, L"Missing", L"", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                     SERVICE_ERROR_NORMAL, Utf8ToWide(machine_.Path("no-such-program")), nullptr, nullptr);
   ASSERT_NE(service_, nullptr);
   EXPECT_FALSE(StartServiceW(service_, 0, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

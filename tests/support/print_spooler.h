@@ -21,8 +21,7 @@ void AddPrinter(const std::wstring& name, const std::wstring& port, const std::w
 platform::HANDLE Open(const std::wstring& name, platform::DWORD access = platform::PRINTER_ACCESS_USE);
 
 // Starts a document on the printer and writes the data as one page; the caller ends it.
-platform::DWORD StartJob(platform::HANDLE printer, const std::string& data,
-                         const std::wstring& document = L"doc.txt");
+platform::DWORD StartJob(platform::HANDLE printer, const std::string& data, const std::wstring& document = L"doc.txt");
 
 // Prints the data as one document and waits until it has gone to the port.
 platform::DWORD Print(const std::wstring& printerName, const std::string& data);

@@ -16,8 +16,8 @@ void WriteVersionedFile(const std::string& path, unsigned major, unsigned minor,
   record.info.dwFileVersionMS = major << 16 | minor;
   record.info.dwFileVersionLS = patch << 16 | build;
 
-  const std::string names = std::string("\0", 1) + ".shstrtab" + std::string("\0", 1) + platform::kVersionSectionName +
-                            std::string("\0", 1);
+  const std::string names =
+      std::string("\0", 1) + ".shstrtab" + std::string("\0", 1) + platform::kVersionSectionName + std::string("\0", 1);
   const std::uint64_t recordOffset = sizeof(Elf64_Ehdr);
   const std::uint64_t namesOffset = recordOffset + sizeof record;
   const std::uint64_t sectionsOffset = (namesOffset + names.size() + 7) / 8 * 8;

@@ -77,8 +77,8 @@ TEST_F(PrinterVerbsTest, InitInstallsDefaultDriversPortsAndPrintersOnce) {
 
   // The shipped driver list file describes exactly the installed drivers, one of each kind.
   const std::string tool = VELLORAN_MACHINE_TOOL;
-  const auto file = std::dynamic_pointer_cast<JSONObject>(
-      ReadJSON(Slurp(tool.substr(0, tool.rfind('/')) + "/drivers.json")));
+  const auto file =
+      std::dynamic_pointer_cast<JSONObject>(ReadJSON(Slurp(tool.substr(0, tool.rfind('/')) + "/drivers.json")));
   ASSERT_NE(file, nullptr);
   std::map<std::string, std::string> kinds;
   for (const auto& [driver, value] : file->GetMembers()) {
@@ -116,9 +116,10 @@ TEST_F(PrinterVerbsTest, PrintSendsTheFileToThePrintersPort) {
 TEST_F(PrinterVerbsTest, PrintDescribesTheJobAsAsked) {
   AddVirtualPrinter();
   HoldingReader reader(kPipePort);
-  StartedProgram printing(ToolWords({"print", "V", WriteInput("12345"), "--document", "Invoice", "--user", "clerk",
-                                     "--machine", "FRONTDESK", "--datatype", "XPS_PASS", "--pages", "3", "--copies",
-                                     "4", "--color", "--duplex", "2", "--orientation", "2"}));
+  StartedProgram printing(
+      ToolWords({"print",     "V",         WriteInput("12345"), "--document", "Invoice",       "--user", "clerk",
+                 "--machine", "FRONTDESK", "--datatype",        "XPS_PASS",   "--pages",       "3",      "--copies",
+                 "4",         "--color",   "--duplex",          "2",          "--orientation", "2"}));
   reader.WaitUntilRead();
   const auto jobs = test_spooler::Jobs(L"V");
   reader.Release();
@@ -207,23 +208,32 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
   const Step steps[] = {
       {{"add-port", "LABELS:"}, 0, ""},
       {{"add-port", "labels:"}, 1, "the port labels: exists already"},
-      {{"add-port", "A,B"}, 1, "not a name a port can have: A,B (at most 259 characters, no comma, no control character)"},
+      {{"add-port", "A,B"},
+       1,
+       "not a name a port can have: A,B (at most 259 characters, no comma, no control character)"},
       {{"add-port"}, 2, "usage: velloran-machine add-port NAME"},
       {{"add-driver", "Label Driver", "--dependent-file", "LABEL.PPD", "--dependent-file", "LABEL.DLL"}, 0, ""},
-      {{"add-driver", "Label Driver", "--dependent-file"}, 2,
+      {{"add-driver", "Label Driver", "--dependent-file"},
+       2,
        "usage: velloran-machine add-driver NAME [--dependent-file FILE]..."},
-      {{"add-driver", "Bad", "--dependent-file", ""}, 1,
+      {{"add-driver", "Bad", "--dependent-file", ""},
+       1,
        "cannot add the printer driver Bad: The parameter is incorrect. (87)"},
       {{"add-printer", "Labels", "--driver", "Label Driver", "--port", "LABELS:"}, 0, ""},
-      {{"add-printer", "labels", "--port", "LABELS:", "--driver", "Label Driver"}, 1,
+      {{"add-printer", "labels", "--port", "LABELS:", "--driver", "Label Driver"},
+       1,
        "cannot add the printer labels: The printer already exists. (1802)"},
-      {{"add-printer", "Other", "--driver", "None", "--port", "LABELS:"}, 1,
+      {{"add-printer", "Other", "--driver", "None", "--port", "LABELS:"},
+       1,
        "cannot add the printer Other: The printer driver is unknown. (1797)"},
-      {{"add-printer", "Other", "--driver", "Label Driver", "--port", "NONE:"}, 1,
+      {{"add-printer", "Other", "--driver", "Label Driver", "--port", "NONE:"},
+       1,
        "cannot add the printer Other: The specified port is unknown. (1796)"},
-      {{"add-printer", "Bad,Name", "--driver", "Label Driver", "--port", "LABELS:"}, 1,
+      {{"add-printer", "Bad,Name", "--driver", "Label Driver", "--port", "LABELS:"},
+       1,
        "cannot add the printer Bad,Name: The printer name is invalid. (1801)"},
-      {{"add-printer", "Other", "--port", "LABELS:"}, 2,
+      {{"add-printer", "Other", "--port", "LABELS:"},
+       2,
        "usage: velloran-machine add-printer NAME --driver DRIVER --port PORT"},
       {{"delete-port", "LABELS:"}, 1, "cannot delete the port LABELS:: The requested resource is in use. (170)"},
       {{"delete-printer", "Labels"}, 0, ""},

@@ -19,10 +19,12 @@ namespace machine_tool {
 
 namespace {
 
-constexpr const char* kMachineSchema = "CREATE TABLE IF NOT EXISTS machine (name TEXT PRIMARY KEY, value TEXT NOT NULL)";
+constexpr const char* kMachineSchema =
+    "CREATE TABLE IF NOT EXISTS machine (name TEXT PRIMARY KEY, value TEXT NOT NULL)";
 constexpr const char* kStoreFile = "store.db";  // the store's file under the machine root
 #define VELLORAN_TEXT(x) #x
-#define VELLORAN_VERSION_TEXT(a, b, c, d) VELLORAN_TEXT(a) "." VELLORAN_TEXT(b) "." VELLORAN_TEXT(c) "." VELLORAN_TEXT(d)
+#define VELLORAN_VERSION_TEXT(a, b, c, d) \
+  VELLORAN_TEXT(a) "." VELLORAN_TEXT(b) "." VELLORAN_TEXT(c) "." VELLORAN_TEXT(d)
 // Recorded with the mark of a made machine: the version that made it.
 constexpr const char* kVersionText = VELLORAN_VERSION_TEXT(VELLORAN_VERSION_MAJOR, VELLORAN_VERSION_MINOR,
                                                            VELLORAN_VERSION_PATCH, VELLORAN_VERSION_BUILD);
@@ -54,7 +56,8 @@ bool IsMade(sqlite3* db) {
 // Runs every step and marks the machine made, in one transaction. False when it was made before.
 bool MakeMachine(platform::Store& store, const InitOptions& options) {
   auto steps = Steps();
-  std::stable_sort(steps.begin(), steps.end(), [](const StepEntry& a, const StepEntry& b) { return a.order < b.order; });
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const StepEntry& a, const StepEntry& b) { return a.order < b.order; });
   bool made = false;
   store.EnsureSchema(kMachineSchema);
   store.Write([&](sqlite3* db) {
@@ -68,7 +71,9 @@ bool MakeMachine(platform::Store& store, const InitOptions& options) {
         throw ToolError{step.name + ": " + platform::WideToUtf8(error.GetMessage())};
       }
     }
-    platform::Statement(db, "INSERT INTO machine (name, value) VALUES ('made', ?)").Bind(1, std::string(kVersionText)).Run();
+    platform::Statement(db, "INSERT INTO machine (name, value) VALUES ('made', ?)")
+        .Bind(1, std::string(kVersionText))
+        .Run();
     made = true;
   });
   return made;

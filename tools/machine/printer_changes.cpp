@@ -60,8 +60,7 @@ int DeletePrinterVerb(const std::vector<std::string>& args) {
 }
 
 const Verb addPortVerb("add-port", "add-port NAME            add a printer port (its jobs go to files)", AddPortVerb);
-const Verb deletePortVerb("delete-port", "delete-port NAME         delete a port that no printer uses",
-                          DeletePortVerb);
+const Verb deletePortVerb("delete-port", "delete-port NAME         delete a port that no printer uses", DeletePortVerb);
 const Verb addDriverVerb("add-driver", "add-driver NAME [--dependent-file FILE]...   add a printer driver",
                          AddDriverVerb);
 const Verb addPrinterVerb("add-printer", "add-printer NAME --driver DRIVER --port PORT   add a printer",

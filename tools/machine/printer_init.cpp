@@ -22,11 +22,8 @@ struct DefaultDriver {
 // XPS pipeline, so raw copies to it go as "XPS_PASS"), PDF, and one that needs its own user
 // interface and so is never offered for a virtual printer.
 const DefaultDriver kDefaultDrivers[] = {
-    {L"Velloran Text", 3, {}},
-    {L"Velloran PostScript", 3, {}},
-    {L"Velloran XPS", 4, {L"PipelineConfig.xml"}},
-    {L"Velloran PDF", 3, {}},
-    {L"Velloran Fax", 3, {}},
+    {L"Velloran Text", 3, {}}, {L"Velloran PostScript", 3, {}}, {L"Velloran XPS", 4, {L"PipelineConfig.xml"}},
+    {L"Velloran PDF", 3, {}},  {L"Velloran Fax", 3, {}},
 };
 
 struct DefaultPrinter {

@@ -41,7 +41,8 @@ void AddDriver(const std::wstring& name, platform::DWORD version, const std::vec
   driver.pName = name;
   driver.pDependentFiles = dependentFiles;
   driver.pDefaultDataType = L"RAW";
-  if (!platform::AddPrinterDriverW(nullptr, driver)) SpoolerFailure("cannot add the printer driver " + WideToUtf8(name));
+  if (!platform::AddPrinterDriverW(nullptr, driver))
+    SpoolerFailure("cannot add the printer driver " + WideToUtf8(name));
 }
 
 void AddPrinter(const std::wstring& name, const std::wstring& port, const std::wstring& driver) {

@@ -50,10 +50,10 @@ void RegisterRoutingService(const InitOptions&) {
   const std::wstring commandLine = CommandLineOf(FindServiceProgram());
   SmartHandle manager(platform::OpenSCManagerW(nullptr, nullptr, platform::SC_MANAGER_ALL_ACCESS));
   if (manager.IsInvalid()) throw Win32Exception(31, L"service_init.cpp");
-  const platform::SC_HANDLE service = platform::CreateServiceW(
-      manager.Get(), kRoutingServiceName, kRoutingServiceName, platform::SERVICE_ALL_ACCESS,
-      platform::SERVICE_WIN32_OWN_PROCESS, platform::SERVICE_DEMAND_START, platform::SERVICE_ERROR_NORMAL, commandLine,
-      L"LocalSystem", nullptr);
+  const platform::SC_HANDLE service =
+      platform::CreateServiceW(manager.Get(), kRoutingServiceName, kRoutingServiceName, platform::SERVICE_ALL_ACCESS,
+                               platform::SERVICE_WIN32_OWN_PROCESS, platform::SERVICE_DEMAND_START,
+                               platform::SERVICE_ERROR_NORMAL, commandLine, L"LocalSystem", nullptr);
   if (service == nullptr) throw Win32Exception(37, L"service_init.cpp");
   platform::CloseServiceHandle(service);
 }

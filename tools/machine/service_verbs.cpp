@@ -19,14 +19,22 @@ constexpr platform::DWORD kStartTestInterval = 100;
 
 const char* StateName(platform::DWORD state) {
   switch (state) {
-    case platform::SERVICE_STOPPED: return "Stopped";
-    case platform::SERVICE_START_PENDING: return "Start pending";
-    case platform::SERVICE_STOP_PENDING: return "Stop pending";
-    case platform::SERVICE_RUNNING: return "Running";
-    case platform::SERVICE_CONTINUE_PENDING: return "Continue pending";
-    case platform::SERVICE_PAUSE_PENDING: return "Pause pending";
-    case platform::SERVICE_PAUSED: return "Paused";
-    default: return "Unknown";
+    case platform::SERVICE_STOPPED:
+      return "Stopped";
+    case platform::SERVICE_START_PENDING:
+      return "Start pending";
+    case platform::SERVICE_STOP_PENDING:
+      return "Stop pending";
+    case platform::SERVICE_RUNNING:
+      return "Running";
+    case platform::SERVICE_CONTINUE_PENDING:
+      return "Continue pending";
+    case platform::SERVICE_PAUSE_PENDING:
+      return "Pause pending";
+    case platform::SERVICE_PAUSED:
+      return "Paused";
+    default:
+      return "Unknown";
   }
 }
 
@@ -70,7 +78,8 @@ int Status(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Verb startVerb("service start", "service start            start the routing service and wait until it runs", Start);
+const Verb startVerb("service start", "service start            start the routing service and wait until it runs",
+                     Start);
 const Verb stopVerb("service stop", "service stop             stop the routing service and wait until it has stopped",
                     Stop);
 const Verb statusVerb("service status", "service status           print the routing service's state", Status);
