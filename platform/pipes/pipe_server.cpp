@@ -15,6 +15,7 @@
 #include "platform/files/file.h"
 #include "platform/files/machine_folder.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/pipes/pipe.h"
@@ -83,8 +84,9 @@ class PipeName {
   PipeName(const PipeName&) = delete;
   PipeName& operator=(const PipeName&) = delete;
 
+  // mode: who may connect, as the name's security attributes allow.
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
-                                         DWORD maxInstances) {
+                                         DWORD maxInstances, mode_t mode) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
     const int lockFd = TakeNameLock(socketPath + ".lock");
     if (lockFd < 0) return nullptr;
@@ -95,7 +97,7 @@ class PipeName {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     if (listenFd < 0 || bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(socketPath.c_str(), 0666) != 0 || listen(listenFd, SOMAXCONN) != 0) {
+        chmod(socketPath.c_str(), mode) != 0 || listen(listenFd, SOMAXCONN) != 0) {
       FailWithErrno();
       if (listenFd >= 0) close(listenFd);
       unlink(socketPath.c_str());
@@ -185,7 +187,7 @@ class PipeInstance : public PipeEnd {
 }  // namespace
 
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
-                        DWORD, const SECURITY_ATTRIBUTES*) {
+                        DWORD, const SECURITY_ATTRIBUTES* securityAttributes) {
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
   if (access == 0 || (openMode & ~kKnownOpenModes) != 0 || (pipeMode & ~kKnownPipeModes) != 0 || maxInstances == 0 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES) {
@@ -211,7 +213,8 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       }
       if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
     } else {
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances);
+      const mode_t mode = GrantsOtherAccounts(securityAttributes) ? 0666 : 0600;
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, mode);
       if (!served) {
         // Another process serves the name: its first instance exists.
         if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {
