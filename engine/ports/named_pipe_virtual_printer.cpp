@@ -31,6 +31,10 @@ class OpenPrinter {
 
 }  // namespace
 
+NamedPipeVirtualPrinter::~NamedPipeVirtualPrinter() {
+  if (context != nullptr) Stop();
+}
+
 const Tag& NamedPipeVirtualPrinter::GetClassTag() const { return kPortTag; }
 
 void NamedPipeVirtualPrinter::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
