@@ -29,7 +29,9 @@
 namespace {
 
 constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
-constexpr platform::DWORD kBufferSize = 16384;
+// Larger than the pipe's own buffers: a read takes whatever the socket holds, and fewer, larger
+// writes keep the copy of a large job to its spool file cheap.
+constexpr platform::DWORD kBufferSize = 1 << 20;
 constexpr int kOpenTries = 299;
 constexpr platform::DWORD kOpenPause = 100;
 
