@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Runs the machine tool on the test's machine and collects what it prints.
 class MachineToolTest : public ::testing::Test {
  protected:
@@ -44,6 +46,11 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   EXPECT_EQ(Get("rawfolder"), InWindowsForm("raw"));
   EXPECT_EQ(Get("SerialNumber"), "0");
   EXPECT_EQ(InWindowsForm("raw").rfind("C:\\", 0), 0u);
+  // Protected passwords need the machine key, which only its owner may read.
+  EXPECT_EQ(std::filesystem::file_size(machine.Path("keys/machine.key")), 32u);
+  EXPECT_EQ(std::filesystem::status(machine.Path("keys/machine.key")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(machine.Path("keys")).permissions(), fs::perms::owner_all);
   // The service's first load finds an empty configuration rather than no file.
   std::unique_ptr<Settings> settings;
   ASSERT_NO_THROW(settings = LoadSettings());
