@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
+#include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "service/log_pipe.h"
@@ -69,6 +70,11 @@ void RoutingService::ReloadConfiguration() {
   try {
     settings_ = LoadSettings();
     Log::Instance().Message(L"Configuration loaded", false, nullptr);
+    for (const auto& kind : settings_->unknownActionKinds) {
+      Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
+                                  L"\" is kept in the configuration but never run",
+                              false, nullptr);
+    }
   } catch (const Exception& error) {
     Log::Instance().Error(error.GetMessage(), false, nullptr);
   }
