@@ -24,6 +24,7 @@
 #include "platform/files/file_system.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
 #include "platform/variant_time.h"
 
 namespace {
@@ -129,9 +130,12 @@ void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& pat
 }  // namespace
 
 void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName) {
+  // After a time-out nobody is connected; then any printing job of the port is taken.
+  platform::DWORD client = 0;
+  if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;
   std::shared_ptr<JobInfo2Wrapper> job;
   try {
-    job = FindJob(FindPrintersForPort(portName), portName);
+    job = FindJob(FindPrintersForPort(portName), portName, client);
   } catch (...) {
     Drain(pipe);
     throw;

@@ -1,10 +1,15 @@
 // Job intake in this process: ports started on a machine of the test's own, jobs printed
 // through its spooler to their pipes, and the actions' runs recorded with the job they saw.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +17,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/exception.h"
@@ -287,6 +293,49 @@ TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
   ASSERT_TRUE(runs_.WaitForCount(3));
   EXPECT_EQ(runs_.All().front().data, "found");
   EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// Any local account may connect to a port's pipe; what a process that delivers no job sends is
+// never taken for the job that is printing meanwhile.
+TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::promise<void> release;
+  own->gate = release.get_future().share();
+  StartPorts();
+  std::thread first([] { Print(L"Printer A", "job A"); });
+  ASSERT_TRUE(runs_.WaitForCount(2));  // job A is being processed
+
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(PipePortName(L"A"), socketPath));
+  const pid_t intruder = fork();
+  if (intruder == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const bool sent =
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "evil", 4) == 4;
+    _exit(sent ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(intruder, &status, 0), intruder);
+  ASSERT_EQ(status, 0);
+  // Job B prints, its data queued behind the intruder's, when the next listener searches.
+  std::thread second([] { Print(L"Printer A", "job B"); });
+  while (Jobs(L"Printer A").size() < 2) std::this_thread::sleep_for(1ms);
+  own->gate = {};
+  release.set_value();
+  first.join();
+  second.join();
+
+  ASSERT_TRUE(runs_.WaitForCount(6));
+  const auto runs = runs_.All();
+  EXPECT_EQ(runs_.Names(), (std::vector<std::string>{"before", "own", "after*", "before", "own", "after*"}));
+  EXPECT_EQ(runs[2].data, "job A");
+  EXPECT_EQ(runs[5].data, "job B");
+  EXPECT_TRUE(
+      Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 4 bytes received "
+             L"were discarded"));
 }
 
 TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
