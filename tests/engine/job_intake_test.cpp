@@ -152,6 +152,16 @@ class JobIntakeTest : public EngineTest {
     for (const auto& port : ports_.portList) port->Start(ports_);
   }
 
+  // Starts the ports and prints a job to "Printer A" whose own action waits at the gate until
+  // released; returns the thread that prints it once the job is being processed.
+  std::thread PrintHeldJob(Recorder& own, std::promise<void>& release, const char* data) {
+    own.gate = release.get_future().share();
+    StartPorts();
+    std::thread printing([data] { Print(L"Printer A", data); });
+    EXPECT_TRUE(runs_.WaitForCount(2));
+    return printing;
+  }
+
   // Prints the data as another application would: the job held until its record is described,
   // then handed to its port; returns once the port has taken it.
   DWORD PrintDescribed(const std::wstring& printerName, const std::string& data,
@@ -300,10 +310,7 @@ TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
 TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
   const auto own = AddVirtualPrinter(L"A", L"Printer A");
   std::promise<void> release;
-  own->gate = release.get_future().share();
-  StartPorts();
-  std::thread first([] { Print(L"Printer A", "job A"); });
-  ASSERT_TRUE(runs_.WaitForCount(2));  // job A is being processed
+  std::thread first = PrintHeldJob(*own, release, "job A");
 
   std::string socketPath;
   ASSERT_TRUE(PipeSocketPath(PipePortName(L"A"), socketPath));
@@ -354,10 +361,7 @@ TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
 TEST_F(JobIntakeTest, StopWaitsForTheJobInProgressAndEndsTheWaitingListener) {
   const auto own = AddVirtualPrinter(L"A", L"Printer A");
   std::promise<void> release;
-  own->gate = release.get_future().share();
-  StartPorts();
-  std::thread printing([] { Print(L"Printer A", "slow"); });
-  ASSERT_TRUE(runs_.WaitForCount(2));  // the port's own action runs and waits
+  std::thread printing = PrintHeldJob(*own, release, "slow");
   auto stopped = std::async(std::launch::async, [&] { ports_.portList.back()->Stop(); });
   EXPECT_EQ(stopped.wait_for(200ms), std::future_status::timeout) << "Stop did not wait for the job";
   release.set_value();
