@@ -160,7 +160,7 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     if (file.IsInvalid()) throw Win32Exception(187, kSource);
     received = CopyToSpoolFile(pipe, file.Get());
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogListenerFailure();
     LogLeftSpoolFile(path);
     return;
   }
@@ -187,7 +187,7 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
     spoolFileGoes = true;
     Run(job);
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in ProcessFile()", false);
+    LogProcessingFailure();
     if (!spoolFileGoes) LogLeftSpoolFile(path);
   }
 }

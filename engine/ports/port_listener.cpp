@@ -41,7 +41,7 @@ platform::DWORD TimeoutWish(const Ports& context) {
   try {
     return context.GetTimeout();
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogListenerFailure();
     return platform::INFINITE;
   }
 }
@@ -51,7 +51,7 @@ void RunTimedActions(Ports& context) {
     const ComInitializer com;
     context.OnTimeout();
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogListenerFailure();
   }
 }
 
@@ -68,7 +68,7 @@ class NamedPipeListener {
     try {
       Serve(port, *start);
     } catch (...) {
-      LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+      LogListenerFailure();
     }
     port.listenerCounter.Leave();
     return 0;
