@@ -32,18 +32,18 @@ namespace {
 constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
 // Larger than the pipe's own buffers: a read takes whatever the socket holds, and fewer, larger
 // writes keep the copy of a large job to its spool file cheap.
-constexpr platform::DWORD kBufferSize = 1 << 20;
+constexpr platform::DWORD kReadBlock = 1 << 20;
 constexpr int kOpenTries = 299;
 constexpr platform::DWORD kOpenPause = 100;
 
 // Reads the pipe to its end (the client closing its end, or no client at all) into the file;
 // returns the bytes received.
 std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
-  std::vector<char> buffer(kBufferSize);
+  std::vector<char> buffer(kReadBlock);
   std::uint64_t received = 0;
   for (;;) {
     platform::DWORD read = 0;
-    if (!platform::ReadFile(pipe, buffer.data(), kBufferSize, &read, nullptr)) {
+    if (!platform::ReadFile(pipe, buffer.data(), kReadBlock, &read, nullptr)) {
       if (read == 0) return received;
       throw Win32Exception(207, kSource);
     }
@@ -56,10 +56,10 @@ std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
 // Reads what the client sends and drops it, so that a program printing a job that cannot be
 // taken is not left waiting; the bytes dropped, or nothing when no client is connected.
 std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
-  std::vector<char> buffer(kBufferSize);
+  std::vector<char> buffer(kReadBlock);
   std::uint64_t dropped = 0;
   platform::DWORD read = 0;
-  while (platform::ReadFile(pipe, buffer.data(), kBufferSize, &read, nullptr)) dropped += read;
+  while (platform::ReadFile(pipe, buffer.data(), kReadBlock, &read, nullptr)) dropped += read;
   if (dropped == 0 && platform::GetLastError() == platform::ERROR_PIPE_LISTENING) return std::nullopt;
   return dropped;
 }
