@@ -57,6 +57,9 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   if (document == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0u);
   // Output to a file of the caller's choice is not offered: a job goes to its printer's port.
   if (!document->pOutputFile.empty()) return Fail(ERROR_NOT_SUPPORTED, 0u);
+  // Only administrators print: what others could do with a job's data and the shared store
+  // could not be kept from the jobs of everyone else.
+  if (!IsPrinterAdministrator()) return Fail(ERROR_ACCESS_DENIED, 0u);
   const auto handle = LookupPrinterHandle(printer);
   if (!handle) return 0;
   std::lock_guard guard(handle->documentLock);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/open_printer.h"
@@ -23,6 +24,9 @@ class Document {
   Document(platform::HANDLE printer, const PrintRequest& request) : printer_(printer) {
     const platform::DOC_INFO_1W info{request.document, L"", request.datatype};
     job_ = platform::StartDocPrinterW(printer, 1, &info);
+    if (job_ == 0 && platform::GetLastError() == platform::ERROR_ACCESS_DENIED)
+      throw ToolError{"only the machine's administrators may print (root and the owner of " + platform::MachineRoot() +
+                      ")"};
     if (job_ == 0) SpoolerFailure("cannot start the document");
   }
   ~Document() {
