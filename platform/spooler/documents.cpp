@@ -124,10 +124,11 @@ BOOL EndDocPrinter(HANDLE printer) {
   if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
     document.writeError = FailWithErrno();
   document.spoolFile.Reset();
-  // A job whose data was not kept whole is not printed at all.
+  // A job whose data was not kept whole is not printed at all. Its data goes first: on a full
+  // disk that makes the room the store needs to let the job go.
   if (document.writeError != ERROR_SUCCESS) {
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
     RemoveSpoolFiles({document.jobId});
+    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
     return Fail(document.writeError, 0);
   }
   bool cancelled = false;

@@ -48,7 +48,8 @@ TEST_F(SpoolerDeliveryTest, PortNameBecomesOneSafeFolder) {
 // to others; and nothing left in the spool folder under a job's name stops that job.
 TEST_F(SpoolerDeliveryTest, JobDataIsReadableByAdministratorsOnly) {
   AddPrinter(L"Files");
-  for (const char* folder : {"spool", "ports", "ports/FILE%3A"}) std::filesystem::create_directory(machine_.Path(folder));
+  for (const char* folder : {"spool", "ports", "ports/FILE%3A"})
+    std::filesystem::create_directory(machine_.Path(folder));
   chmod(machine_.Path("spool").c_str(), 01733);
   chmod(machine_.Path("ports").c_str(), 0755);
   chmod(machine_.Path("ports/FILE%3A").c_str(), 0755);

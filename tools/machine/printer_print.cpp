@@ -66,7 +66,8 @@ std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
     const auto got = static_cast<platform::DWORD>(file.gcount());
     if (got == 0) break;
     platform::DWORD written = 0;
-    if (!platform::WritePrinter(printer, buffer.data(), got, &written)) SpoolerFailure("cannot write to the printer");
+    if (!platform::WritePrinter(printer, buffer.data(), got, &written))
+      SpoolerFailure("cannot spool the job, so it is cancelled");
     total += got;
   }
   return total;
