@@ -13,7 +13,7 @@
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
-#include "engine/printer_changes_fixture.h"
+#include "tests/engine/printer_changes_fixture.h"
 #include "engine/printing/printers.h"
 #include "test_actions.h"
 #include "wizard_driver.h"

@@ -11,7 +11,7 @@
 #include "console/groups/load_balance_dialog.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
-#include "engine/printer_changes_fixture.h"
+#include "tests/engine/printer_changes_fixture.h"
 #include "group_dialog_driver.h"
 #include "wizard_driver.h"
 
