@@ -194,7 +194,7 @@ TEST_F(PrinterVerbsTest, PausedPrinterHoldsItsJobsUntilResumed) {
 
   const ProgramRun resume = Tool({"resume", "Office"});
   ASSERT_EQ(resume.exitCode, 0) << resume.err;
-  EXPECT_EQ(Slurp(machine_.Path("ports/OFFICE%3A/1.prn")), "held");
+  EXPECT_EQ(ReadWholeFile(machine_.Path("ports/OFFICE%3A/1.prn")), "held");
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paper-out,offline\n");
   ASSERT_EQ(Tool({"printer-status", "Office", "ready"}).exitCode, 0);
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "ready\n");
