@@ -30,8 +30,7 @@ wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuStopService, MainFrameController::OnMenuStopServiceClick)
   EVT_LIST_ITEM_SELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
   EVT_LIST_ITEM_DESELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
-  wx__DECLARE_EVT1(wxEVT_LIST_ITEM_ACTIVATED, console_ids::PrinterList,
-                   wxCommandEventHandler(MainFrameController::OnMenuEditClick))
+  EVT_COMMAND(console_ids::PrinterList, wxEVT_LIST_ITEM_ACTIVATED, MainFrameController::OnMenuEditClick)
   EVT_LIST_KEY_DOWN(console_ids::PrinterList, MainFrameController::OnListKeyDown)
   EVT_LIST_ITEM_RIGHT_CLICK(console_ids::PrinterList, MainFrameController::OnListItemRightClick)
   EVT_MENU(console_ids::ToolNew, MainFrameController::OnToolNewClick)
@@ -140,7 +139,6 @@ void MainFrameController::OnListKeyDown(wxListEvent& event) {
 
 void MainFrameController::OnListItemRightClick(wxListEvent&) { PopupAtMouse(ManagerFrame::CreatePrinterMenu()); }
 
-void MainFrameController::PopupAtMouse(wxMenu* menu) {
-  const std::unique_ptr<wxMenu> owned(menu);
-  frame_->PopupMenu(menu, frame_->ScreenToClient(wxGetMousePosition()));
+void MainFrameController::PopupAtMouse(std::unique_ptr<wxMenu> menu) {
+  frame_->PopupMenu(menu.get(), frame_->ScreenToClient(wxGetMousePosition()));
 }
