@@ -2,13 +2,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(ActionListDialog, NamedGroupDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(ActionListDialog, NamedGroupDialog)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    ActionListDialog::ActionListDialog()
-    : NamedGroupDialog({L"Each port name must be unique", &name, 110}) {}
+ActionListDialog::ActionListDialog() : NamedGroupDialog({L"Each port name must be unique", &name, 110}) {}
 
 ActionListDialog::ActionListDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
                                    const wxSize& size, long style)

@@ -2,13 +2,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(FailoverDialog, NamedGroupDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(FailoverDialog, NamedGroupDialog)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    FailoverDialog::FailoverDialog()
-    : NamedGroupDialog({L"Description", nullptr, 125}) {}
+FailoverDialog::FailoverDialog() : NamedGroupDialog({L"Description", nullptr, 125}) {}
 
 FailoverDialog::FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
                                const wxSize& size, long style)

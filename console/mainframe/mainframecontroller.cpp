@@ -13,7 +13,6 @@
 #include "console/servicelink/service_events.h"
 #include "console/wizard/new_driver_dialog.h"
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuExit, MainFrameController::OnMenuExitClick)
   EVT_MENU(console_ids::MenuNewPrinter, MainFrameController::OnMenuNewClick)
@@ -52,9 +51,8 @@ wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::PopupSaveLog, MainFrameController::OnMenuSaveLogClick)
   EVT_CLOSE(MainFrameController::OnClose)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    MainFrameController::MainFrameController() {
+MainFrameController::MainFrameController() {
   // The wizard's "Add New" button adds a driver through this dialog.
   InstallNewDriverDialog();
   frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition, wxSize(1024, 768),
