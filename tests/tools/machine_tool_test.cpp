@@ -73,14 +73,16 @@ TEST_F(MachineToolTest, InitOnAnExistingMachineChangesNothing) {
 }
 
 TEST_F(MachineToolTest, AFailedInitLeavesNoHalfMadeMachine) {
-  // With drive C elsewhere the machine's own paths have no Windows form: the last step fails
-  // after the drive step has run.
+  // A folder where the configuration file belongs: the last step fails after the drive and
+  // product-key steps have run.
+  std::filesystem::create_directories(machine.Path("config.xml/in the way"));
   const ProgramRun failed = Tool({"init", "--drive-c", machine.Path("elsewhere")});
   EXPECT_NE(failed.exitCode, 0);
-  EXPECT_NE(failed.err.find("outside drive C"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("configuration file"), std::string::npos) << failed.err;
   const ProgramRun noKey = Tool({"reg", "get", "ConfigFile"});
   EXPECT_EQ(noKey.exitCode, 1);
   EXPECT_EQ(noKey.out, "");
+  std::filesystem::remove_all(machine.Path("config.xml"));
   ASSERT_EQ(Tool({"init"}).exitCode, 0);
   EXPECT_EQ(Get("ConfigFile"), InWindowsForm("config.xml"));  // drive C is "/" again
 }
