@@ -40,8 +40,6 @@ class IdentityProbe : public Probe {
 
 class RunAsTest : public ConfigTest {
  protected:
-  RunAsTest() { EXPECT_TRUE(platform::MakeMachineKey()); }
-
   std::string LogText() const {
     std::ifstream in(machine_.Path("test.log"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
