@@ -14,7 +14,6 @@ const Tag kRunAsTag("RunAs");
 const Tag kAccountTag("Account");
 const Tag kDomainTag("Domain");
 const Tag kPasswordTag("Password");
-const Tag kActionsTag("Actions");
 }  // namespace
 
 std::wstring ProtectPassword(const std::wstring& password) {
@@ -36,11 +35,7 @@ void RunAs::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attribu
   stream.CloseTag(kRunAsTag);
 }
 
-void RunAs::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  if (!element.IsA(kActionsTag)) return;
-  actions.Clear();
-  parser.PushHandler(actions);
-}
+void RunAs::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
 
 void RunAs::EndElement(SXP::IParser&, SXP::IElement& element) {
   if (element.IsA(kAccountTag)) {
