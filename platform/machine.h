@@ -11,4 +11,7 @@ std::string MachineRoot();
 // A path inside the machine root ("store.db", "pipe/velloranpipe" ...).
 std::string MachinePath(const std::string& relative);
 
+// The machine's host name, UTF-8 ("localhost" when it has none).
+std::string HostName();
+
 }  // namespace platform
