@@ -5,8 +5,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "base/web_site.h"
 #include "console/app/pictures.h"
-#include "console/app/web_site.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/queueslistctrl.h"
