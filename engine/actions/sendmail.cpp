@@ -62,7 +62,8 @@ void SendMail::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attr
   stream.WriteBool(kUseNameAndPasswordTag, UseNameAndPassword);
   stream.WriteBool(kUseSecureConnectionTag, UseSecureConnection);
   stream.WriteText(kUserNameTag, UserName);
-  stream.WriteText(kProtectedPasswordTag, ProtectPasswordText(Password, kProtectSite));
+  // No password, nothing to protect: a mail action without one saves on a machine without a key.
+  if (!Password.empty()) stream.WriteText(kProtectedPasswordTag, ProtectPasswordText(Password, kProtectSite));
   stream.CloseTag(kSendMailTag);
 }
 

@@ -11,7 +11,8 @@ class SendMail : public IActionObject {
   SendMail();
 
   const Tag& GetClassTag() const override;
-  // The password is written protected with the machine key, never as typed.
+  // The password is written protected with the machine key, never as typed; an empty one is
+  // not written.
   void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
   void BeginElement(SXP::IParser&, SXP::IElement&) override {}
   // Takes the password protected as it is written now, or as plain text from a file written

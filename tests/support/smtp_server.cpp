@@ -1,5 +1,7 @@
 #include "support/smtp_server.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +96,8 @@ SmtpTestServer::SmtpTestServer(const Options& options) {
   program_ = std::make_unique<StartedProgram>(arguments);
 
   const auto until = std::chrono::steady_clock::now() + kStartBound;
-  while (std::chrono::steady_clock::now() < until) {
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until && waitpid(program_->Id(), &status, WNOHANG) == 0) {
     if (const auto port = ReadFile(std::filesystem::path(folder_) / "port")) {
       port_ = std::atoi(port->c_str());
       return;

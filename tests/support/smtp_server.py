@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """A real SMTP server on 127.0.0.1 for the mail tests, on a free port.
 
 It writes the port to FOLDER/port once it listens, and every message it takes to
@@ -90,26 +90,29 @@ def main():
 
     context = make_certificate(options.folder) if options.starttls or options.tls else None
     handler = Handler(options.folder, set(options.refuse), options.tls)
-    parameters = {
-  "hostname" : "localhost"
-} if options.starttls : parameters.update(tls_context = context, require_starttls = True) if options.auth : user,
-    password = options.auth.split(":", 1)
+    parameters = {"hostname": "localhost"}
+    if options.starttls:
+        parameters.update(tls_context=context, require_starttls=True)
+    if options.auth:
+        user, password = options.auth.split(":", 1)
 
-                   def authenticator(server, session, envelope, mechanism, data)
-    : login =
-        data.login.decode() if login == user and data.password.decode() == password
-    : return AuthResult(success = True, auth_data = login) return AuthResult(success = False, handled = False)
+        def authenticator(server, session, envelope, mechanism, data):
+            login = data.login.decode()
+            if login == user and data.password.decode() == password:
+                return AuthResult(success=True, auth_data=login)
+            return AuthResult(success=False, handled=False)
 
-          parameters.update(authenticator = authenticator, auth_required = True, auth_require_tls = False)
+        parameters.update(authenticator=authenticator, auth_required=True, auth_require_tls=False)
 
-              loop = asyncio.new_event_loop() server = loop.run_until_complete(loop.create_server(
-            lambda
-            : SMTP(handler, loop = loop, **parameters), "127.0.0.1", 0, ssl = context if options.tls else None)) port =
-            server.sockets[0]
-                .getsockname()[1] write(os.path.join(options.folder, "port.partial"), str(port).encode()) os
-                .rename(os.path.join(options.folder, "port.partial"),
-                        os.path.join(options.folder, "port")) loop.add_signal_handler(signal.SIGTERM,
-                                                                                      loop.stop) loop.run_forever()
+    loop = asyncio.new_event_loop()
+    server = loop.run_until_complete(loop.create_server(
+        lambda: SMTP(handler, loop=loop, **parameters), "127.0.0.1", 0, ssl=context if options.tls else None))
+    port = server.sockets[0].getsockname()[1]
+    write(os.path.join(options.folder, "port.partial"), str(port).encode())
+    os.rename(os.path.join(options.folder, "port.partial"), os.path.join(options.folder, "port"))
+    loop.add_signal_handler(signal.SIGTERM, loop.stop)
+    loop.run_forever()
 
-                    if __name__
-            == "__main__" : main()
+
+if __name__ == "__main__":
+    main()
