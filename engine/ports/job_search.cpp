@@ -44,7 +44,8 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
     return (job.Status & platform::JOB_STATUS_PRINTING) != 0;
   });
   if (printing == jobs.end()) return nullptr;
-  auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
+  auto fields = std::make_shared<JobInfo2Wrapper>(
+      static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
   fields->Load(printerName, *printing, L"", portName);
   return fields;
 }
