@@ -1,6 +1,5 @@
 #include "console/mail/send_mail_dialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -9,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -26,11 +25,12 @@ wxPanel* AddPage(wxNotebook& notebook, wxWindowID id, const wxString& title) {
   return page;
 }
 
-void AddLabel(wxWindow* parent, wxSizer& sizer, const wxString& label, int flags) {
-  sizer.Add(new wxStaticText(parent, wxID_STATIC, label), 0, flags, 5);
-}
+constexpr int kLabelAbove = wxLEFT | wxRIGHT | wxTOP;
 
-wxTextCtrl* AddText(wxWindow* parent, wxSizer& sizer, wxWindowID id, long style = 0, int proportion = 0) {
+// A text field under its label.
+wxTextCtrl* AddField(wxWindow* parent, wxSizer& sizer, const wxString& label, wxWindowID id, long style = 0,
+                     int proportion = 0, int labelFlags = kLabelAbove) {
+  sizer.Add(new wxStaticText(parent, wxID_STATIC, label), 0, labelFlags, 5);
   auto* text = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
   sizer.Add(text, proportion, wxGROW | wxALL, 5);
   return text;
@@ -61,24 +61,16 @@ void SendMailDialog::CreateControls() {
   CreateAttachmentsPage(*notebook);
   top->Add(notebook, 1, wxGROW | wxALL, 5);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-  auto* ok = new wxButton(this, wxID_OK, L"&OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new HelpButton(this, ID_HELP, kHelpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  AddDialogButtons(*this, *top, ID_HELP, kHelpContext, true);
 }
 
 void SendMailDialog::CreateSettingsPage(wxNotebook& notebook) {
   wxPanel* page = AddPage(notebook, ID_SETTINGS_PAGE, L"Settings");
   wxSizer& sizer = *page->GetSizer();
-  AddLabel(page, sizer, L"Server:", wxLEFT | wxRIGHT | wxTOP);
-  serverText = AddText(page, sizer, ID_SERVER);
+  serverText = AddField(page, sizer, L"Server:", ID_SERVER);
   secureCheck = new wxCheckBox(page, ID_SECURE, L"Use a secure connection");
   sizer.Add(secureCheck, 0, wxALL, 5);
-  AddLabel(page, sizer, L"Remote Port (0 for default):", wxALL);
-  portText = AddText(page, sizer, ID_PORT);
+  portText = AddField(page, sizer, L"Remote Port (0 for default):", ID_PORT, 0, 0, wxALL);
   sizer.Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
   auto* group = new wxStaticBoxSizer(new wxStaticBox(page, wxID_ANY, L"Authentication"), wxVERTICAL);
@@ -86,30 +78,22 @@ void SendMailDialog::CreateSettingsPage(wxNotebook& notebook) {
   wxStaticBox* box = group->GetStaticBox();
   nameAndPasswordCheck = new wxCheckBox(box, ID_NAME_AND_PASSWORD, L"Use name and password");
   group->Add(nameAndPasswordCheck, 0, wxGROW | wxALL, 5);
-  AddLabel(box, *group, L"User Name:", wxGROW | wxLEFT | wxRIGHT | wxTOP);
-  userNameText = AddText(box, *group, ID_USER_NAME);
-  AddLabel(box, *group, L"Password:", wxGROW | wxLEFT | wxRIGHT | wxTOP);
-  passwordText = AddText(box, *group, ID_PASSWORD, wxTE_PASSWORD);
+  userNameText = AddField(box, *group, L"User Name:", ID_USER_NAME, 0, 0, wxGROW | kLabelAbove);
+  passwordText = AddField(box, *group, L"Password:", ID_PASSWORD, wxTE_PASSWORD, 0, wxGROW | kLabelAbove);
 }
 
 void SendMailDialog::CreateMessagePage(wxNotebook& notebook) {
   wxPanel* page = AddPage(notebook, ID_MESSAGE_PAGE, L"Message");
   wxSizer& sizer = *page->GetSizer();
-  AddLabel(page, sizer, L"To:", wxLEFT | wxRIGHT | wxTOP);
-  toText = AddText(page, sizer, ID_TO);
-  AddLabel(page, sizer, L"From:", wxLEFT | wxRIGHT | wxTOP);
-  fromText = AddText(page, sizer, ID_FROM);
-  AddLabel(page, sizer, L"Subject:", wxLEFT | wxRIGHT | wxTOP);
-  subjectText = AddText(page, sizer, ID_SUBJECT);
-  AddLabel(page, sizer, L"Body:", wxLEFT | wxRIGHT | wxTOP);
-  bodyText = AddText(page, sizer, ID_BODY, wxTE_MULTILINE, 1);
+  toText = AddField(page, sizer, L"To:", ID_TO);
+  fromText = AddField(page, sizer, L"From:", ID_FROM);
+  subjectText = AddField(page, sizer, L"Subject:", ID_SUBJECT);
+  bodyText = AddField(page, sizer, L"Body:", ID_BODY, wxTE_MULTILINE, 1);
 }
 
 void SendMailDialog::CreateAttachmentsPage(wxNotebook& notebook) {
   wxPanel* page = AddPage(notebook, ID_ATTACHMENTS_PAGE, L"Attachments");
   wxSizer& sizer = *page->GetSizer();
-  AddLabel(page, sizer, L"Attachment Path:", wxLEFT | wxRIGHT | wxTOP);
-  attachmentPathText = AddText(page, sizer, ID_ATTACHMENT_PATH);
-  AddLabel(page, sizer, L"Attachment Name (leave blank for default):", wxLEFT | wxRIGHT | wxTOP);
-  attachmentNameText = AddText(page, sizer, ID_ATTACHMENT_NAME);
+  attachmentPathText = AddField(page, sizer, L"Attachment Path:", ID_ATTACHMENT_PATH);
+  attachmentNameText = AddField(page, sizer, L"Attachment Name (leave blank for default):", ID_ATTACHMENT_NAME);
 }

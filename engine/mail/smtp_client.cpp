@@ -1,7 +1,8 @@
 #include "engine/mail/smtp_client.h"
 
 #include <curl/curl.h>
-#include <vector>
+#include <algorithm>
+#include <string>
 
 #include "base/globalmemory.h"
 #include "engine/mail/mail_addresses.h"
@@ -51,7 +52,11 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* source) {
 class SMTPClient::Session {
  public:
   Session() : curl_(curl_easy_init()), url_(curl_url()) {
-    if (curl_ == nullptr || url_ == nullptr) Refuse(L"The mail transport could not be set up");
+    if (curl_ == nullptr || url_ == nullptr) {
+      curl_easy_cleanup(curl_);
+      curl_url_cleanup(url_);
+      Refuse(L"The mail transport could not be set up");
+    }
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
@@ -116,7 +121,7 @@ class SMTPClient::Session {
     if (recipients_ == nullptr) Refuse(L"The mail has no recipient address");
     const std::string sender = platform::WideToUtf8(mail::AddressOf(mail::BlankControlCharacters(from)));
     Upload upload{data, size};
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, ("<" + sender + ">").c_str());
     curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients_);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
@@ -132,7 +137,10 @@ class SMTPClient::Session {
     lastRefusal_.clear();
     const CURLcode result = curl_easy_perform(curl_);
     if (result == CURLE_OK) return;
-    std::string text = errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result);
+    const std::string known = curl_easy_strerror(result);
+    // The library's answer for a code it does not know: there is no text for it.
+    if (errorText_[0] == '\0' && known == "Unknown error") throw SMTPException(std::nullopt);
+    std::string text = errorText_[0] != '\0' ? errorText_ : known;
     if (!lastRefusal_.empty()) text += " (the server replied: " + lastRefusal_ + ")";
     std::wstring wide = platform::Utf8ToWide(text);
     if (wide.size() > kTextLength) wide.resize(kTextLength);

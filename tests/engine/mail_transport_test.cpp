@@ -243,7 +243,7 @@ TEST(TrustedCertificatesTest, TheMachinesCertificatesComeBesideTheSystemsNotInTh
   EXPECT_EQ(mail::TrustedCertificates(machine.Path("system.pem")), "SYSTEM AUTHORITIES\n\nMACHINE CERTIFICATE\n");
 }
 
-TEST(MimeMessageTest, AHeaderNameNoHeaderCanHaveIsAMimeErrorAtItsLine) {
+TEST(MimeMessageTest, AHeaderNameNoHeaderCanHaveIsAMimeErrorAtItsLineAndACodeWithoutTextIsUnknown) {
   MimeMessage message;
   for (const wchar_t* name : {L"", L"X Mailer", L"Subject:", L"To\r\nBcc"}) {
     try {
@@ -256,6 +256,7 @@ TEST(MimeMessageTest, AHeaderNameNoHeaderCanHaveIsAMimeErrorAtItsLine) {
     }
   }
   EXPECT_EQ(MimeException(0xBAD).GetMessage(), L"Unknown error returned from SocketTools (sendmail.cpp-292)");
+  EXPECT_EQ(SMTPException(std::nullopt).GetMessage(), L"Unknown error returned from SocketTools");
 }
 
 TEST(MimeMessageTest, AFileThatCannotBeReadIsAWin32ErrorAndAttachesNothing) {
