@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/spooler/private_files.h"
@@ -20,6 +21,7 @@ UniqueFd OpenSpoolFolder() {
 std::string SpoolFileName(DWORD jobId) { return std::to_string(jobId) + ".spl"; }
 
 UniqueFd CreateSpoolFile(DWORD jobId) {
+  const ActAsProcess spooler;
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return UniqueFd();
   UniqueFd file = CreatePrivateFile(folder.Get(), SpoolFileName(jobId));
@@ -28,6 +30,7 @@ UniqueFd CreateSpoolFile(DWORD jobId) {
 }
 
 UniqueFd OpenSpoolFile(DWORD jobId) {
+  const ActAsProcess spooler;
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return UniqueFd();
   UniqueFd file(openat(folder.Get(), SpoolFileName(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -37,6 +40,7 @@ UniqueFd OpenSpoolFile(DWORD jobId) {
 
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {
   if (jobIds.empty()) return;
+  const ActAsProcess spooler;
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return;
   for (DWORD id : jobIds) unlinkat(folder.Get(), SpoolFileName(id).c_str(), 0);

@@ -2,7 +2,8 @@
 // The spool folder: the data of each job, <machine root>/spool/<job id>.spl, written while the
 // document is open and read when the job goes to its port. Only the spooler's administrators
 // may print, so the folder and its files are theirs alone: nobody else can read a job's data
-// or take the name of a job to come.
+// or take the name of a job to come. A thread that acts as another account works on them as its
+// process.
 #include <string>
 #include <vector>
 
