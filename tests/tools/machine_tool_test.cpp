@@ -114,6 +114,15 @@ TEST_F(MachineToolTest, RegVerbsReadWriteAndDeleteValues) {
   EXPECT_EQ(Tool({"reg", "get", "Two\nlines\t"}).err, "velloran-machine: no value Two\\nlines\\t\n");
 }
 
+// A process that ends writes the store's log back into the store: a log left behind would grow
+// with every command, and every later command would read it all back.
+TEST_F(MachineToolTest, CommandsLeaveNoStoreLogBehind) {
+  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Tool({"add-port", "P" + std::to_string(i) + ":"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(machine.Path("store.db-wal")));
+  EXPECT_NE(Tool({"ports"}).out.find("\nP19:\t"), std::string::npos);
+}
+
 // An empty root is refused rather than taken as the system's machine.
 TEST_F(MachineToolTest, EmptyRootIsRefused) {
   for (const char* verb : {"init", "printers"}) {

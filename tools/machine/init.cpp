@@ -78,6 +78,9 @@ void RequireMachine() {
   switch (platform::GetLastError()) {
     case platform::ERROR_FILE_NOT_FOUND:
       throw ToolError{"no machine at " + root + " (make one with: velloran-machine init)"};
+    case platform::ERROR_ACCESS_DENIED:
+      throw ToolError{"the machine at " + root + " is for its administrators only (root and the owner of " + root +
+                      ")"};
     case platform::ERROR_NOT_READY:
       throw ToolError{"the machine at " + root +
                       " is not made whole: its init did not finish (finish it with: velloran-machine init)"};
