@@ -58,6 +58,8 @@ class Lexer {
 
   std::vector<Token> Run() {
     while (pos_ < src_.size()) Next();
+    // What is missing at the end is reported after the last character.
+    startColumn_ = Column();
     Add(TokenKind::NewLine);
     Add(TokenKind::End);
     return std::move(tokens_);

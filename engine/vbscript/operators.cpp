@@ -374,7 +374,7 @@ Ordering Compare(const Variant& a, const Variant& b, bool aIsLiteral, bool bIsLi
     Ordering textFirst;
     if (other.IsEmpty()) {
       textFirst = FromCompare(CompareStrings(text.AsString(), L"", false));
-    } else if (otherIsLiteral) {
+    } else if (otherIsLiteral && IsNumeric(text)) {
       textFirst = Order(ToDouble(text), ToDouble(other));
     } else if (textIsLiteral) {
       textFirst = FromCompare(CompareStrings(text.AsString(), ToString(other), false));

@@ -24,9 +24,9 @@ Variant Not(const Variant& a);
 
 // How a comparison came out; Null when either side is Null.
 enum class Ordering { Less, Equal, Greater, Null };
-// A literal on one side decides how text and a number compare: text against a numeric literal
-// compares as a number, a number against a text literal as text; otherwise a number is less
-// than any text.
+// A literal on one side decides how text and a number compare: numeric text against a numeric
+// literal compares as a number, a number against a text literal as text; otherwise a number is
+// less than any text.
 Ordering Compare(const Variant& a, const Variant& b, bool aIsLiteral, bool bIsLiteral);
 // Object identity (Is); raises "Object required" for a value that is no object.
 bool SameObject(const Variant& a, const Variant& b);

@@ -750,6 +750,8 @@ class Parser {
 
   ExprPtr ParseUnary() {
     const Position position = Here();
+    // Not inside an arithmetic operand ("a" & Not b) takes what follows it.
+    if (AtKeyword(Keyword::Not)) return ParseNot();
     if (TakeIf(TokenKind::Minus)) {
       CheckStack();
       return Negated(position, ParseUnary());
