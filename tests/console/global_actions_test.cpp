@@ -23,7 +23,7 @@
 #include "engine/config/settings.h"
 #include "engine/config_fixture.h"
 #include "group_dialog_driver.h"
-#include "message_box_recorder.h"
+#include "support/message_box_recorder.h"
 #include "wizard_driver.h"
 
 namespace {

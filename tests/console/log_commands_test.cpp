@@ -17,8 +17,8 @@
 #include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
-#include "message_box_recorder.h"
 #include "pump_until.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
