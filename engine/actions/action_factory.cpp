@@ -3,6 +3,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -25,6 +26,7 @@ const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
+    {Tag("Script"), &Make<Script>},
 };
 
 }  // namespace
