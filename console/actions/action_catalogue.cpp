@@ -7,6 +7,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -55,7 +56,7 @@ Actions BuildActionCatalogue() {
   catalogue.Add(std::make_shared<FailOver>());
   catalogue.Add(std::make_shared<ActionList>());
   catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
-  catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
+  catalogue.Add(std::make_shared<Script>());
   catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
   catalogue.Add(Unbuilt("RunAs", L"Run As User", L"Run actions under a different user account", L"user"));

@@ -64,7 +64,9 @@ TEST(ScriptSite, ErrorsBecomeExceptionsWithTheirPositions) {
     MessageBoxRecorder boxes;
     IJob job;
     EXPECT_EQ(Narrow(RunFailure(c.code, c.language, &job, c.parseOnly)), Narrow(c.message));
-    if (c.parseOnly) EXPECT_TRUE(boxes.boxes.empty());
+    if (c.parseOnly) {
+      EXPECT_TRUE(boxes.boxes.empty());
+    }
   }
 }
 
