@@ -9,6 +9,7 @@
 #include "base/server_pipe.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
+#include "platform/accounts/impersonation.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files/file.h"
@@ -53,14 +54,10 @@ void WriteToStandardOutput(const std::string& text) {
 // The key is only read, never created; a value that is missing or not a NUL-terminated string
 // of at most 259 characters selects the default.
 std::wstring ReadLogFilePath() {
-  platform::HKEY key = nullptr;
-  if (platform::RegOpenKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, platform::KEY_READ, &key) != 0) {
-    return kDefaultLogFile;
-  }
+  RegistryKey key;
+  if (key.Open(kProductKeyPath, platform::KEY_READ) != 0) return kDefaultLogFile;
   std::wstring path;
-  const platform::LONG result = ReadRegistryString(key, L"LogFile", path);
-  platform::RegCloseKey(key);
-  return result == 0 ? path : kDefaultLogFile;
+  return ReadRegistryString(key.Get(), L"LogFile", path) == 0 ? path : kDefaultLogFile;
 }
 
 platform::HANDLE OpenForAppend(const std::wstring& path) {
@@ -125,6 +122,7 @@ void Log::Message(const std::wstring& text, const bool& showBox, const platform:
 }
 
 void Log::WriteEntry(const std::wstring& text) {
+  const platform::ActAsProcess machineLog;
   LogMutex mutex;
   MutexLock lock(mutex);
   if (GetFileSize() > kRotationSize) {
@@ -145,6 +143,7 @@ void Log::WriteEntry(const std::wstring& text) {
 
 void Log::Raw(const char* data, std::int32_t length) {
   WithoutThrowing([&] {
+    const platform::ActAsProcess machineLog;
     const std::string block = data != nullptr && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : "";
     {
       SmartHandle file(OpenForAppend(GetFileName()));

@@ -24,6 +24,9 @@ constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
+constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t code) {
+  return code == 0 ? S_OK : static_cast<HRESULT>((code & 0xFFFFu) | 0x80070000u);
+}
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
@@ -100,6 +103,10 @@ constexpr DWORD ERROR_NOT_FOUND = 1168;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_NO_SUCH_USER = 1317;
 constexpr DWORD ERROR_LOGON_FAILURE = 1326;
+constexpr DWORD ERROR_ACCOUNT_RESTRICTION = 1327;
+constexpr DWORD ERROR_ACCOUNT_EXPIRED = 1793;
+constexpr DWORD ERROR_PASSWORD_MUST_CHANGE = 1907;
+constexpr DWORD ERROR_NO_TOKEN = 1008;
 constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
 constexpr DWORD ERROR_PRINTER_ALREADY_EXISTS = 1802;
 constexpr DWORD ERROR_INVALID_PRINTER_COMMAND = 1803;
@@ -112,5 +119,8 @@ constexpr DWORD ERROR_PRINTER_DRIVER_IN_USE = 3001;
 constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
 constexpr DWORD ERROR_PRINTER_HAS_JOBS_QUEUED = 3009;
 constexpr DWORD ERROR_TIMEOUT = 1460;
+// Data protection's codes, which are HRESULT values in the place of Win32 codes.
+constexpr DWORD NTE_BAD_KEY_STATE = 0x8009000Bu;
+constexpr DWORD NTE_BAD_KEYSET = 0x80090016u;
 
 }  // namespace platform

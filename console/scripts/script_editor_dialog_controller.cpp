@@ -6,16 +6,15 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/registry.h"
+#include "base/registry_key.h"
 #include "console/scripts/code_editor.h"
 #include "console/scripts/editor_placement.h"
 #include "console/scripts/test_fields_editor.h"
 #include "engine/job/job.h"
 #include "engine/scripting/scriptsite.h"
-#include "platform/registry.h"
 #include "platform/shell/message_box.h"
 
 using platform::DWORD;
-using platform::HKEY;
 using platform::LONG;
 
 namespace {
@@ -27,53 +26,45 @@ constexpr const wchar_t* kLeft = L"SavedScriptEditorDialogRectLeft";
 constexpr const wchar_t* kRight = L"SavedScriptEditorDialogRectRight";
 
 // The product key open for reading and writing, made with its maker key when missing; the
-// lines name the call that failed.
+// lines name the key that could not be made.
 class OpenProductKey {
  public:
   OpenProductKey(unsigned makerLine, unsigned productLine) {
-    HKEY maker = nullptr;
-    LONG result = platform::RegCreateKeyExW(platform::HKEY_LOCAL_MACHINE, kMakerKeyPath, 0, nullptr,
-                                            platform::REG_OPTION_NON_VOLATILE, platform::KEY_READ | platform::KEY_WRITE,
-                                            nullptr, &maker, nullptr);
-    if (result != platform::ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), makerLine, kSource);
-    platform::RegCloseKey(maker);
-    result = platform::RegCreateKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, nullptr,
-                                       platform::REG_OPTION_NON_VOLATILE, platform::KEY_READ | platform::KEY_WRITE,
-                                       nullptr, &key_, nullptr);
-    if (result != platform::ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), productLine, kSource);
+    ProductKeyStep failed{};
+    if (const LONG result = CreateProductKey(key_, failed)) {
+      throw Win32Exception(static_cast<DWORD>(result), failed == ProductKeyStep::kMaker ? makerLine : productLine,
+                           kSource);
+    }
   }
-  ~OpenProductKey() { platform::RegCloseKey(key_); }
-  OpenProductKey(const OpenProductKey&) = delete;
-  OpenProductKey& operator=(const OpenProductKey&) = delete;
 
   // Unlike the product key's other readers, a value that is missing or of another type fails.
   DWORD Read(const wchar_t* name) const {
     DWORD value = 0;
-    const LONG result = ReadRegistryDword(key_, name, value);
+    const LONG result = ReadRegistryDword(key_.Get(), name, value);
     if (result != platform::ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), 234, kSource);
     return value;
   }
 
   void Write(const wchar_t* name, DWORD value, unsigned line) const {
-    const LONG result = WriteRegistryDword(key_, name, value);
+    const LONG result = WriteRegistryDword(key_.Get(), name, value);
     if (result != platform::ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), line, kSource);
   }
 
  private:
-  HKEY key_ = nullptr;
+  RegistryKey key_;
 };
 
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ScriptEditorDialogController, wxEvtHandler)
-    EVT_BUTTON(wxID_OK, ScriptEditorDialogController::OnOkClick)
-        EVT_TOOL(ScriptEditorDialog::ID_RUN_TOOL, ScriptEditorDialogController::OnToolRunScriptClick)
-            EVT_TOOL(ScriptEditorDialog::ID_FIELDS_TOOL, ScriptEditorDialogController::OnToolFieldsClick)
-                EVT_INIT_DIALOG(ScriptEditorDialogController::OnInitDialog)
-                    EVT_TEXT(ScriptEditorDialog::ID_LANGUAGE, ScriptEditorDialogController::OnLanguageChanged)
-                        wxEND_EVENT_TABLE()
+  EVT_BUTTON(wxID_OK, ScriptEditorDialogController::OnOkClick)
+  EVT_TOOL(ScriptEditorDialog::ID_RUN_TOOL, ScriptEditorDialogController::OnToolRunScriptClick)
+  EVT_TOOL(ScriptEditorDialog::ID_FIELDS_TOOL, ScriptEditorDialogController::OnToolFieldsClick)
+  EVT_INIT_DIALOG(ScriptEditorDialogController::OnInitDialog)
+  EVT_TEXT(ScriptEditorDialog::ID_LANGUAGE, ScriptEditorDialogController::OnLanguageChanged)
+wxEND_EVENT_TABLE()
 
-                            ScriptEditorDialogController::ScriptEditorDialogController(wxWindow* parent)
+ScriptEditorDialogController::ScriptEditorDialogController(wxWindow* parent)
     : dialog(parent, wxID_ANY, L"Script Action Editor", wxDefaultPosition, wxDefaultSize,
              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
                  wxCLIP_CHILDREN) {

@@ -1,8 +1,13 @@
 #include "engine/actions/action_factory.h"
 
+#include <mutex>
+#include <vector>
+
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/scripting/script.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
@@ -17,17 +22,19 @@ std::shared_ptr<IActionObject> Make() {
 
 struct ActionKind {
   Tag tag;
-  std::shared_ptr<IActionObject> (*make)();
+  MakeAction make;
 };
 
 // Every kind of action by its element name. A kind joins this table when its class is built;
-// a name not in it is skipped on reading.
+// a name not in it is kept whole on reading (UnknownAction).
 const ActionKind kKinds[] = {
-    {Tag("ActionList"), &Make<ActionList>},
-    {Tag("LoadBalancing"), &Make<LoadBalancing>},
-    {Tag("Failover"), &Make<FailOver>},
-    {Tag("Script"), &Make<Script>},
+    {Tag("ActionList"), &Make<ActionList>}, {Tag("LoadBalancing"), &Make<LoadBalancing>},
+    {Tag("Failover"), &Make<FailOver>},     {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},     {Tag("Script"), &Make<Script>},
 };
+
+std::mutex addedKindsLock;
+std::vector<ActionKind> addedKinds;
 
 }  // namespace
 
@@ -35,5 +42,14 @@ std::shared_ptr<IActionObject> CreateAction(SXP::IElement& element) {
   for (const auto& kind : kKinds) {
     if (element.IsA(kind.tag)) return kind.make();
   }
+  std::lock_guard guard(addedKindsLock);
+  for (const auto& kind : addedKinds) {
+    if (element.IsA(kind.tag)) return kind.make();
+  }
   return nullptr;
+}
+
+void RegisterActionKind(const Tag& tag, MakeAction make) {
+  std::lock_guard guard(addedKindsLock);
+  addedKinds.push_back({tag, make});
 }

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "engine/actions/action_factory.h"
+#include "engine/actions/unknown_action.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
@@ -24,6 +25,12 @@ void RecordFailure(JobPtr& job, const std::wstring& description, platform::DWORD
 
 }  // namespace
 
+void Actions::ReadAt(SXP::IParser& parser, SXP::IElement& element) {
+  if (!element.IsA(kActionsTag)) return;
+  Clear();
+  parser.PushHandler(*this);
+}
+
 const Tag& Actions::GetClassTag() const { return kActionsTag; }
 
 void Actions::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
@@ -35,7 +42,9 @@ void Actions::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attri
 void Actions::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
   Child child = CreateAction(element);
   if (!child) {
-    parser.SkipElement();
+    auto kept = std::make_shared<UnknownAction>();
+    parser.KeepElement(kept->element);
+    children.push_back(std::move(kept));
     return;
   }
   children.push_back(child);

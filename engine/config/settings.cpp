@@ -4,11 +4,11 @@
 #include "base/exception.h"
 #include "base/mutex.h"
 #include "base/registry.h"
-#include "engine/config/whole_file.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
+#include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 
 namespace {
@@ -18,28 +18,13 @@ const Tag kPortsTag("Ports");
 
 constexpr const wchar_t* kConfigFileMutex = L"Global\\Velloran Config File";
 
-// The product key, opened for reading only (never created); closed on every way out.
-class ProductKey {
- public:
-  ProductKey() {
-    const platform::LONG result =
-        platform::RegOpenKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, platform::KEY_READ, &key_);
-    if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
-  }
-  ~ProductKey() { platform::RegCloseKey(key_); }
-  ProductKey(const ProductKey&) = delete;
-  ProductKey& operator=(const ProductKey&) = delete;
-
-  platform::HKEY Get() const { return key_; }
-
- private:
-  platform::HKEY key_ = nullptr;
-};
-
 }  // namespace
 
 std::wstring GetConfigFilePath() {
-  const ProductKey key;
+  // Only read, never created.
+  RegistryKey key;
+  if (const platform::LONG result = key.Open(kProductKeyPath, platform::KEY_READ))
+    throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
   std::wstring path;
   const platform::LONG result = ReadRegistryString(key.Get(), L"ConfigFile", path);
   if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 122, L"settings.cpp");
@@ -61,6 +46,7 @@ void Settings::Read(const std::wstring& path) {
   if (!platform::MapPath(path, file) || parser.ParseFile(file) != SXP::ParseResult::kOk) {
     throw Exception(L"Cannot read settings file", 62, L"settings.cpp");
   }
+  unknownActionKinds = parser.KeptElementNames();
   ConvertLegacyActionLists();
 }
 
@@ -73,7 +59,8 @@ void Settings::Write(const std::wstring& path) const {
   stream.WriteObject(*this, {});
   Mutex mutex(kConfigFileMutex);
   const MutexLock hold(mutex);
-  ReplaceWholeFile(path, stream.Bytes());
+  // Never left half-written: a failed save keeps the old file whole.
+  if (!platform::ReplaceFileContents(path, stream.Bytes())) throw Win32Exception(90, L"settings.cpp");
 }
 
 void Settings::FillDriverNames() {

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/kernel/current_thread.h"
 #include "platform/kernel/mutex_object.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -32,11 +34,7 @@ struct ThreadState {
   bool finished = false;
   DWORD exitCode = STILL_ACTIVE;
   pid_t id = 0;
-  int doneFd = -1;  // an eventfd, readable once the thread has ended
-
-  ~ThreadState() {
-    if (doneFd >= 0) close(doneFd);
-  }
+  UniqueFd doneFd;  // an eventfd, readable once the thread has ended
 };
 
 class ThreadObject : public KernelObject {
@@ -51,7 +49,7 @@ class ThreadObject : public KernelObject {
     }
   }
 
-  int WaitFd() const override { return state_->doneFd; }
+  int WaitFd() const override { return state_->doneFd.Get(); }
 
   AcquireResult TryAcquire() override {
     std::lock_guard guard(state_->lock);
@@ -64,6 +62,21 @@ class ThreadObject : public KernelObject {
   std::shared_ptr<ThreadState> state_;
 };
 
+// The state of the calling thread when the layer made it; null in other threads.
+thread_local ThreadState* ownState = nullptr;
+
+void FinishThread(ThreadState& state, DWORD exitCode) {
+  // As on Windows, the thread's mutexes are abandoned before its handle is signalled.
+  AbandonOwnedMutexes();
+  {
+    std::lock_guard guard(state.lock);
+    state.exitCode = exitCode;
+    state.finished = true;
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(state.doneFd.Get(), &one, sizeof one);
+}
+
 void* ThreadMain(void* argument) {
   const std::unique_ptr<std::shared_ptr<ThreadState>> handed(static_cast<std::shared_ptr<ThreadState>*>(argument));
   const std::shared_ptr<ThreadState> state = std::move(*handed);
@@ -75,16 +88,10 @@ void* ThreadMain(void* argument) {
     state->changed.wait(guard, [&] { return state->suspendCount == 0 || state->cancelled; });
     run = !state->cancelled;
   }
+  ownState = state.get();
   const DWORD exitCode = run ? state->routine(state->parameter) : 0;
-  // As on Windows, the thread's mutexes are abandoned before its handle is signalled.
-  AbandonOwnedMutexes();
-  {
-    std::lock_guard guard(state->lock);
-    state->exitCode = exitCode;
-    state->finished = true;
-  }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = write(state->doneFd, &one, sizeof one);
+  ownState = nullptr;
+  FinishThread(*state, exitCode);
   return nullptr;
 }
 
@@ -99,8 +106,8 @@ HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_
   state->routine = routine;
   state->parameter = parameter;
   state->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
-  state->doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (state->doneFd < 0) {
+  state->doneFd.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!state->doneFd.Valid()) {
     FailWithErrno();
     return nullptr;
   }
@@ -124,6 +131,18 @@ HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_
     *threadId = static_cast<DWORD>(state->id);
   }
   return RegisterHandle(std::move(object));
+}
+
+void ExitThread(DWORD exitCode) {
+  if (ownState != nullptr) {
+    FinishThread(*ownState, exitCode);
+  } else {
+    AbandonOwnedMutexes();
+  }
+  // The kernel's exit of one thread: glibc's would unwind the stack, and unwinding may not pass
+  // the destructors from which a thread that must not go on is ended. The thread's state stays
+  // alive with the handles that share it; its stack is not reclaimed.
+  for (;;) syscall(SYS_exit, exitCode);
 }
 
 DWORD ResumeThread(HANDLE thread) {

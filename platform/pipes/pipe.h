@@ -42,6 +42,8 @@ constexpr DWORD PIPE_UNLIMITED_INSTANCES = 255;
 // ERROR_PIPE_BUSY when every allowed instance exists or another process serves the name;
 // ERROR_INVALID_NAME for a name that is not a pipe path; ERROR_INVALID_PARAMETER for a bad
 // mode or instance count. Buffer sizes and the default time-out are accepted and not used.
+// The first instance of a name decides who may connect: administrators (root, who owns the
+// socket) always, other accounts when the security attributes let them (GrantsOtherAccounts).
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances,
                         DWORD outBufferSize, DWORD inBufferSize, DWORD defaultTimeOut,
                         const SECURITY_ATTRIBUTES* securityAttributes);
@@ -53,6 +55,10 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
 //   operation is pending (ERROR_IO_PENDING) and completes when a client comes; otherwise the
 //   call blocks until one comes and returns TRUE.
 BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped);
+
+// The process at the other end of a server instance's connection; ERROR_PIPE_LISTENING when no
+// client is connected.
+BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
 
 // Ends the connection of a server instance (the client reads the end of the pipe) and makes
 // the instance free for the next client. A pending operation fails with

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 
 extern char** environ;
 
@@ -105,7 +107,8 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
     dup2(null, 2);
   }
   int err = 0;
-  if (chdir(folder.c_str()) != 0) {
+  // A program started while the thread impersonates runs as the account, with no way back.
+  if (!TakeOnThreadAccountInChild() || chdir(folder.c_str()) != 0) {
     err = errno;
   } else {
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());
@@ -146,28 +149,24 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
                           const std::string& folder, ProcessIdentity& started) {
   if (arguments.empty() || arguments[0].empty()) return Fail(ERROR_INVALID_PARAMETER, false);
   const Launch launch = PrepareLaunch(arguments, environment);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return FailWithErrno(), false;
+  FdPipe report;
+  if (!MakePipe(report, O_CLOEXEC)) return FailWithErrno(), false;
   const pid_t middle = fork();
   if (middle == 0) {
-    close(report[0]);
-    RunDetachedChild(launch, folder, report[1]);
+    report.read.Reset();
+    RunDetachedChild(launch, folder, report.write.Get());
   }
-  close(report[1]);
-  if (middle < 0) {
-    FailWithErrno();
-    close(report[0]);
-    return false;
-  }
+  // Closed here, so that the read below ends when the program's exec closes its copy.
+  report.write.Reset();
+  if (middle < 0) return FailWithErrno(), false;
   while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
   }
   // The program reports its pid, then the error of its exec; the report closes without an
   // error when the exec succeeded.
   pid_t program = 0;
   int err = 0;
-  const bool gotPid = ReadAll(report[0], &program, sizeof program);
-  const bool failed = gotPid && ReadAll(report[0], &err, sizeof err);
-  close(report[0]);
+  const bool gotPid = ReadAll(report.read.Get(), &program, sizeof program);
+  const bool failed = gotPid && ReadAll(report.read.Get(), &err, sizeof err);
   if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
   if (failed) {
     SetLastError(Win32ErrorFromErrno(err));

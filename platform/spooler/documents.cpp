@@ -69,13 +69,13 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
       })) {
     return 0;
   }
-  const int fd = CreateSpoolFile(jobId);
-  if (fd < 0) {
+  UniqueFd spoolFile = CreateSpoolFile(jobId);
+  if (!spoolFile.Valid()) {
     const DWORD error = GetLastError();
     SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
     return Fail(error, 0u);
   }
-  handle->document = OpenDocument{jobId, fd};
+  handle->document = OpenDocument{jobId, std::move(spoolFile)};
   return jobId;
 }
 
@@ -89,7 +89,7 @@ BOOL StartPagePrinter(HANDLE printer) {
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written) {
   if (written != nullptr) *written = 0;
   return OnDocument(printer, [&](OpenDocument& document) {
-    if (!WriteWhole(document.spoolFd, data, size)) {
+    if (!WriteWhole(document.spoolFile.Get(), data, size)) {
       if (document.writeError == ERROR_SUCCESS) document.writeError = GetLastError();
       return false;
     }
@@ -114,12 +114,13 @@ BOOL EndDocPrinter(HANDLE printer) {
   {
     std::lock_guard guard(handle->documentLock);
     if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
-    document = *handle->document;
+    document = std::move(*handle->document);
     handle->document.reset();
   }
   if (document.pageOpen) ++document.pages;
-  if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFd) != 0) document.writeError = FailWithErrno();
-  close(document.spoolFd);
+  if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
+    document.writeError = FailWithErrno();
+  document.spoolFile.Reset();
   // A job whose data was not kept whole is not printed at all.
   if (document.writeError != ERROR_SUCCESS) {
     SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });

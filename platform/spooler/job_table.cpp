@@ -63,9 +63,13 @@ JobRecord ReadRow(const Statement& row) {
   job.Size = Number(row, 19);
   job.Submitted = UniversalTime(row.Int(20));
   job.PagesPrinted = Number(row, 21);
-  if ((job.Status & JOB_STATUS_PRINTING) != 0 && !IsRunning(static_cast<pid_t>(row.Int(22)))) {
-    job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
-    job.pStatus = L"The job's delivery to its port was interrupted.";
+  if ((job.Status & JOB_STATUS_PRINTING) != 0) {
+    if (IsRunning(static_cast<pid_t>(row.Int(22)))) {
+      record.deliverer = Number(row, 22);
+    } else {
+      job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
+      job.pStatus = L"The job's delivery to its port was interrupted.";
+    }
   }
   return record;
 }
@@ -162,6 +166,16 @@ bool CancelJob(sqlite3* db, JOB_INFO_2W& job) {
   }
   DeleteJobRow(db, job.JobId);
   return true;
+}
+
+std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId) {
+  const DWORD notWaiting =
+      JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING | JOB_STATUS_ERROR;
+  std::vector<DWORD> waiting;
+  for (const auto& job : PrinterJobs(db, printerId)) {
+    if ((job.info.Status & notWaiting) == 0) waiting.push_back(job.info.JobId);
+  }
+  return waiting;
 }
 
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {

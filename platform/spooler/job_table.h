@@ -12,7 +12,8 @@ namespace platform::spooler {
 
 struct JobRecord {
   std::int64_t printerId = 0;
-  JOB_INFO_2W info;  // with the printer's name and the job's place in its queue
+  JOB_INFO_2W info;     // with the printer's name and the job's place in its queue
+  DWORD deliverer = 0;  // the process handing the job to its port while it prints
 };
 
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
@@ -31,6 +32,9 @@ void DeleteJobRow(sqlite3* db, DWORD jobId);
 // Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
 // and goes when its delivery ends. True when the job was deleted.
 bool CancelJob(sqlite3* db, JOB_INFO_2W& job);
+// The jobs of the printer, in queue order, that wait only for their port: spooled, neither
+// paused nor failed nor on their way already.
+std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId);
 // Cancels every job of the printer; returns the ids of those deleted.
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);
 

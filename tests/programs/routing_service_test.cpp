@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -16,6 +14,7 @@
 #include "platform/last_error.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -57,7 +56,9 @@ class RoutingServiceTest : public ::testing::Test {
 };
 
 TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
-  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  // Drive C maps onto a folder that holds neither the programs nor the machine: their paths take
+  // their Windows form on the whole-tree drive, so the service still finds its version.
+  ASSERT_EQ(Tool({"init", "--drive-c", machine_.Path("c")}).exitCode, 0);
   EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
   const ProgramRun start = Tool({"service", "start"});
   ASSERT_EQ(start.exitCode, 0) << start.err;
@@ -71,6 +72,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   loadConfig.Set();
   const std::optional<std::wstring> reload = ReadRecord(pipe);
   ASSERT_TRUE(reload.has_value());
+  // The date, the time and the build number.
   EXPECT_TRUE(std::regex_search(WideToUtf8(*reload), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d \\d{4} ")))
       << WideToUtf8(*reload);
   EXPECT_EQ(loadConfig.Wait(0), WAIT_TIMEOUT) << "the service left the load-config event set";
@@ -97,8 +99,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   EXPECT_NE(last.find(L" Velloran service stopped"), std::wstring::npos) << WideToUtf8(last);
   CloseHandle(pipe);
 
-  std::ifstream logFile(machine_.Path("vllog.txt"), std::ios::binary);
-  const std::string log(std::istreambuf_iterator<char>(logFile), {});
+  const std::string log = ReadWholeFile(machine_.Path("vllog.txt"));
   EXPECT_NE(log.find(" Velloran service started\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" Velloran service stopped\r\n"), std::string::npos) << log;
 }

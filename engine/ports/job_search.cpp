@@ -1,0 +1,65 @@
+#include "engine/ports/job_search.h"
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "base/stringtools.h"
+#include "engine/job/jobinfo2wrapper.h"
+#include "engine/printing/smartprinterhandle.h"
+#include "platform/clock.h"
+#include "platform/spooler/spooler.h"
+
+namespace {
+constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+constexpr int kSearchPasses = 15;
+}  // namespace
+
+std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
+                                         platform::DWORD client) {
+  for (const auto& name : printers) {
+    const SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ACCESS_USE);
+    const auto ports = SplitCommaList(printer.GetPortName());
+    if (std::find(ports.begin(), ports.end(), portName) == ports.end()) continue;
+    // Only the first printer on the port is searched.
+    bool keepTrying = true;
+    for (int pass = 0; pass < kSearchPasses; ++pass) {
+      if (auto job = FindPrintingJob(printer.Get(), name, portName, client, keepTrying)) return job;
+      platform::Sleep(1u << pass);
+      if (!keepTrying) break;
+    }
+    return nullptr;
+  }
+  throw Exception(L"Printer not found for port " + portName);
+}
+
+std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
+                                                 const std::wstring& portName, platform::DWORD client,
+                                                 bool& keepTrying) {
+  const platform::DWORD count = GetPrinterJobCount(printer);
+  std::vector<platform::JOB_INFO_2W> jobs;
+  if (!platform::EnumJobsW(printer, 0, count, jobs)) throw Win32Exception(313, kSource);
+  if (jobs.empty()) {
+    keepTrying = false;
+    return nullptr;
+  }
+  bool printing = false;
+  for (const auto& job : jobs) {
+    if ((job.Status & platform::JOB_STATUS_PRINTING) == 0) continue;
+    printing = true;
+    platform::DWORD deliverer = 0;
+    if (client != 0 && (!platform::GetJobDeliveryProcessId(printer, job.JobId, &deliverer) || deliverer != client)) {
+      continue;
+    }
+    auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
+    fields->Load(printerName, job, L"", portName);
+    return fields;
+  }
+  if (printing) keepTrying = false;
+  return nullptr;
+}
+
+platform::DWORD GetPrinterJobCount(platform::HANDLE printer) {
+  platform::PRINTER_INFO_2W info;
+  if (!platform::GetPrinterW(printer, info)) throw Win32Exception(351, kSource);
+  return info.cJobs;
+}
