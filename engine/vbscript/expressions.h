@@ -235,6 +235,9 @@ class IsExpr final : public Expr {
   ExprPtr right;
 };
 
+// text := text & next, by the language's rules for Null and Empty.
+void AppendConcatenated(Variant& text, const Variant& next);
+
 // a & b & c as one node, so the text is built once.
 class ConcatExpr final : public Expr {
  public:

@@ -58,6 +58,7 @@ TEST(VbscriptErrors, RunTimeErrorsHaveNumberAndLine) {
           {"nor reached", L"Set o = GetObject(, \"Word.Application\")", 429, 1},
           {"fixed arrays cannot be resized", L"Dim a(2)\nReDim a(5)", 10, 2},
           {"constants cannot be assigned", L"Const c = 1\nc = 2", 501, 2},
+          {"nor appended to", L"Const c = \"a\"\nc = c & \"b\"", 501, 2},
           {"set needs an object", L"Set x = 5", 424, 1},
           {"for each needs an array", L"For Each x In 5\nNext", 424, 1},
           {"error in a procedure reports the procedure's line", L"Sub Fails()\n  x = 1\n  y = x / 0\nEnd Sub\nFails",
