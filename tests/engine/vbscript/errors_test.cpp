@@ -56,6 +56,8 @@ TEST(VbscriptErrors, RunTimeErrorsHaveNumberAndLine) {
           {"unknown procedure", L"x = 1\nNoSuchThing 5", 13, 2},
           {"components cannot be created", L"Set fso = CreateObject(\"Scripting.FileSystemObject\")", 429, 1},
           {"nor reached", L"Set o = GetObject(, \"Word.Application\")", 429, 1},
+          {"an array without bounds has no elements", L"Dim a()\nx = a()", 9, 2},
+          {"nor a first one", L"Dim a()\nx = 1\na(0) = x", 9, 3},
           {"fixed arrays cannot be resized", L"Dim a(2)\nReDim a(5)", 10, 2},
           {"constants cannot be assigned", L"Const c = 1\nc = 2", 501, 2},
           {"nor appended to", L"Const c = \"a\"\nc = c & \"b\"", 501, 2},
@@ -140,6 +142,27 @@ TEST(VbscriptLimits, DeepNestingIsACompileErrorNotACrash) {
   std::wstring blocks;
   for (int i = 0; i < 100000; ++i) blocks += L"If True Then\n";
   EXPECT_TRUE(vbscript_test::Run(blocks).failure);
+  // Trees that the parser builds in loops rather than by recursion are bounded too.
+  std::wstring sum = L"x = 1";
+  std::wstring negations = L"x = ";
+  std::wstring members = L"x = Err";
+  for (int i = 0; i < 100000; ++i) {
+    sum += L" + 1";
+    negations += L"- ";
+    members += L".Number";
+  }
+  negations += L"1";
+  for (const std::wstring& program : {sum, negations, members}) {
+    const auto tall = vbscript_test::Run(program);
+    ASSERT_TRUE(tall.failure);
+    EXPECT_EQ(tall.failure->number, 28);
+  }
+  // What real scripts write stays well inside the bound.
+  std::wstring ordinary = L"x = 0";
+  for (int i = 0; i < 300; ++i) ordinary += L" + 1";
+  const auto fine = vbscript_test::Run(ordinary + L"\nMsgBox x");
+  ASSERT_FALSE(fine.failure);
+  EXPECT_EQ(fine.output, L"300");
 }
 
 }  // namespace
