@@ -112,6 +112,15 @@ TEST(VbscriptLimits, RunawayRecursionIsAnErrorNotACrash) {
       {{"endless recursion", L"Function F(n)\nF = F(n + 1) + 1\nEnd Function\nx = F(1)", 28, 2},
        {"recursion inside an expression", L"Function G(n)\nG = 1 + (2 * (3 + G(n)))\nEnd Function\nG 1", 28, 2}},
       false);
+  // Deeply nested blocks inside a recursion are counted against the stack as calls are.
+  std::wstring nested = L"Sub R()\n";
+  for (int i = 0; i < 2000; ++i) nested += L"If True Then\n";
+  nested += L"R\n";
+  for (int i = 0; i < 2000; ++i) nested += L"End If\n";
+  nested += L"End Sub\nR";
+  const auto deep = vbscript_test::Run(nested);
+  ASSERT_TRUE(deep.failure);
+  EXPECT_EQ(deep.failure->number, 28);
   // A handler that keeps recursing still ends: at the time bound at the latest.
   const auto outcome =
       vbscript_test::Run(L"Sub R()\nOn Error Resume Next\nR\nR\nEnd Sub\nR", std::chrono::milliseconds(300));
