@@ -3,12 +3,12 @@
 // the file's bytes.
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "base/registry.h"
 #include "engine_fixture.h"
+#include "support/whole_file.h"
 #include "platform/crypto/machine_key.h"
 
 class ConfigTest : public EngineTest {
@@ -23,12 +23,7 @@ class ConfigTest : public EngineTest {
     std::ofstream(machine_.Path(name), std::ios::binary) << bytes;
   }
 
-  std::string ReadBytes(const std::string& name = "config.xml") const {
-    std::ifstream file(machine_.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  std::string ReadBytes(const std::string& name = "config.xml") const { return ReadWholeFile(machine_.Path(name)); }
 };
 
 // A document as the writer lays it out: one element or leaf per line, indented by tabs, every
