@@ -9,6 +9,7 @@ packages=(
   libexpat1-dev libsqlite3-dev libsodium-dev libpam0g-dev libcurl4-openssl-dev duktape-dev
   libpam-modules passwd
   xvfb xauth xdg-utils
+  python3-aiosmtpd openssl
 )
 
 missing=()
