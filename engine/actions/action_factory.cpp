@@ -20,7 +20,7 @@ struct ActionKind {
 };
 
 // Every kind of action by its element name. A kind joins this table when its class is built;
-// a name not in it is skipped on reading.
+// a name not in it is kept whole on reading (UnknownAction).
 const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},

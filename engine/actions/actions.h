@@ -33,8 +33,8 @@ class Actions : public SXP::IPersistObj {
 
   const Tag& GetClassTag() const override;
   void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
-  // Each child element is an action of the kind its name gives; one of an unknown kind is
-  // skipped with everything inside it.
+  // Each child element is an action of the kind its name gives; one of an unknown kind is kept
+  // whole as an UnknownAction.
   void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
   void EndElement(SXP::IParser&, SXP::IElement&) override {}
 

@@ -46,6 +46,7 @@ void Settings::Read(const std::wstring& path) {
   if (!platform::MapPath(path, file) || parser.ParseFile(file) != SXP::ParseResult::kOk) {
     throw Exception(L"Cannot read settings file", 62, L"settings.cpp");
   }
+  unknownActionKinds = parser.KeptElementNames();
   ConvertLegacyActionLists();
 }
 

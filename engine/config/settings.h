@@ -4,6 +4,7 @@
 // commands: each command builds a Settings, loads it, changes it and saves it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/config/ports.h"
 
@@ -38,6 +39,9 @@ class Settings : public SXP::IPersistObj {
   void EndElement(SXP::IParser&, SXP::IElement&) override {}
 
   Ports ports;
+  // The element names of the actions of kinds this program does not know, as the last Read
+  // found them (kept and written back, never run).
+  std::vector<std::string> unknownActionKinds;
 };
 
 // The configuration file's path: the value "ConfigFile" of the product key, used as stored.

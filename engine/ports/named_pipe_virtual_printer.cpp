@@ -16,6 +16,10 @@ const Tag kActionListTag("ActionList");
 
 }  // namespace
 
+NamedPipeVirtualPrinter::~NamedPipeVirtualPrinter() {
+  if (context != nullptr) Stop();
+}
+
 const Tag& NamedPipeVirtualPrinter::GetClassTag() const { return kPortTag; }
 
 void NamedPipeVirtualPrinter::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {

@@ -42,6 +42,7 @@ class CElement : public IElement {
   const std::string& GetData() const override { return text_; }
   const std::string& GetName() const override { return name_; }
   std::string GetAttribute(const std::string& name) const override;
+  const Attributes& GetAttributes() const { return attributes_; }
   bool IsA(const Tag& tag) override;
   bool IsNamed(const std::string& name) const override { return name_ == name; }
   bool AttributeEquals(const std::string& name, const std::string& value) const override {

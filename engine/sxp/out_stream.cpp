@@ -5,22 +5,20 @@
 
 namespace SXP {
 
+namespace {
+
+std::string_view NameOf(const Tag& tag) { return {tag.GetName(), tag.GetNameLength()}; }
+
+const Attributes kNoAttributes;
+
+}  // namespace
+
 template <std::size_t N>
 void COutStream::Put(const char (&text)[N]) {
   bytes_.append(text, N - 1);
 }
 
-void COutStream::PutName(const Tag& tag) { bytes_.append(tag.GetName(), tag.GetNameLength()); }
-
-void COutStream::WriteDeclaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"); }
-
-void COutStream::Indent() { bytes_.append(static_cast<std::size_t>(depth_ > 0 ? depth_ : 0), '\t'); }
-
-void COutStream::OpenTag(const Tag& tag, const Attributes& attributes) {
-  Indent();
-  ++depth_;
-  Put("<");
-  PutName(tag);
+void COutStream::PutAttributes(const Attributes& attributes) {
   for (const auto& [name, value] : attributes) {
     Put(" ");
     bytes_.append(name);
@@ -28,20 +26,42 @@ void COutStream::OpenTag(const Tag& tag, const Attributes& attributes) {
     AppendFileText(bytes_, value);
     Put("\"");
   }
+}
+
+void COutStream::WriteDeclaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"); }
+
+void COutStream::Indent() { bytes_.append(static_cast<std::size_t>(depth_ > 0 ? depth_ : 0), '\t'); }
+
+void COutStream::OpenTag(const Tag& tag, const Attributes& attributes) { OpenTag(NameOf(tag), attributes); }
+
+void COutStream::CloseTag(const Tag& tag) { CloseTag(NameOf(tag)); }
+
+void COutStream::OpenTag(std::string_view name, const Attributes& attributes) {
+  Indent();
+  ++depth_;
+  Put("<");
+  bytes_.append(name);
+  PutAttributes(attributes);
   Put(">\r\n");
 }
 
-void COutStream::CloseTag(const Tag& tag) {
+void COutStream::CloseTag(std::string_view name) {
   --depth_;
   Indent();
   Put("</");
-  PutName(tag);
+  bytes_.append(name);
   Put(">\r\n");
 }
 
-void COutStream::WriteText(const Tag& tag, const std::wstring& text) { WriteLeaf(tag, text); }
+void COutStream::WriteText(const Tag& tag, const std::wstring& text) { AppendLeaf(NameOf(tag), kNoAttributes, text); }
 
-void COutStream::WriteNarrowText(const Tag& tag, const std::string& text) { WriteLeaf(tag, text); }
+void COutStream::WriteNarrowText(const Tag& tag, const std::string& text) {
+  AppendLeaf(NameOf(tag), kNoAttributes, text);
+}
+
+void COutStream::WriteLeaf(std::string_view name, const Attributes& attributes, const std::string& text) {
+  AppendLeaf(name, attributes, text);
+}
 
 void COutStream::WriteInt(const Tag& tag, std::int32_t value) { WritePlainLeaf(tag, std::to_string(value).c_str()); }
 
@@ -54,19 +74,20 @@ void COutStream::WriteObject(const IPersistObj& object, const Attributes& attrib
 void COutStream::WritePlainLeaf(const Tag& tag, const char* text) {
   Indent();
   Put("<");
-  PutName(tag);
+  bytes_.append(NameOf(tag));
   Put(">");
   bytes_.append(text);
   Put("</");
-  PutName(tag);
+  bytes_.append(NameOf(tag));
   Put(">\r\n");
 }
 
 template <typename Text>
-void COutStream::WriteLeaf(const Tag& tag, const Text& text) {
+void COutStream::AppendLeaf(std::string_view name, const Attributes& attributes, const Text& text) {
   Indent();
   Put("<");
-  PutName(tag);
+  bytes_.append(name);
+  PutAttributes(attributes);
   const std::size_t openEnd = bytes_.size();
   Put(">");
   AppendFileText(bytes_, text);
@@ -77,7 +98,7 @@ void COutStream::WriteLeaf(const Tag& tag, const Text& text) {
     return;
   }
   Put("</");
-  PutName(tag);
+  bytes_.append(name);
   Put(">\r\n");
 }
 

@@ -4,6 +4,7 @@
 // at once and never leaves half of one behind.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/sxp/persist.h"
 
@@ -28,6 +29,11 @@ class COutStream {
   // Opens the element and writes its children one level deeper.
   void OpenTag(const Tag& tag, const Attributes& attributes);
   void CloseTag(const Tag& tag);
+  // The same for an element whose name is no registered tag (a kept element).
+  void OpenTag(std::string_view name, const Attributes& attributes);
+  void CloseTag(std::string_view name);
+  // A leaf of a kept element: its own attributes and its UTF-8 text.
+  void WriteLeaf(std::string_view name, const Attributes& attributes, const std::string& text);
   // Text leaf: UTF-8, escaped; an empty text writes an empty-element tag.
   void WriteText(const Tag& tag, const std::wstring& text);
   void WriteNarrowText(const Tag& tag, const std::string& text);
@@ -41,10 +47,10 @@ class COutStream {
  private:
   // A leaf whose text the writer appends; an empty text makes an empty-element tag.
   template <typename Text>
-  void WriteLeaf(const Tag& tag, const Text& text);
+  void AppendLeaf(std::string_view name, const Attributes& attributes, const Text& text);
   template <std::size_t N>
   void Put(const char (&text)[N]);
-  void PutName(const Tag& tag);
+  void PutAttributes(const Attributes& attributes);
   // A leaf whose text needs no escaping and is never empty (numbers, true and false).
   void WritePlainLeaf(const Tag& tag, const char* text);
 

@@ -23,6 +23,8 @@ int MapExpatError(XML_Error error) {
   return code >= 1 && code <= kLastMappedExpatError ? code + 1 : ParseResult::kOtherXmlError;
 }
 
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -44,6 +46,7 @@ void CParser::Reset() {
   parser_ = nullptr;
   handlers_.clear();
   elements_.clear();
+  kept_.clear();
   depth_ = 0;
 }
 
@@ -127,6 +130,16 @@ void XMLCALL CParser::OnCharacters(void* self, const XML_Char* bytes, int length
   Guarded(self, [&](CParser& parser) { parser.Characters(bytes, length); });
 }
 
+void CParser::KeepElement(KeptElement& into) {
+  const CElement& element = *elements_[depth_ - 1];
+  into.name = element.GetName();
+  into.attributes = element.GetAttributes();
+  into.text.clear();
+  into.children.clear();
+  kept_.assign(1, &into);
+  keptNames_.push_back(into.name);
+}
+
 void CParser::Stop(int reason) {
   stopReason_ = reason;
   XML_StopParser(parser_, XML_FALSE);
@@ -134,12 +147,17 @@ void CParser::Stop(int reason) {
 
 void CParser::StartElement(const char* name, const char** attributes) {
   if (aborted_ || stopReason_ != ParseResult::kOk) return;
-  if (depth_ + skipDepth_ >= kMaxDepth) {
+  if (depth_ + kept_.size() >= kMaxDepth) {
     Stop(ParseResult::kTooDeep);
     return;
   }
-  if (skipDepth_ > 0) {
-    ++skipDepth_;
+  if (!kept_.empty()) {
+    // The parent's list of children grows only while none of them is open, so the pointers
+    // on the stack stay valid.
+    KeptElement& child = kept_.back()->children.emplace_back();
+    child.name = name;
+    for (const char** pair = attributes; pair && pair[0]; pair += 2) child.attributes[pair[0]] = pair[1];
+    kept_.push_back(&child);
     return;
   }
   if (depth_ == elements_.size()) elements_.push_back(std::make_unique<CElement>());
@@ -155,8 +173,11 @@ void CParser::StartElement(const char* name, const char** attributes) {
 
 void CParser::EndElement() {
   if (aborted_ || stopReason_ != ParseResult::kOk) return;
-  if (skipDepth_ > 0) {
-    if (--skipDepth_ == 0) --depth_;
+  if (!kept_.empty()) {
+    KeptElement& ended = *kept_.back();
+    if (!ended.children.empty() && IsBlank(ended.text)) ended.text.clear();
+    kept_.pop_back();
+    if (kept_.empty()) --depth_;
     return;
   }
   CElement& element = *elements_[depth_ - 1];
@@ -171,7 +192,11 @@ void CParser::EndElement() {
 }
 
 void CParser::Characters(const char* bytes, int length) {
-  if (aborted_ || stopReason_ != ParseResult::kOk || skipDepth_ > 0 || depth_ == 0) return;
+  if (aborted_ || stopReason_ != ParseResult::kOk || depth_ == 0) return;
+  if (!kept_.empty()) {
+    kept_.back()->text.append(bytes, static_cast<std::size_t>(length));
+    return;
+  }
   elements_[depth_ - 1]->AppendData(bytes, length);
 }
 

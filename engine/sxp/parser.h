@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/sxp/element.h"
+#include "engine/sxp/kept_element.h"
 #include "engine/sxp/persist.h"
 
 namespace SXP {
@@ -21,9 +22,10 @@ class IParser {
   virtual void PushHandler(IPersistObj& object) = 0;
   // Stops the delivery of elements: the document's root object has been read.
   virtual void Abort() = 0;
-  // Called from BeginElement: the element that has just started is passed over with everything
-  // inside it, so that no handler sees any of it (an element of an unknown kind).
-  virtual void SkipElement() = 0;
+  // Called from BeginElement: the element that has just started is read whole into the given
+  // element (which must live until the parse ends) and no handler sees any of it: an element of
+  // a kind this program does not know, to be written back as it was.
+  virtual void KeepElement(KeptElement& into) = 0;
 };
 
 // Results of ParseFile and Parse.
@@ -57,7 +59,7 @@ class CParser : public IParser {
 
   void PushHandler(IPersistObj& object) override { handlers_.push_back(&object); }
   void Abort() override { aborted_ = true; }
-  void SkipElement() override { skipDepth_ = 1; }
+  void KeepElement(KeptElement& into) override;
 
   // The last error: its text ("No error" after a successful parse), line and column (-1: none).
   const std::string& ErrorText() const { return errorText_; }
@@ -65,6 +67,8 @@ class CParser : public IParser {
   std::int32_t ErrorColumn() const { return errorColumn_; }
   // Whether the root object has been read to the end of its element.
   bool RootEnded() const { return aborted_; }
+  // The names of the elements kept whole, in the order they were read.
+  const std::vector<std::string>& KeptElementNames() const { return keptNames_; }
 
  private:
   template <typename Work>
@@ -90,7 +94,10 @@ class CParser : public IParser {
   bool aborted_ = false;
   // Set when the parse was stopped by this reader: kWrongRootElement or kTooDeep.
   int stopReason_ = ParseResult::kOk;
-  std::uint32_t skipDepth_ = 0;
+  // The kept element being read and its open descendants, innermost last; empty when no element
+  // is being kept.
+  std::vector<KeptElement*> kept_;
+  std::vector<std::string> keptNames_;
   std::int32_t errorLine_ = -1;
   std::int32_t errorColumn_ = -1;
   std::string errorText_;

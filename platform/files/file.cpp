@@ -18,7 +18,6 @@ namespace platform {
 
 namespace {
 
-constexpr DWORD GENERIC_ALL = 0x10000000u;
 constexpr DWORD FILE_READ_DATA = 0x0001;
 constexpr DWORD FILE_WRITE_DATA = 0x0002;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask

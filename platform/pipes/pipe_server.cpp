@@ -15,6 +15,7 @@
 #include "platform/files/file.h"
 #include "platform/files/machine_folder.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/pipes/pipe.h"
@@ -81,8 +82,9 @@ class PipeName {
   PipeName(const PipeName&) = delete;
   PipeName& operator=(const PipeName&) = delete;
 
+  // mode: who may connect, as the name's security attributes allow.
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
-                                         DWORD maxInstances) {
+                                         DWORD maxInstances, mode_t mode) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
     UniqueFd lock = TakeNameLock(socketPath + ".lock");
     if (!lock.Valid()) return nullptr;
@@ -93,7 +95,7 @@ class PipeName {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     if (!listener.Valid() || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(socketPath.c_str(), 0666) != 0 || listen(listener.Get(), SOMAXCONN) != 0) {
+        chmod(socketPath.c_str(), mode) != 0 || listen(listener.Get(), SOMAXCONN) != 0) {
       FailWithErrno();
       unlink(socketPath.c_str());
       return nullptr;
@@ -179,7 +181,7 @@ class PipeInstance : public PipeEnd {
 }  // namespace
 
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
-                        DWORD, const SECURITY_ATTRIBUTES*) {
+                        DWORD, const SECURITY_ATTRIBUTES* securityAttributes) {
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
   if (access == 0 || (openMode & ~kKnownOpenModes) != 0 || (pipeMode & ~kKnownPipeModes) != 0 || maxInstances == 0 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES) {
@@ -205,7 +207,8 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       }
       if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
     } else {
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances);
+      const mode_t mode = GrantsOtherAccounts(securityAttributes) ? 0666 : 0600;
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, mode);
       if (!served) {
         // Another process serves the name: its first instance exists.
         if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {

@@ -77,7 +77,7 @@ Deliveries& TheDeliveries() {
 WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
 
 // Marks the job as printing and returns its port; none when the job is not to be delivered
-// now (gone, paused, still spooling, printing already) or the store fails.
+// now (gone, paused, still spooling, printing already, its printer paused) or the store fails.
 std::optional<std::wstring> Claim(DWORD jobId) {
   std::optional<std::wstring> port;
   SpoolerWrite([&](sqlite3* db) {
@@ -85,7 +85,7 @@ std::optional<std::wstring> Claim(DWORD jobId) {
     const DWORD busy = JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING;
     if (!job || (job->info.Status & busy) != 0) return;
     const auto printer = LoadPrinter(db, job->printerId);
-    if (!printer) return;
+    if (!printer || (printer->info.Status & PRINTER_STATUS_PAUSED) != 0) return;  // held until resumed
     MarkPrinting(db, job->info);
     port = SplitPortList(printer->info.pPortName).front();  // a pool prints on its first port
   });

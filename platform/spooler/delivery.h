@@ -5,7 +5,7 @@
 namespace platform::spooler {
 
 // Starts the job's delivery. A job that is paused, still spooling or printing already, or
-// gone, is left as it is.
+// gone, or whose printer is paused, is left as it is.
 void HandToPort(DWORD jobId);
 
 }  // namespace platform::spooler

@@ -164,6 +164,16 @@ bool CancelJob(sqlite3* db, JOB_INFO_2W& job) {
   return true;
 }
 
+std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId) {
+  const DWORD notWaiting =
+      JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING | JOB_STATUS_ERROR;
+  std::vector<DWORD> waiting;
+  for (const auto& job : PrinterJobs(db, printerId)) {
+    if ((job.info.Status & notWaiting) == 0) waiting.push_back(job.info.JobId);
+  }
+  return waiting;
+}
+
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {
   std::vector<DWORD> deleted;
   for (auto& job : PrinterJobs(db, printerId)) {

@@ -31,6 +31,9 @@ void DeleteJobRow(sqlite3* db, DWORD jobId);
 // Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
 // and goes when its delivery ends. True when the job was deleted.
 bool CancelJob(sqlite3* db, JOB_INFO_2W& job);
+// The jobs of the printer, in queue order, that wait only for their port: spooled, neither
+// paused nor failed nor on their way already.
+std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId);
 // Cancels every job of the printer; returns the ids of those deleted.
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/last_error.h"
+#include "platform/spooler/delivery.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/printer_handle.h"
@@ -78,26 +79,48 @@ BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info) {
 
 BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command) {
   std::vector<DWORD> purged;
+  std::vector<DWORD> released;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
     if (!handle.Grants(PRINTER_ACCESS_ADMINISTER)) Refuse(ERROR_ACCESS_DENIED);
+    PRINTER_INFO_2W changed = record.info;
     if (level == 2) {
       if (info == nullptr) Refuse(ERROR_INVALID_PARAMETER);
-      PRINTER_INFO_2W changed = *info;
+      changed = *info;
       if (!changed.pDevMode) changed.pDevMode = record.info.pDevMode;  // no settings given: keep them
+      changed.Status = record.info.Status;                             // the status changes only by the commands below
       CheckPrinterRecord(db, changed, record.id);
-      UpdatePrinter(db, record.id, changed);
     } else if (level != 0) {
       Refuse(ERROR_INVALID_LEVEL);
     } else if (command == 0) {
       Refuse(ERROR_INVALID_PARAMETER);
     }
-    if (command == PRINTER_CONTROL_PURGE) {
-      purged = CancelPrinterJobs(db, record.id);
-    } else if (command != 0) {
-      Refuse(ERROR_INVALID_PRINTER_COMMAND);
+    switch (command) {
+      case 0:
+        break;
+      case PRINTER_CONTROL_PAUSE:
+        changed.Status |= PRINTER_STATUS_PAUSED;
+        break;
+      case PRINTER_CONTROL_RESUME:
+        changed.Status &= ~PRINTER_STATUS_PAUSED;
+        released = WaitingJobs(db, record.id);
+        break;
+      case PRINTER_CONTROL_PURGE:
+        purged = CancelPrinterJobs(db, record.id);
+        break;
+      case PRINTER_CONTROL_SET_STATUS:
+        // What the printer reports of itself; whether it is paused stays the queue's own.
+        if (level != 0 || info == nullptr) Refuse(ERROR_INVALID_PARAMETER);
+        changed.Status = (info->Status & ~PRINTER_STATUS_PAUSED) | (record.info.Status & PRINTER_STATUS_PAUSED);
+        break;
+      default:
+        Refuse(ERROR_INVALID_PRINTER_COMMAND);
     }
+    UpdatePrinter(db, record.id, changed);
   });
   RemoveSpoolFiles(purged);
+  if (done) {
+    for (const DWORD job : released) HandToPort(job);
+  }
   return done;
 }
 

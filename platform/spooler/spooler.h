@@ -25,9 +25,12 @@ BOOL ClosePrinter(HANDLE printer);
 // flags PRINTER_ENUM_LOCAL: every printer of this machine, in the order they were added.
 BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W>& printers);
 BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info);
-// Level 2 writes the record (name, ports, driver, comment, settings ...), level 0 only runs the
-// command; the command PRINTER_CONTROL_PURGE cancels every job of the printer. A record is
-// refused as AddPrinterW refuses it.
+// Level 2 writes the record (name, ports, driver, comment, settings ...; not the status), level
+// 0 only runs the command. Commands: PRINTER_CONTROL_PAUSE (the printer holds its jobs in the
+// queue), PRINTER_CONTROL_RESUME (held jobs go to the port), PRINTER_CONTROL_PURGE (cancels every
+// job), and PRINTER_CONTROL_SET_STATUS at level 0, which makes the record's Status the status
+// the printer reports (offline, paper out, error ...), its paused bit aside. A record is refused
+// as AddPrinterW refuses it.
 BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command);
 // Returns a handle with PRINTER_ALL_ACCESS, or null: ERROR_INVALID_PRINTER_NAME (1801) for a
 // name that is empty, longer than 220 characters or holds a backslash or comma;

@@ -2,7 +2,9 @@
 // files that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/event.h"
@@ -10,8 +12,11 @@
 #include "config_fixture.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/unknown_action.h"
 #include "engine/config/settings.h"
 #include "engine/sxp/tag.h"
+#include "platform/codepage.h"
+#include "probe_action.h"
 
 namespace {
 
@@ -128,20 +133,96 @@ TEST_F(ConfigFile, MissingPartsKeepTheirDefaults) {
   EXPECT_NE(settings.ports.before.uid, settings.ports.after.uid);
 }
 
-TEST_F(ConfigFile, AnActionOfAnUnknownKindIsSkippedWhole) {
-  WriteBytes(
-      PortWithActions("<Failover><Label>A</Label></Failover>"
-                      "<FromANewerVersion><Label>hijack</Label><Actions><Failover><Label>X</Label></Failover>"
-                      "</Actions><Failover/></FromANewerVersion>"
-                      "<Failover><Label>B</Label></Failover>"));
+// Elements of every kind of action, laid out as the writer lays out a port's actions. Those of
+// kinds this build does not know must come back from a load and a save exactly as they were.
+const std::vector<std::pair<std::string, std::string>> kKindsOfAction = {
+    {"Script",
+     "\t\t\t\t\t<Script>\r\n\t\t\t\t\t\t<Language>VBScript</Language>\r\n"
+     "\t\t\t\t\t\t<Code>If JobInfo.TotalPages &gt; 2 Then\r\n\tx = &quot;a&amp;b&quot;\r\nEnd If</Code>\r\n"
+     "\t\t\t\t\t</Script>\r\n"},
+    {"WriteFileOut",
+     "\t\t\t\t\t<WriteFileOut>\r\n\t\t\t\t\t\t<Path>C:\\Out\\?DY?.pdf</Path>\r\n"
+     "\t\t\t\t\t\t<Append>false</Append>\r\n\t\t\t\t\t</WriteFileOut>\r\n"},
+    {"RePrint", "\t\t\t\t\t<RePrint>\r\n\t\t\t\t\t\t<Printer>Office</Printer>\r\n\t\t\t\t\t</RePrint>\r\n"},
+    {"RunProgram",
+     "\t\t\t\t\t<RunProgram>\r\n\t\t\t\t\t\t<Program>C:\\bin\\tool</Program>\r\n"
+     "\t\t\t\t\t\t<Parameters/>\r\n\t\t\t\t\t\t<Timeout>30</Timeout>\r\n\t\t\t\t\t</RunProgram>\r\n"},
+    {"SendMail",
+     "\t\t\t\t\t<SendMail>\r\n\t\t\t\t\t\t<To>?UN?@example.com</To>\r\n"
+     "\t\t\t\t\t\t<Subject>Print file from ?UN?</Subject>\r\n\t\t\t\t\t</SendMail>\r\n"},
+    {"Accumulate",
+     "\t\t\t\t\t<Accumulate>\r\n\t\t\t\t\t\t<UID>{11111111-2222-3333-4444-555555555555}</UID>\r\n"
+     "\t\t\t\t\t\t<Actions>\r\n\t\t\t\t\t\t\t<Failover>\r\n\t\t\t\t\t\t\t\t<Label>inner</Label>\r\n"
+     "\t\t\t\t\t\t\t</Failover>\r\n\t\t\t\t\t\t</Actions>\r\n\t\t\t\t\t</Accumulate>\r\n"},
+    {"RunAs",
+     "\t\t\t\t\t<RunAs>\r\n\t\t\t\t\t\t<User>print</User>\r\n\t\t\t\t\t\t<Password>0A1B2C</Password>\r\n"
+     "\t\t\t\t\t\t<Actions>\r\n\t\t\t\t\t\t</Actions>\r\n\t\t\t\t\t</RunAs>\r\n"},
+    {"LogMessage",
+     "\t\t\t\t\t<LogMessage>\r\n\t\t\t\t\t\t<Message>Job ?ID? \xC3\xA9</Message>\r\n"
+     "\t\t\t\t\t\t<IsError>true</IsError>\r\n\t\t\t\t\t</LogMessage>\r\n"},
+    {"Conditional",
+     "\t\t\t\t\t<Conditional>\r\n\t\t\t\t\t\t<Expression>?TP? &lt; 3</Expression>\r\n"
+     "\t\t\t\t\t</Conditional>\r\n"},
+    {"ThrowException", "\t\t\t\t\t<ThrowException/>\r\n"},
+    {"Distill",
+     "\t\t\t\t\t<Distill>\r\n\t\t\t\t\t\t<Settings kind=\"a &amp; b\">x</Settings>\r\n"
+     "\t\t\t\t\t</Distill>\r\n"},
+    {"FromANewerVersion",
+     "\t\t\t\t\t<FromANewerVersion>\r\n\t\t\t\t\t\t<FromANewerVersion>\r\n"
+     "\t\t\t\t\t\t\t<Label>nested, same name</Label>\r\n\t\t\t\t\t\t</FromANewerVersion>\r\n"
+     "\t\t\t\t\t\t<Empty/>\r\n\t\t\t\t\t</FromANewerVersion>\r\n"},
+};
+
+TEST_F(ConfigFile, ActionsOfUnknownKindsAreKeptInPlaceAndWrittenBackAsTheyWere) {
+  std::string actions;
+  for (const auto& kind : kKindsOfAction) actions += kind.second;
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Settings>\r\n\t<Ports>\r\n\t\t<Port>\r\n"
+      "\t\t\t<DriverName/>\r\n\t\t\t<ActionList>\r\n\t\t\t\t<Label>P1</Label>\r\n"
+      "\t\t\t\t<EnableLoadBalancing>false</EnableLoadBalancing>\r\n"
+      "\t\t\t\t<UID>{77777777-7777-7777-7777-777777777777}</UID>\r\n\t\t\t\t<Actions>\r\n";
+  const std::string tail = "\t\t\t\t</Actions>\r\n\t\t\t</ActionList>\r\n\t\t</Port>\r\n\t</Ports>\r\n</Settings>\r\n";
+  WriteBytes(head + actions + tail);
+
   Settings settings;
   settings.Load();
   ASSERT_EQ(1u, settings.ports.portList.size());
-  const auto& list = settings.ports.portList[0]->list;
-  EXPECT_EQ(L"P1", list.label);
-  ASSERT_EQ(2u, list.actions.Count());
-  EXPECT_EQ(L"A", list.actions.At(0)->GetDescription());
-  EXPECT_EQ(L"B", list.actions.At(1)->GetDescription());
+  const Actions& read = settings.ports.portList[0]->list.actions;
+  ASSERT_EQ(kKindsOfAction.size(), read.Count());
+  EXPECT_FALSE(settings.unknownActionKinds.empty());
+  for (std::size_t i = 0; i < read.Count(); ++i) {
+    const auto unknown = std::dynamic_pointer_cast<UnknownAction>(read.At(i));
+    if (!unknown) continue;
+    EXPECT_EQ(platform::Utf8ToWide(kKindsOfAction[i].first), unknown->GetName());
+    EXPECT_FALSE(unknown->IsAvailable());
+    EXPECT_THROW(unknown->Edit(nullptr, EditContext{}), Exception);
+  }
+
+  settings.Save();
+  const std::string saved = ReadBytes();
+  for (const auto& kind : settings.unknownActionKinds) {
+    const auto found = std::find_if(kKindsOfAction.begin(), kKindsOfAction.end(),
+                                    [&](const auto& known) { return known.first == kind; });
+    ASSERT_NE(kKindsOfAction.end(), found) << kind;
+    EXPECT_NE(std::string::npos, saved.find(found->second)) << kind << "\n" << saved;
+  }
+  // Every kind, known or not, is still at its place.
+  std::size_t at = 0;
+  for (const auto& kind : kKindsOfAction) {
+    at = saved.find("\t\t\t\t\t<" + kind.first, at);
+    ASSERT_NE(std::string::npos, at) << kind.first << " is missing or out of place\n" << saved;
+  }
+}
+
+TEST_F(ConfigFile, AnUnknownActionNeverRunsAndFailoverPassesOverIt) {
+  WriteBytes(PortWithActions("<Failover><Actions><FromANewerVersion/></Actions></Failover><FromANewerVersion/>"));
+  Settings settings;
+  settings.Load();
+  EXPECT_EQ((std::vector<std::string>{"FromANewerVersion", "FromANewerVersion"}), settings.unknownActionKinds);
+  JobPtr job = NewJob();
+  settings.ports.portList[0]->list.Run(job, true);
+  EXPECT_TRUE(job->GetFailed());
+  EXPECT_EQ(L"All actions unavailable or failed in Failover action.", job->GetExceptionDescription());
 }
 
 // The shape of a list of actions: each child's element name, with its children in brackets.

@@ -28,12 +28,13 @@ const Tag kNameTag("SxpTestName");
 const Tag kCountTag("SxpTestCount");
 const Tag kFlagTag("SxpTestFlag");
 
-// A tree of nodes with one leaf of each kind; elements named "Unknown" are skipped whole.
+// A tree of nodes with one leaf of each kind; elements named "Unknown" are kept whole.
 struct Node : SXP::IPersistObj {
   std::wstring name;
   std::int32_t count = 0;
   bool flag = false;
   std::vector<std::unique_ptr<Node>> children;
+  std::vector<std::unique_ptr<SXP::KeptElement>> kept;
 
   const Tag& GetClassTag() const override { return kNodeTag; }
   void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override {
@@ -49,7 +50,8 @@ struct Node : SXP::IPersistObj {
       children.push_back(std::make_unique<Node>());
       parser.PushHandler(*children.back());
     } else if (element.IsNamed("Unknown")) {
-      parser.SkipElement();
+      kept.push_back(std::make_unique<SXP::KeptElement>());
+      parser.KeepElement(*kept.back());
     }
   }
   void EndElement(SXP::IParser&, SXP::IElement& element) override {
@@ -244,9 +246,9 @@ TEST_F(SxpFile, NestedHandlersOfOneTagPopInnermostFirst) {
   EXPECT_EQ(L"second", doc.children[1]->name);
 }
 
-TEST_F(SxpFile, ASkippedElementTakesItsWholeSubtreeAndNothingElse) {
+TEST_F(SxpFile, AKeptElementTakesItsWholeSubtreeAndNothingElse) {
   Doc doc;
-  // Inside the skipped element: a node, a leaf of the owner and a close tag of the owner's own
+  // Inside the kept element: a node, a leaf of the owner and a close tag of the owner's own
   // name; none of them may reach the owner.
   ASSERT_EQ(0, Read("<SxpTestDoc><SxpTestNode><SxpTestName>kept</SxpTestName>"
                     "<Unknown><SxpTestNode><SxpTestName>lost</SxpTestName></SxpTestNode>"
@@ -257,6 +259,29 @@ TEST_F(SxpFile, ASkippedElementTakesItsWholeSubtreeAndNothingElse) {
   EXPECT_EQ(L"kept", doc.children[0]->name);
   EXPECT_EQ(7, doc.children[0]->count);
   EXPECT_EQ(1u, doc.children[0]->children.size());
+
+  ASSERT_EQ(1u, doc.children[0]->kept.size());
+  SXP::COutStream stream;
+  doc.children[0]->kept[0]->Write(stream);
+  EXPECT_EQ(
+      "<Unknown>\r\n\t<SxpTestNode>\r\n\t\t<SxpTestName>lost</SxpTestName>\r\n\t</SxpTestNode>\r\n"
+      "\t<SxpTestName>hijack</SxpTestName>\r\n\t<Unknown/>\r\n</Unknown>\r\n",
+      stream.Bytes());
+}
+
+TEST_F(SxpFile, AKeptElementKeepsItsAttributesTextAndReferences) {
+  Doc doc;
+  ASSERT_EQ(0, Read("<SxpTestDoc><SxpTestNode><Unknown b=\"2\" a=\"&lt;1&gt;\">\n  <Leaf x=\"&quot;\">a &amp; b\r\nc"
+                    "</Leaf>\n  <Blank>  </Blank>\n</Unknown></SxpTestNode></SxpTestDoc>",
+                    doc));
+  ASSERT_EQ(1u, doc.children[0]->kept.size());
+  SXP::COutStream stream;
+  doc.children[0]->kept[0]->Write(stream);
+  // Blank text between elements is layout; a leaf's text, blanks included, is content.
+  EXPECT_EQ(
+      "<Unknown a=\"&lt;1&gt;\" b=\"2\">\r\n\t<Leaf x=\"&quot;\">a &amp; b\r\nc</Leaf>\r\n\t<Blank>  </Blank>\r\n"
+      "</Unknown>\r\n",
+      stream.Bytes());
 }
 
 TEST_F(SxpFile, AnUnregisteredElementDeliversItsChildrenToTheSameHandler) {

@@ -72,6 +72,30 @@ TEST_F(SpoolerDeliveryTest, PausedJobWaitsForItsResume) {
   ClosePrinter(printer);
 }
 
+// A paused printer keeps every job in its queue; its resume sends the held ones to the port,
+// but not a job that is paused itself.
+TEST_F(SpoolerDeliveryTest, PausedPrinterHoldsItsJobsUntilResumed) {
+  AddPrinter(L"Held");
+  const HANDLE printer = Open(L"Held", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const DWORD first = Print(L"Held", "one");
+  const DWORD second = StartJob(printer, "two");
+  ASSERT_TRUE(SetJobW(printer, second, 0, nullptr, JOB_CONTROL_PAUSE));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  const DWORD third = Print(L"Held", "three");
+  WaitForJobDeliveries();
+  EXPECT_EQ(Jobs(L"Held").size(), 3u);
+
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(first) + ".prn"), "one");
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(third) + ".prn"), "three");
+  const auto left = Jobs(L"Held");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].JobId, second);
+  ClosePrinter(printer);
+}
+
 TEST_F(SpoolerDeliveryTest, UnservedPipeKeepsTheJobWithAnError) {
   AddPort(kPipePort);
   AddPrinter(L"Virtual", kPipePort);

@@ -116,6 +116,45 @@ TEST_F(SpoolerPrinterTest, SetPrinterRenamesAndMovesWhileTheHandleStaysValid) {
   ClosePrinter(printer);
 }
 
+// The status changes only by the commands: what the printer reports by SET_STATUS, the paused
+// bit by pause and resume; a level-2 record (as a rename writes) leaves both as they are.
+TEST_F(SpoolerPrinterTest, StatusChangesOnlyByItsCommands) {
+  AddPrinter(L"Laser");
+  const HANDLE printer = Open(L"Laser", PRINTER_ALL_ACCESS);
+  const auto status = [&] {
+    PRINTER_INFO_2W info;
+    EXPECT_TRUE(GetPrinterW(printer, info));
+    return info.Status;
+  };
+  PRINTER_INFO_2W reported;
+  reported.Status = PRINTER_STATUS_OFFLINE | PRINTER_STATUS_PAUSED;
+  ASSERT_TRUE(SetPrinterW(printer, 0, &reported, PRINTER_CONTROL_SET_STATUS)) << GetLastError();
+  EXPECT_EQ(status(), PRINTER_STATUS_OFFLINE);
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(status(), PRINTER_STATUS_OFFLINE | PRINTER_STATUS_PAUSED);
+
+  PRINTER_INFO_2W record;
+  ASSERT_TRUE(GetPrinterW(printer, record));
+  record.pComment = L"second floor";
+  record.Status = 0;
+  ASSERT_TRUE(SetPrinterW(printer, 2, &record, 0));
+  EXPECT_EQ(status(), PRINTER_STATUS_OFFLINE | PRINTER_STATUS_PAUSED);
+
+  reported.Status = PRINTER_STATUS_PAPER_OUT;
+  ASSERT_TRUE(SetPrinterW(printer, 0, &reported, PRINTER_CONTROL_SET_STATUS));
+  EXPECT_EQ(status(), PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_PAUSED);
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_RESUME));
+  EXPECT_EQ(status(), PRINTER_STATUS_PAPER_OUT);
+
+  EXPECT_FALSE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_SET_STATUS));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  const HANDLE user = Open(L"Laser");
+  EXPECT_FALSE(SetPrinterW(user, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(user);
+  ClosePrinter(printer);
+}
+
 TEST_F(SpoolerPrinterTest, PrinterWithJobsIsDeletedOnlyAfterThePurge) {
   AddPrinter(L"Busy");
   const HANDLE user = Open(L"Busy");

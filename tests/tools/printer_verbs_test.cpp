@@ -19,9 +19,9 @@ namespace {
 
 const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\V";
 constexpr const char* kDefaultPrinters =
-    "Name\tPort\tDriver\tJobs\n"
-    "Office\tOFFICE:\tVelloran PostScript\t0\n"
-    "Drafts\tDRAFTS:\tVelloran Text\t0\n";
+    "Name\tPort\tDriver\tJobs\tStatus\n"
+    "Office\tOFFICE:\tVelloran PostScript\t0\tready\n"
+    "Drafts\tDRAFTS:\tVelloran Text\t0\tready\n";
 constexpr const char* kDefaultPorts =
     "Name\tMonitor\n"
     "FILE:\tLocal Monitor\n"
@@ -74,6 +74,7 @@ TEST_F(PrinterVerbsTest, InitInstallsDefaultDriversPortsAndPrintersOnce) {
             "Velloran Fax\t3\t\n");
   EXPECT_EQ(Tool({"ports"}).out, kDefaultPorts);
   EXPECT_EQ(Tool({"printers"}).out, kDefaultPrinters);
+  EXPECT_EQ(Tool({"default-printer"}).out, "Office\n");
 
   // The shipped driver list file describes exactly the installed drivers, one of each kind.
   const std::string tool = VELLORAN_MACHINE_TOOL;
@@ -100,7 +101,8 @@ TEST_F(PrinterVerbsTest, InitInstallsDefaultDriversPortsAndPrintersOnce) {
   ASSERT_EQ(Tool({"delete-printer", "Drafts"}).exitCode, 0);
   const ProgramRun again = Tool({"init"});
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(Tool({"printers"}).out, "Name\tPort\tDriver\tJobs\nOffice\tOFFICE:\tVelloran PostScript\t0\n");
+  EXPECT_EQ(Tool({"printers"}).out,
+            "Name\tPort\tDriver\tJobs\tStatus\nOffice\tOFFICE:\tVelloran PostScript\t0\tready\n");
 }
 
 TEST_F(PrinterVerbsTest, PrintSendsTheFileToThePrintersPort) {
@@ -182,6 +184,27 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
             std::string::npos);
 }
 
+// A paused printer keeps what is printed in its queue until it is resumed; the status that a
+// printer reports is shown and set beside it.
+TEST_F(PrinterVerbsTest, PausedPrinterHoldsItsJobsUntilResumed) {
+  ASSERT_EQ(Tool({"pause", "Office"}).exitCode, 0);
+  const ProgramRun print = Tool({"print", "Office", WriteInput("held")});
+  ASSERT_EQ(print.exitCode, 0) << print.err;
+  EXPECT_EQ(print.out, "job 1 waits in the queue of Office until the printer is resumed (4 bytes)\n");
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A/1.prn")));
+  EXPECT_NE(Tool({"jobs", "Office"}).out.find("	queued\n"), std::string::npos);
+  ASSERT_EQ(Tool({"printer-status", "Office", "offline", "paper-out"}).exitCode, 0);
+  EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paused,paper-out,offline\n");
+  EXPECT_NE(Tool({"printers"}).out.find("\t1\tpaused,paper-out,offline\n"), std::string::npos);
+
+  const ProgramRun resume = Tool({"resume", "Office"});
+  ASSERT_EQ(resume.exitCode, 0) << resume.err;
+  EXPECT_EQ(Slurp(machine_.Path("ports/OFFICE%3A/1.prn")), "held");
+  EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paper-out,offline\n");
+  ASSERT_EQ(Tool({"printer-status", "Office", "ready"}).exitCode, 0);
+  EXPECT_EQ(Tool({"printer-status", "Office"}).out, "ready\n");
+}
+
 // A file that fails while it is read leaves no job, and its port gets nothing.
 TEST_F(PrinterVerbsTest, FailedPrintLeavesNoJob) {
   const std::string folder = machine_.Path("a-folder");
@@ -205,6 +228,10 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
   const std::string printUsage =
       "usage: velloran-machine print PRINTER FILE [--document NAME] [--user NAME] [--machine NAME] "
       "[--datatype RAW|XPS_PASS] [--pages N] [--copies N] [--color] [--duplex 1|2|3] [--orientation 1|2]";
+  const std::string kStatusWords =
+      "paused error pending-deletion paper-jam paper-out manual-feed paper-problem offline io-active busy printing "
+      "output-bin-full not-available waiting processing initializing warming-up toner-low no-toner page-punt "
+      "user-intervention out-of-memory door-open server-unknown power-save";
   const Step steps[] = {
       {{"add-port", "LABELS:"}, 0, ""},
       {{"add-port", "labels:"}, 1, "the port labels: exists already"},
@@ -253,6 +280,22 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
       {{"print", "Office", missing}, 1, "cannot read " + missing},
       {{"jobs"}, 2, "usage: velloran-machine jobs PRINTER"},
       {{"printers", "Office"}, 2, "usage: velloran-machine printers"},
+      {{"default-printer", "Drafts"}, 0, ""},
+      {{"default-printer", "Missing"},
+       1,
+       "cannot make Missing the default printer: The printer name is invalid. (1801)"},
+      {{"default-printer", "Drafts", "Office"}, 2, "usage: velloran-machine default-printer [NAME]"},
+      {{"pause", "Missing"}, 1, "cannot open the printer Missing: The printer name is invalid. (1801)"},
+      {{"resume"}, 2, "usage: velloran-machine resume PRINTER"},
+      {{"printer-status"}, 2, "usage: velloran-machine printer-status PRINTER [ready | STATUS...]"},
+      {{"printer-status", "Office", "paused"},
+       2,
+       "not a status a printer reports: paused (ready, or any of: " + kStatusWords +
+           " but paused; pause and resume hold the queue)"},
+      {{"printer-status", "Office", "offline", "sleepy"},
+       2,
+       "not a status a printer reports: sleepy (ready, or any of: " + kStatusWords +
+           " but paused; pause and resume hold the queue)"},
   };
   for (const Step& step : steps) {
     std::string words;
@@ -266,6 +309,7 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
   EXPECT_NE(Tool({"drivers"}).out.find("\nLabel Driver\t3\tLABEL.PPD, LABEL.DLL\n"), std::string::npos);
   EXPECT_EQ(Tool({"ports"}).out, kDefaultPorts);
   EXPECT_EQ(Tool({"printers"}).out, kDefaultPrinters);
+  EXPECT_EQ(Tool({"default-printer"}).out, "Drafts\n");
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A")));
 }
 

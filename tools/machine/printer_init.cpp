@@ -1,11 +1,12 @@
 // The init step of the spooler: the port "FILE:", the machine's default printer drivers (those
 // that the shipped drivers.json describes) and two ordinary printers, each on a file port of
-// its own.
+// its own; the first is the machine's default printer.
 #include <string>
 #include <vector>
 
-#include "platform/spooler/records.h"
+#include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/printer_errors.h"
 #include "tools/machine/printer_setup.h"
 
 namespace machine_tool {
@@ -44,6 +45,7 @@ void InstallSpooler(const InitOptions&) {
     AddLocalPort(printer.port);
     AddPrinter(printer.name, printer.port, printer.driver);
   }
+  if (!platform::SetDefaultPrinterW(kDefaultPrinters[0].name)) SpoolerFailure("cannot set the default printer");
 }
 
 const InitStep spoolerStep(30, "print spooler", InstallSpooler);

@@ -9,6 +9,7 @@
 #include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
+#include "tools/machine/printer_status_words.h"
 
 namespace machine_tool {
 
@@ -21,10 +22,10 @@ int Printers(const std::vector<std::string>& args) {
   RequireMachine();
   std::vector<platform::PRINTER_INFO_2W> printers;
   if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) SpoolerFailure("cannot list printers");
-  std::printf("Name\tPort\tDriver\tJobs\n");
+  std::printf("Name\tPort\tDriver\tJobs\tStatus\n");
   for (const auto& printer : printers) {
-    std::printf("%s\t%s\t%s\t%u\n", WideToUtf8(printer.pPrinterName).c_str(), WideToUtf8(printer.pPortName).c_str(),
-                WideToUtf8(printer.pDriverName).c_str(), printer.cJobs);
+    std::printf("%s\t%s\t%s\t%u\t%s\n", WideToUtf8(printer.pPrinterName).c_str(), WideToUtf8(printer.pPortName).c_str(),
+                WideToUtf8(printer.pDriverName).c_str(), printer.cJobs, PrinterStatusText(printer.Status).c_str());
   }
   return 0;
 }

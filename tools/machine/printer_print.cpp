@@ -99,6 +99,14 @@ int Print(const std::vector<std::string>& args) {
 
   platform::JOB_INFO_2W job;
   if (platform::GetJobW(printer.Get(), document.Job(), job)) {
+    platform::PRINTER_INFO_2W info;
+    const bool held = (job.Status & platform::JOB_STATUS_ERROR) == 0 && platform::GetPrinterW(printer.Get(), info) &&
+                      (info.Status & platform::PRINTER_STATUS_PAUSED) != 0;
+    if (held) {
+      std::printf("job %u waits in the queue of %s until the printer is resumed (%llu bytes)\n", document.Job(),
+                  request.printer.c_str(), static_cast<unsigned long long>(size));
+      return 0;
+    }
     const std::string reason = job.pStatus.empty() ? std::string() : ": " + platform::WideToUtf8(job.pStatus);
     throw ToolError{"job " + std::to_string(document.Job()) + " stays in the queue of " + request.printer + reason};
   }
@@ -110,7 +118,8 @@ int Print(const std::vector<std::string>& args) {
 const Verb printVerb("print",
                      "print PRINTER FILE [--document NAME] [--user NAME] [--machine NAME] [--datatype RAW|XPS_PASS]\n"
                      "        [--pages N] [--copies N] [--color] [--duplex 1|2|3] [--orientation 1|2]\n"
-                     "                           print a file unchanged and wait until its port has it",
+                     "                           print a file unchanged and wait until its port has it (or its\n"
+                     "                           paused printer holds it)",
                      Print);
 
 }  // namespace
