@@ -27,8 +27,7 @@ std::wstring MachineWindowsPath(const std::string& relative) {
 void MakeProductKey(const InitOptions&) {
   SetRegistryString(L"ConfigFile", MachineWindowsPath("config.xml"));
   SetRegistryString(L"LogFile", MachineWindowsPath("vllog.txt"));
-  // The raw folder holds the data of the jobs the service takes in, which only administrators
-  // may read.
+  // The raw folder holds the data of the jobs the service takes in: administrators only.
   if (!platform::MakeFolder(platform::MachinePath("raw"), 0700))
     throw ToolError{"cannot make the folder " + platform::MachinePath("raw") + ": " + LastErrorText()};
   SetRegistryString(L"RawFolder", MachineWindowsPath("raw"));
