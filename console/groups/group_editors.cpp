@@ -2,38 +2,20 @@
 
 #include <wx/textctrl.h>
 
-#include <memory>
-
-#include "base/exception.h"
 #include "console/actions/actions_box.h"
+#include "console/actions/kind_editor.h"
 #include "console/groups/action_list_dialog.h"
 #include "console/groups/failover_dialog.h"
 #include "console/groups/group_dialog_parts.h"
 #include "console/groups/load_balance_dialog.h"
+#include "console/groups/run_as_dialog_controller.h"
 #include "engine/actions/action_editor.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
 
 namespace {
-
-// An editor of one kind, installed under that kind's element name.
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-class GroupEditor : public IActionEditor {
- public:
-  bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
-    auto* group = dynamic_cast<Kind*>(&action);
-    if (group == nullptr) {
-      throw Exception(L"The editor of a group was given an action of another kind", 27, L"group_editors.cpp");
-    }
-    return EditKind(*group, parent, context);
-  }
-};
-
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-void Install() {
-  InstallActionEditor(Kind().GetClassTag(), std::make_shared<GroupEditor<Kind, EditKind>>());
-}
 
 bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& context) {
   ActionListDialog dialog(parent, group_dialog::kDialogId, L"Actions", wxDefaultPosition, group_dialog::kSize,
@@ -76,10 +58,30 @@ bool EditFailOver(FailOver& group, wxWindow* parent, const EditContext& context)
   return true;
 }
 
+bool EditRunAs(RunAs& group, wxWindow* parent, const EditContext& context) {
+  // The children run as another account, so their editors check nothing against this one.
+  EditContext childContext = context;
+  childContext.skipLocalChecks = true;
+  RunAsDialogController controller(parent);
+  RunAsDialog& dialog = controller.GetDialog();
+  dialog.actionsBox->SetEditContext(childContext);
+  dialog.actionsBox->SetActions(group.actions);
+  dialog.account = group.account;
+  dialog.domain = group.domain;
+  dialog.password = group.password;
+  if (controller.ShowModal() != wxID_OK) return false;
+  group.actions.children = dialog.actionsBox->GetActions().children;
+  group.account = dialog.account;
+  group.domain = dialog.domain;
+  group.password = dialog.password;
+  return true;
+}
+
 }  // namespace
 
 void InstallGroupActionEditors() {
-  Install<ActionList, EditActionList>();
-  Install<LoadBalancing, EditLoadBalancing>();
-  Install<FailOver, EditFailOver>();
+  InstallKindEditor<ActionList, EditActionList>();
+  InstallKindEditor<LoadBalancing, EditLoadBalancing>();
+  InstallKindEditor<FailOver, EditFailOver>();
+  InstallKindEditor<RunAs, EditRunAs>();
 }

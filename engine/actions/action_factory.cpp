@@ -6,6 +6,8 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -28,6 +30,8 @@ const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
+    {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},
 };
 
 std::mutex addedKindsLock;
