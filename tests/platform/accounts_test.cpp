@@ -21,6 +21,7 @@
 #include "platform/handle.h"
 #include "platform/last_error.h"
 #include "platform/services/process.h"
+#include "platform/unique_fd.h"
 #include "support/temp_machine.h"
 #include "support/throwaway_account.h"
 
@@ -154,9 +155,7 @@ TEST_F(AccountsTest, OnlyTheImpersonatingThreadActsAsTheAccountUntilItReverts) {
     EXPECT_EQ(ThreadStatus(), processIds);
     EXPECT_FALSE(OpenThreadToken(&current));
     EXPECT_EQ(GetLastError(), ERROR_NO_TOKEN);
-    const int fd = open(rootFile.c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    close(fd);
+    EXPECT_TRUE(UniqueFd(open(rootFile.c_str(), O_RDONLY)).Valid());
   });
   impersonating.get_future().wait();
   EXPECT_EQ(ThreadStatus(), processIds);  // the process's own threads are untouched meanwhile

@@ -8,6 +8,7 @@
 #include "base/ntservice.h"
 #include "base/smarthandle.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "platform/services/service.h"
 #include "platform/shell/module.h"
 #include "tools/machine/init_step.h"
@@ -19,11 +20,13 @@ namespace {
 
 constexpr const char* kServiceProgram = "velloran-service";
 
+// The tool's own program as the platform names it, then as this system does: the service
+// table runs programs by their system paths.
 std::string ToolFolder() {
-  const std::string tool = platform::RunningProgramPath();
-  if (tool.empty()) {
+  std::wstring windowsPath;
+  std::string tool;
+  if (platform::GetModuleFileNameW(nullptr, windowsPath) == 0 || !platform::MapPath(windowsPath, tool))
     throw ToolError{"cannot find this tool's own program: " + LastErrorText()};
-  }
   return tool.substr(0, tool.rfind('/'));
 }
 
