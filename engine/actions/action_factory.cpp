@@ -6,6 +6,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -28,6 +29,7 @@ const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
+    {Tag("RunAs"), &Make<RunAs>},
 };
 
 std::mutex addedKindsLock;

@@ -9,10 +9,15 @@
 #include "base/registry.h"
 #include "engine_fixture.h"
 #include "support/whole_file.h"
+#include "platform/crypto/machine_key.h"
 
 class ConfigTest : public EngineTest {
  protected:
-  ConfigTest() { SetRegistryString(L"ConfigFile", WindowsPath("config.xml")); }
+  // The machine's key protects the passwords of the configuration, as on a machine that init made.
+  ConfigTest() {
+    SetRegistryString(L"ConfigFile", WindowsPath("config.xml"));
+    EXPECT_TRUE(platform::MakeMachineKey());
+  }
 
   void WriteBytes(const std::string& bytes, const std::string& name = "config.xml") const {
     std::ofstream(machine_.Path(name), std::ios::binary) << bytes;
