@@ -18,6 +18,7 @@
 #include "engine/actions/runas.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"group_editors.cpp";
 
 // An editor of one kind, installed under that kind's element name.
 template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
@@ -26,7 +27,7 @@ class GroupEditor : public IActionEditor {
   bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
     auto* group = dynamic_cast<Kind*>(&action);
     if (group == nullptr) {
-      throw Exception(L"The editor of a group was given an action of another kind", 27, L"group_editors.cpp");
+      throw Exception(L"The editor of a group was given an action of another kind", 27, kSource);
     }
     return EditKind(*group, parent, context);
   }
