@@ -8,6 +8,7 @@
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -58,7 +59,7 @@ Actions BuildActionCatalogue() {
   catalogue.Add(std::make_shared<ActionList>());
   catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
-  catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
+  catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
   catalogue.Add(std::make_shared<RunAs>());
   catalogue.Add(Unbuilt("LogMessage", L"Log Message", L"Write a message or error to the log", L"logmessage"));

@@ -9,6 +9,7 @@
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
 #include "console/groups/group_editors.h"
+#include "console/mail/send_mail_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -26,6 +27,7 @@ bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
   InstallGroupActionEditors();
+  InstallSendMailEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

@@ -1,12 +1,11 @@
 #include "console/groups/group_dialog_parts.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "console/actions/actions_box.h"
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 
 namespace group_dialog {
 
@@ -47,11 +46,7 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
 }
 
 void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  top.Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_OK, L"&OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new HelpButton(&dialog, kHelpButtonId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  AddDialogButtons(dialog, top, kHelpButtonId, helpContext, false);
 }
 
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent) {

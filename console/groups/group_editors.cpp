@@ -2,10 +2,8 @@
 
 #include <wx/textctrl.h>
 
-#include <memory>
-
-#include "base/exception.h"
 #include "console/actions/actions_box.h"
+#include "console/actions/kind_editor.h"
 #include "console/groups/action_list_dialog.h"
 #include "console/groups/failover_dialog.h"
 #include "console/groups/group_dialog_parts.h"
@@ -18,25 +16,6 @@
 #include "engine/actions/runas.h"
 
 namespace {
-constexpr wchar_t kSource[] = L"group_editors.cpp";
-
-// An editor of one kind, installed under that kind's element name.
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-class GroupEditor : public IActionEditor {
- public:
-  bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
-    auto* group = dynamic_cast<Kind*>(&action);
-    if (group == nullptr) {
-      throw Exception(L"The editor of a group was given an action of another kind", 27, kSource);
-    }
-    return EditKind(*group, parent, context);
-  }
-};
-
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-void Install() {
-  InstallActionEditor(Kind().GetClassTag(), std::make_shared<GroupEditor<Kind, EditKind>>());
-}
 
 bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& context) {
   ActionListDialog dialog(parent, group_dialog::kDialogId, L"Actions", wxDefaultPosition, group_dialog::kSize,
@@ -101,8 +80,8 @@ bool EditRunAs(RunAs& group, wxWindow* parent, const EditContext& context) {
 }  // namespace
 
 void InstallGroupActionEditors() {
-  Install<ActionList, EditActionList>();
-  Install<LoadBalancing, EditLoadBalancing>();
-  Install<FailOver, EditFailOver>();
-  Install<RunAs, EditRunAs>();
+  InstallKindEditor<ActionList, EditActionList>();
+  InstallKindEditor<LoadBalancing, EditLoadBalancing>();
+  InstallKindEditor<FailOver, EditFailOver>();
+  InstallKindEditor<RunAs, EditRunAs>();
 }

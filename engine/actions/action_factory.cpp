@@ -7,6 +7,7 @@
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -30,6 +31,7 @@ const ActionKind kKinds[] = {
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
     {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},
 };
 
 std::mutex addedKindsLock;
