@@ -12,6 +12,7 @@
 #include "engine/sxp/tag.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"action_catalogue.cpp";
 
 // A kind of action that this version does not have: a catalogue row that can never join a
 // list, so it is never run or written.
@@ -33,7 +34,7 @@ class UnbuiltAction : public IActionObject {
 
  private:
   [[noreturn]] void Refuse() const {
-    throw Exception((name_ + L" actions are not available in this version").c_str(), 31, L"action_catalogue.cpp");
+    throw Exception((name_ + L" actions are not available in this version").c_str(), 31, kSource);
   }
 
   Tag tag_;

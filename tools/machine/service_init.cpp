@@ -14,6 +14,10 @@
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"service_init.cpp";
+}  // namespace
+
 namespace machine_tool {
 
 namespace {
@@ -51,12 +55,12 @@ std::wstring CommandLineOf(const std::string& program) {
 void RegisterRoutingService(const InitOptions&) {
   const std::wstring commandLine = CommandLineOf(FindServiceProgram());
   SmartHandle manager(platform::OpenSCManagerW(nullptr, nullptr, platform::SC_MANAGER_ALL_ACCESS));
-  if (manager.IsInvalid()) throw Win32Exception(31, L"service_init.cpp");
+  if (manager.IsInvalid()) throw Win32Exception(31, kSource);
   const platform::SC_HANDLE service =
       platform::CreateServiceW(manager.Get(), kRoutingServiceName, kRoutingServiceName, platform::SERVICE_ALL_ACCESS,
                                platform::SERVICE_WIN32_OWN_PROCESS, platform::SERVICE_DEMAND_START,
                                platform::SERVICE_ERROR_NORMAL, commandLine, L"LocalSystem", nullptr);
-  if (service == nullptr) throw Win32Exception(37, L"service_init.cpp");
+  if (service == nullptr) throw Win32Exception(37, kSource);
   platform::CloseServiceHandle(service);
 }
 
