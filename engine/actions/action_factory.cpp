@@ -3,6 +3,9 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -22,9 +25,9 @@ struct ActionKind {
 // Every kind of action by its element name. A kind joins this table when its class is built;
 // a name not in it is kept whole on reading (UnknownAction).
 const ActionKind kKinds[] = {
-    {Tag("ActionList"), &Make<ActionList>},
-    {Tag("LoadBalancing"), &Make<LoadBalancing>},
-    {Tag("Failover"), &Make<FailOver>},
+    {Tag("ActionList"), &Make<ActionList>}, {Tag("LoadBalancing"), &Make<LoadBalancing>},
+    {Tag("Failover"), &Make<FailOver>},     {Tag("WriteFileOut"), &Make<WriteFileOut>},
+    {Tag("RePrint"), &Make<RePrint>},       {Tag("RunProgram"), &Make<RunProgram>},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ class FileObject : public IoObject {
   BOOL Flush() override;
 
   int Fd() const { return fd_; }
+  int StandardHandleFd() const override { return fd_; }
 
  private:
   int fd_;

@@ -12,8 +12,7 @@
 #include <sstream>
 
 #include "platform/last_error.h"
-
-extern char** environ;
+#include "platform/services/launch.h"
 
 namespace platform {
 
@@ -61,43 +60,13 @@ std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
   return program;
 }
 
-// Everything the new process needs is made before the fork: between fork and exec only calls
-// that are safe in a child of a threaded process run.
-struct Launch {
-  std::vector<std::string> arguments;
-  std::vector<std::string> environment;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-};
-
-Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vector<std::string>& additions) {
-  Launch launch;
-  launch.arguments = arguments;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string current(*entry);
-    const std::string name = current.substr(0, current.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& addition : additions) replaced = replaced || addition.rfind(name, 0) == 0;
-    if (!replaced) launch.environment.push_back(current);
-  }
-  launch.environment.insert(launch.environment.end(), additions.begin(), additions.end());
-  for (auto& argument : launch.arguments) launch.argv.push_back(argument.data());
-  launch.argv.push_back(nullptr);
-  for (auto& entry : launch.environment) launch.envp.push_back(entry.data());
-  launch.envp.push_back(nullptr);
-  return launch;
-}
-
-[[noreturn]] void RunDetachedChild(const Launch& launch, const std::string& folder, int report) {
+[[noreturn]] void RunDetachedChild(const launch::Launch& launch, const std::string& folder, int report) {
   setsid();
   const pid_t program = _Fork();                 // no fork handlers: they are not safe in this child
   if (program != 0) _exit(program < 0 ? 1 : 0);  // the middle process ends at once
   const pid_t self = getpid();
   (void)!write(report, &self, sizeof self);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) std::signal(signal, SIG_DFL);
+  launch::ResetSignals();
   const int null = open("/dev/null", O_RDWR);
   if (null >= 0) {
     dup2(null, 0);
@@ -105,7 +74,7 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
     dup2(null, 2);
   }
   int err = 0;
-  if (chdir(folder.c_str()) != 0) {
+  if (!launch::TakeOnEffectiveAccount() || chdir(folder.c_str()) != 0) {
     err = errno;
   } else {
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());
@@ -113,18 +82,6 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
   }
   (void)!write(report, &err, sizeof err);
   _exit(127);
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-  auto* bytes = static_cast<unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -145,7 +102,7 @@ std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
 bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& folder, ProcessIdentity& started) {
   if (arguments.empty() || arguments[0].empty()) return Fail(ERROR_INVALID_PARAMETER, false);
-  const Launch launch = PrepareLaunch(arguments, environment);
+  const launch::Launch launch = launch::PrepareLaunch(arguments, environment);
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return FailWithErrno(), false;
   const pid_t middle = fork();
@@ -165,8 +122,8 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
   // error when the exec succeeded.
   pid_t program = 0;
   int err = 0;
-  const bool gotPid = ReadAll(report[0], &program, sizeof program);
-  const bool failed = gotPid && ReadAll(report[0], &err, sizeof err);
+  const bool gotPid = launch::ReadAll(report[0], &program, sizeof program);
+  const bool failed = gotPid && launch::ReadAll(report[0], &err, sizeof err);
   close(report[0]);
   if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
   if (failed) {
