@@ -53,14 +53,10 @@ void WriteToStandardOutput(const std::string& text) {
 // The key is only read, never created; a value that is missing or not a NUL-terminated string
 // of at most 259 characters selects the default.
 std::wstring ReadLogFilePath() {
-  platform::HKEY key = nullptr;
-  if (platform::RegOpenKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, platform::KEY_READ, &key) != 0) {
-    return kDefaultLogFile;
-  }
+  RegistryKey key;
+  if (key.Open(kProductKeyPath, platform::KEY_READ) != 0) return kDefaultLogFile;
   std::wstring path;
-  const platform::LONG result = ReadRegistryString(key, L"LogFile", path);
-  platform::RegCloseKey(key);
-  return result == 0 ? path : kDefaultLogFile;
+  return ReadRegistryString(key.Get(), L"LogFile", path) == 0 ? path : kDefaultLogFile;
 }
 
 platform::HANDLE OpenForAppend(const std::wstring& path) {

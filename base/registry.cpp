@@ -11,29 +11,17 @@ namespace {
 // Strings are read into a buffer of this many characters, the terminating NUL included.
 constexpr std::size_t kStringBuffer = 260;
 
-// The product key, open for reading and writing, created with its maker key when missing;
-// closed when it goes out of scope.
-class ProductKey {
- public:
-  ProductKey(unsigned makerLine, unsigned productLine) {
-    HKEY maker = nullptr;
-    LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMakerKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_READ | KEY_WRITE, nullptr, &maker, nullptr);
-    if (result != ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), makerLine, L"registry.cpp");
-    RegCloseKey(maker);
-    result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
-    if (result != ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), productLine, L"registry.cpp");
+constexpr DWORD kReadWrite = KEY_READ | KEY_WRITE;
+
+RegistryKey ProductKey(unsigned makerLine, unsigned productLine) {
+  RegistryKey product;
+  ProductKeyStep failed{};
+  if (const LONG result = CreateProductKey(product, failed)) {
+    throw Win32Exception(static_cast<DWORD>(result), failed == ProductKeyStep::kMaker ? makerLine : productLine,
+                         L"registry.cpp");
   }
-  ~ProductKey() { RegCloseKey(key_); }
-  ProductKey(const ProductKey&) = delete;
-  ProductKey& operator=(const ProductKey&) = delete;
-
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+  return product;
+}
 
 void ThrowUnlessReadable(LONG result) {
   if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
@@ -45,6 +33,14 @@ void ThrowUnlessWritten(LONG result) {
 }
 
 }  // namespace
+
+LONG CreateProductKey(RegistryKey& product, ProductKeyStep& failed) {
+  failed = ProductKeyStep::kMaker;
+  // The maker key is only made here, not kept open.
+  if (const LONG result = RegistryKey().Create(kMakerKeyPath, kReadWrite)) return result;
+  failed = ProductKeyStep::kProduct;
+  return product.Create(kProductKeyPath, kReadWrite);
+}
 
 LONG ReadRegistryDword(HKEY key, const std::wstring& valueName, DWORD& value) {
   value = 0;
@@ -92,30 +88,30 @@ LONG WriteRegistryString(HKEY key, const std::wstring& valueName, const std::wst
 }
 
 DWORD GetRegistryDword(const std::wstring& valueName) {
-  const ProductKey key(15, 21);
+  const RegistryKey key = ProductKey(15, 21);
   DWORD value = 0;
   ThrowUnlessReadable(ReadRegistryDword(key.Get(), valueName, value));
   return value;
 }
 
 std::wstring GetRegistryString(const std::wstring& valueName) {
-  const ProductKey key(15, 21);
+  const RegistryKey key = ProductKey(15, 21);
   std::wstring text;
   ThrowUnlessReadable(ReadRegistryString(key.Get(), valueName, text));
   return text;
 }
 
 void SetRegistryDword(const std::wstring& valueName, DWORD value) {
-  const ProductKey key(63, 69);
+  const RegistryKey key = ProductKey(63, 69);
   ThrowUnlessWritten(WriteRegistryDword(key.Get(), valueName, value));
 }
 
 void SetRegistryString(const std::wstring& valueName, const std::wstring& text) {
-  const ProductKey key(63, 69);
+  const RegistryKey key = ProductKey(63, 69);
   ThrowUnlessWritten(WriteRegistryString(key.Get(), valueName, text));
 }
 
 void DeleteRegistryValue(const std::wstring& valueName) {
-  const ProductKey key(98, 104);
+  const RegistryKey key = ProductKey(98, 104);
   RegDeleteValueW(key.Get(), valueName);
 }

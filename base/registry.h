@@ -3,11 +3,19 @@
 // key and the product key, does one operation and closes the keys again.
 #include <string>
 
+#include "base/registry_key.h"
 #include "platform/registry.h"
 
 // The maker key and the product key under HKEY_LOCAL_MACHINE.
 inline constexpr const wchar_t* kMakerKeyPath = L"SOFTWARE\\Tamsery";
 inline constexpr const wchar_t* kProductKeyPath = L"SOFTWARE\\Tamsery\\Velloran 3";
+
+// Which key of CreateProductKey could not be made.
+enum class ProductKeyStep { kMaker, kProduct };
+// Creates (or opens) the maker key, then the product key, both for reading and writing, as
+// every writer of the product key does: 0 with the product key held, or the registry's code
+// and the step that failed.
+platform::LONG CreateProductKey(RegistryKey& product, ProductKeyStep& failed);
 
 // 0 when the value does not exist. Throws Win32Exception for any other failure.
 platform::DWORD GetRegistryDword(const std::wstring& valueName);

@@ -89,3 +89,8 @@ std::string ZeroPad(unsigned width, std::uint32_t value) {
   std::string text = UnsignedToNarrow(value);
   return text.size() < width ? std::string(width - text.size(), '0') + text : text;
 }
+
+std::wstring ZeroPadWide(unsigned width, std::uint32_t value) {
+  std::wstring text = UnsignedToWide(value);
+  return text.size() < width ? std::wstring(width - text.size(), L'0') + text : text;
+}

@@ -37,3 +37,4 @@ std::string UnsignedToNarrow(std::uint32_t value);
 
 // UnsignedToNarrow of the value with "0" in front while it is shorter than width.
 std::string ZeroPad(unsigned width, std::uint32_t value);
+std::wstring ZeroPadWide(unsigned width, std::uint32_t value);

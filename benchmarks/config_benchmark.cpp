@@ -21,6 +21,7 @@
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
 #include "platform/files/path_map.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ void PlainWrite(benchmark::State& state) {
   const std::string file = TheFixture().root + "/plain.xml";
   const std::string& bytes = TheFixture().bytes;
   for (auto _ : state) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0)
+    const platform::UniqueFd fd(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.Valid() || write(fd.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd.Get()) != 0)
       state.SkipWithError("write");
-    close(fd);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }

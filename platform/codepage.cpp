@@ -121,4 +121,12 @@ std::size_t Utf16Length(const std::wstring& text) {
   return units;
 }
 
+std::wstring CutToUtf16Units(const std::wstring& text, std::size_t units) {
+  std::u16string utf16 = WideToUtf16(text);
+  if (utf16.size() <= units) return text;
+  utf16.resize(units);
+  if (!utf16.empty() && utf16.back() >= 0xD800 && utf16.back() <= 0xDBFF) utf16.pop_back();
+  return Utf16ToWide(utf16);
+}
+
 }  // namespace platform

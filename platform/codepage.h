@@ -22,4 +22,7 @@ std::wstring Utf16ToWide(const std::u16string& text);
 // The number of UTF-16 code units the text takes.
 std::size_t Utf16Length(const std::wstring& text);
 
+// The text cut to at most the given UTF-16 units, never inside a surrogate pair.
+std::wstring CutToUtf16Units(const std::wstring& text, std::size_t units);
+
 }  // namespace platform

@@ -97,6 +97,8 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_PRINTER_HAS_JOBS_QUEUED,
        L"The requested operation is not allowed when there are jobs queued to the printer."},
       {WAIT_TIMEOUT, L"The wait operation timed out."},
+      {NTE_BAD_KEY_STATE, L"Key not valid for use in specified state."},
+      {NTE_BAD_KEYSET, L"Keyset does not exist"},
   };
   return texts;
 }

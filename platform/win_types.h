@@ -113,5 +113,8 @@ constexpr DWORD ERROR_PRINTER_DRIVER_IN_USE = 3001;
 constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
 constexpr DWORD ERROR_PRINTER_HAS_JOBS_QUEUED = 3009;
 constexpr DWORD ERROR_TIMEOUT = 1460;
+// Data protection's codes, which are HRESULT values in the place of Win32 codes.
+constexpr DWORD NTE_BAD_KEY_STATE = 0x8009000Bu;
+constexpr DWORD NTE_BAD_KEYSET = 0x80090016u;
 
 }  // namespace platform

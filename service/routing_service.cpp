@@ -45,6 +45,7 @@ void RoutingService::Run() {
       break;
     }
     Report(platform::SERVICE_STOP_PENDING);
+    StopListening();
     Log::Instance().Message(L"Velloran service stopped", false, nullptr);
   } catch (const Win32Exception& error) {
     StopOnFailure(error, error.GetErrorCode());
@@ -61,23 +62,45 @@ void RoutingService::Run() {
 }
 
 void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitCode) {
+  StopListening();
   Log::Instance().Error(L"Velloran service stopped: " + error.GetMessage(), false, nullptr);
   Report(platform::SERVICE_STOPPED, exitCode);
 }
 
-// A configuration that cannot be read leaves the last good one in force.
+// A configuration that cannot be read leaves the last good one in force, its ports listening.
 void RoutingService::ReloadConfiguration() {
+  std::unique_ptr<Settings> loaded;
   try {
-    settings_ = LoadSettings();
-    Log::Instance().Message(L"Configuration loaded", false, nullptr);
-    for (const auto& kind : settings_->unknownActionKinds) {
-      Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
-                                  L"\" is kept in the configuration but never run",
-                              false, nullptr);
-    }
+    loaded = LoadSettings();
   } catch (const Exception& error) {
     Log::Instance().Error(error.GetMessage(), false, nullptr);
+    return;
   }
+  StopListening();
+  settings_ = std::move(loaded);
+  Log::Instance().Message(L"Configuration loaded", false, nullptr);
+  for (const auto& kind : settings_->unknownActionKinds) {
+    Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
+                                L"\" is kept in the configuration but never run",
+                            false, nullptr);
+  }
+  StartListening();
+}
+
+void RoutingService::StartListening() {
+  if (!settings_) return;
+  for (const auto& port : settings_->ports.portList) {
+    try {
+      port->Start(settings_->ports);
+    } catch (const Exception& error) {
+      Log::Instance().Error(error.GetMessage(), false, nullptr);
+    }
+  }
+}
+
+void RoutingService::StopListening() {
+  if (!settings_) return;
+  for (const auto& port : settings_->ports.portList) port->Stop();
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

@@ -1,6 +1,7 @@
 #pragma once
 // The routing service: registered as "Velloran", it serves the log pipe, keeps the
-// configuration loaded (reloading it whenever the console saves it) and tells watching
+// configuration loaded (reloading it whenever the console saves it), listens on the pipe of
+// every configured port, running the actions on the jobs printed to it, and tells watching
 // consoles of each change of its state.
 #include <memory>
 
@@ -19,6 +20,11 @@ class RoutingService : public Noncopyable {
   RoutingService();
   void Run();
   void ReloadConfiguration();
+  // Starts a listener on every port of the configuration in force; a port that cannot start
+  // is logged and the others start.
+  void StartListening();
+  // Stops every port's listeners, waiting for the jobs being processed.
+  void StopListening();
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
   // Records the state and pulses EventServiceStatusChanged, so that a console waiting on it
   // reads the new state and the event is never left signalled.
@@ -29,5 +35,6 @@ class RoutingService : public Noncopyable {
   Event stop_;
   EventServiceStatusChanged statusChanged_;
   EventLoadConfig loadConfig_;
+  // The configuration in force; its ports listen while the service runs.
   std::unique_ptr<Settings> settings_;
 };

@@ -9,15 +9,6 @@ namespace {
 
 constexpr std::size_t kComboTextUnits = 259;
 
-// The text cut to at most the given UTF-16 units, never inside a surrogate pair.
-std::wstring CutToUtf16Units(const std::wstring& text, std::size_t units) {
-  std::u16string utf16 = platform::WideToUtf16(text);
-  if (utf16.size() <= units) return text;
-  utf16.resize(units);
-  if (!utf16.empty() && utf16.back() >= 0xD800 && utf16.back() <= 0xDBFF) utf16.pop_back();
-  return platform::Utf16ToWide(utf16);
-}
-
 }  // namespace
 
 bool ComboBoxNotEmptyValidator::Validate(wxWindow*) {
@@ -33,6 +24,6 @@ bool ComboBoxNotEmptyValidator::TransferToWindow() {
 }
 
 bool ComboBoxValidatorBugFix::TransferFromWindow() {
-  if (Entry() != nullptr) *bound = CutToUtf16Units(ControlValue(), kComboTextUnits);
+  if (Entry() != nullptr) *bound = platform::CutToUtf16Units(ControlValue(), kComboTextUnits);
   return true;
 }

@@ -13,10 +13,6 @@
 #include "console/servicelink/service_events.h"
 #include "console/wizard/new_driver_dialog.h"
 
-namespace {
-constexpr int kDeleteKey = 127;
-}
-
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuExit, MainFrameController::OnMenuExitClick)
@@ -133,7 +129,11 @@ void MainFrameController::OnClose(wxCloseEvent&) { Shutdown(); }
 void MainFrameController::OnListSelectionChanged(wxListEvent&) { UpdateToolbar(); }
 
 void MainFrameController::OnListKeyDown(wxListEvent& event) {
-  if (event.GetKeyCode() != kDeleteKey) return;
+  if (event.GetKeyCode() != WXK_DELETE) {
+    // The list moves by the arrow keys and the window opens its menus by their letters.
+    event.Skip();
+    return;
+  }
   wxCommandEvent command(wxEVT_MENU, console_ids::ToolDelete);
   OnToolDeleteClick(command);
 }

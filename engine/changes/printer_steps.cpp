@@ -32,11 +32,7 @@ void CreatePrinterStep::Do() {
   record.Attributes = platform::PRINTER_ATTRIBUTE_QUEUED | platform::PRINTER_ATTRIBUTE_RAW_ONLY;
 
   for (int attempt = 1;; ++attempt) {
-    const platform::HANDLE printer = platform::AddPrinterW(nullptr, record);
-    if (printer != nullptr) {
-      platform::ClosePrinter(printer);
-      return;
-    }
+    if (PrinterHandle(platform::AddPrinterW(nullptr, record)).IsOpen()) return;
     const platform::DWORD error = platform::GetLastError();
     if (attempt == kAddPrinterAttempts || error != platform::ERROR_UNKNOWN_PORT) {
       throw Win32Exception(error, 88, L"configtransactions.cpp");

@@ -18,28 +18,13 @@ const Tag kPortsTag("Ports");
 
 constexpr const wchar_t* kConfigFileMutex = L"Global\\Velloran Config File";
 
-// The product key, opened for reading only (never created); closed on every way out.
-class ProductKey {
- public:
-  ProductKey() {
-    const platform::LONG result =
-        platform::RegOpenKeyExW(platform::HKEY_LOCAL_MACHINE, kProductKeyPath, 0, platform::KEY_READ, &key_);
-    if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
-  }
-  ~ProductKey() { platform::RegCloseKey(key_); }
-  ProductKey(const ProductKey&) = delete;
-  ProductKey& operator=(const ProductKey&) = delete;
-
-  platform::HKEY Get() const { return key_; }
-
- private:
-  platform::HKEY key_ = nullptr;
-};
-
 }  // namespace
 
 std::wstring GetConfigFilePath() {
-  const ProductKey key;
+  // Only read, never created.
+  RegistryKey key;
+  if (const platform::LONG result = key.Open(kProductKeyPath, platform::KEY_READ))
+    throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
   std::wstring path;
   const platform::LONG result = ReadRegistryString(key.Get(), L"ConfigFile", path);
   if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 122, L"settings.cpp");

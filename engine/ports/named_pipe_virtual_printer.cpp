@@ -1,6 +1,7 @@
 #include "engine/ports/named_pipe_virtual_printer.h"
 
 #include "base/exception.h"
+#include "base/printer_handle.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -13,23 +14,11 @@ const Tag kPortTag("Port");
 const Tag kDriverNameTag("DriverName");
 const Tag kActionListTag("ActionList");
 
-// Closes the printer on every way out.
-class OpenPrinter {
- public:
-  explicit OpenPrinter(const std::wstring& name) {
-    if (!platform::OpenPrinterW(name, &handle_, nullptr)) throw Win32Exception(560, L"NamedPipeVirtualPrinter.cpp");
-  }
-  ~OpenPrinter() { platform::ClosePrinter(handle_); }
-  OpenPrinter(const OpenPrinter&) = delete;
-  OpenPrinter& operator=(const OpenPrinter&) = delete;
-
-  platform::HANDLE Handle() const { return handle_; }
-
- private:
-  platform::HANDLE handle_ = nullptr;
-};
-
 }  // namespace
+
+NamedPipeVirtualPrinter::~NamedPipeVirtualPrinter() {
+  if (context != nullptr) Stop();
+}
 
 const Tag& NamedPipeVirtualPrinter::GetClassTag() const { return kPortTag; }
 
@@ -49,8 +38,10 @@ void NamedPipeVirtualPrinter::EndElement(SXP::IParser&, SXP::IElement& element) 
 }
 
 std::wstring NamedPipeVirtualPrinter::GetDriverName() {
-  const OpenPrinter printer(GetName());
+  PrinterHandle printer;
+  if (const platform::DWORD error = printer.Open(GetName(), nullptr))
+    throw Win32Exception(error, 560, L"NamedPipeVirtualPrinter.cpp");
   platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(printer.Handle(), info)) throw Win32Exception(575, L"NamedPipeVirtualPrinter.cpp");
+  if (!platform::GetPrinterW(printer.Get(), info)) throw Win32Exception(575, L"NamedPipeVirtualPrinter.cpp");
   return info.pDriverName;
 }

@@ -1,20 +1,56 @@
 #pragma once
 // The only kind of port object: a virtual printer whose port is a named pipe. Held through
-// shared pointers by the configuration and by the printer changes.
+// shared pointers by the configuration and by the printer changes. Only the service starts
+// one; from then on one listener thread always waits on the port's pipe, and the jobs of the
+// port are received and processed one at a time, in the order they connect.
+#include <string>
+
+#include "base/event.h"
+#include "base/mutex.h"
+#include "engine/ports/listener_counter.h"
 #include "engine/ports/virtual_printer.h"
+
+class JobInfo2Wrapper;
 
 class NamedPipeVirtualPrinter : public IVirtualPrinter {
  public:
+  NamedPipeVirtualPrinter() = default;
+  // A started port is stopped first: no listener outlives the object it serves.
+  ~NamedPipeVirtualPrinter() override;
+
   const Tag& GetClassTag() const override;
   // "Port": the leaf "DriverName" (also when empty), then the port's "ActionList".
   void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
   void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
   void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
 
+  // Throws Win32Exception when the first listener thread cannot be made; a pipe that cannot
+  // be created within 30 s is logged and the start goes on.
+  void Start(Ports& context) override;
+  void Stop() override;
   void SetName(const std::wstring& name) override { list.SetLabel(name); }
   std::wstring GetName() const override { return list.GetDescription(); }
+  // What a list lets through reaches the caller.
+  void Run(JobPtr& job) override;
   void OnTimeout() override { list.actions.OnTimeout(); }
   platform::DWORD GetTimeout() override { return list.actions.GetTimeout(); }
   // Throws Win32Exception when the printer cannot be opened or read (1801 when there is none).
   std::wstring GetDriverName() override;
+
+ private:
+  friend class NamedPipeListener;
+
+  // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
+  void StartListener(bool firstInstance);
+  // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
+  // spooler, copies its data to a spool file and processes it.
+  void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName);
+  // Builds the job object from the fields and runs the lists on it; logs every failure. The
+  // spool file is deleted once the job object has been built.
+  void ProcessFile(JobInfo2Wrapper job);
+
+  Event stopEvent{true};  // set by Stop, never reset
+  ListenerCounter listenerCounter;
+  Mutex portMutex;  // held by the listener that connects, receives and processes
+  Ports* context = nullptr;
 };

@@ -16,26 +16,22 @@ constexpr platform::DWORD kPurgeWaitMilliseconds = 1000;
 
 SmartPrinterHandle::SmartPrinterHandle(const wchar_t* printerName, const platform::DWORD& access) {
   const platform::PRINTER_DEFAULTSW defaults{L"", std::nullopt, access};
-  if (!platform::OpenPrinterW(printerName, &handle_, &defaults)) {
-    if (platform::GetLastError() == platform::ERROR_ACCESS_DENIED) {
+  if (const platform::DWORD error = printer_.Open(printerName, &defaults)) {
+    if (error == platform::ERROR_ACCESS_DENIED) {
       throw Exception(L"Access denied in Reprint action, try using in Run As action for remote printers.");
     }
-    throw Win32Exception(147, L"printers.cpp");
+    throw Win32Exception(error, 147, L"printers.cpp");
   }
 }
 
 SmartPrinterHandle::~SmartPrinterHandle() { Close(); }
 
-void SmartPrinterHandle::Close() {
-  if (handle_ == nullptr) return;
-  platform::ClosePrinter(handle_);
-  handle_ = nullptr;
-}
+void SmartPrinterHandle::Close() { printer_.Close(); }
 
 platform::PRINTER_INFO_2W SmartPrinterHandle::GetPrinterInfo2() const {
-  if (handle_ == nullptr) throw Exception(L"Invalid printer handle", 272, L"printers.cpp");
+  if (!printer_.IsOpen()) throw Exception(L"Invalid printer handle", 272, L"printers.cpp");
   platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(handle_, info)) throw Win32Exception(286, L"printers.cpp");
+  if (!platform::GetPrinterW(printer_.Get(), info)) throw Win32Exception(286, L"printers.cpp");
   return info;
 }
 
@@ -45,7 +41,7 @@ platform::DWORD SmartPrinterHandle::GetJobCount() const { return GetPrinterInfo2
 
 bool SmartPrinterHandle::SetPrinter(platform::DWORD level, const platform::PRINTER_INFO_2W* info,
                                     platform::DWORD command) {
-  if (!platform::SetPrinterW(handle_, level, info, command)) throw Win32Exception(208, L"printers.cpp");
+  if (!platform::SetPrinterW(printer_.Get(), level, info, command)) throw Win32Exception(208, L"printers.cpp");
   return true;
 }
 
@@ -79,7 +75,7 @@ void SmartPrinterHandle::DeletePrinter() {
     parkedFrom = before;
   } catch (const Exception&) {
   }
-  if (!platform::DeletePrinter(handle_)) {
+  if (!platform::DeletePrinter(printer_.Get())) {
     const platform::DWORD error = platform::GetLastError();
     // A printer left on "FILE:" would drop out of the virtual printers unseen: put it back.
     if (parkedFrom) {

@@ -3,6 +3,7 @@
 // of the printer's record is a fresh one; nothing is cached.
 #include <string>
 
+#include "base/printer_handle.h"
 #include "platform/spooler/spooler.h"
 
 class SmartPrinterHandle {
@@ -15,7 +16,7 @@ class SmartPrinterHandle {
   SmartPrinterHandle(const SmartPrinterHandle&) = delete;
   SmartPrinterHandle& operator=(const SmartPrinterHandle&) = delete;
 
-  platform::HANDLE Get() const { return handle_; }
+  platform::HANDLE Get() const { return printer_.Get(); }
   // Closes the handle once; a second close does nothing.
   void Close();
 
@@ -33,5 +34,5 @@ class SmartPrinterHandle {
   void DeletePrinter();
 
  private:
-  platform::HANDLE handle_ = nullptr;
+  PrinterHandle printer_;
 };

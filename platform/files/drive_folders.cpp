@@ -37,7 +37,8 @@ Cache& TheCache() {
 }
 
 std::shared_ptr<const DriveTable> DefaultTable() {
-  static const auto table = std::make_shared<const DriveTable>(DriveTable{{L'C', kDefaultDriveCFolder}});
+  static const auto table =
+      std::make_shared<const DriveTable>(DriveTable{{L'C', kDefaultDriveCFolder}, {kWholeTreeDrive, kWholeTreeFolder}});
   return table;
 }
 
@@ -51,7 +52,7 @@ std::shared_ptr<const DriveTable> LoadTable(sqlite3* db) {
   Statement statement(db, "SELECT drive, folder FROM drive_folders");
   while (statement.Step()) {
     const std::wstring drive = Utf8ToWide(statement.Text(0));
-    if (drive.size() == 1) (*table)[drive[0]] = statement.Text(1);
+    if (drive.size() == 1 && drive[0] != kWholeTreeDrive) (*table)[drive[0]] = statement.Text(1);
   }
   return table;
 }
@@ -97,7 +98,8 @@ std::shared_ptr<const DriveTable> DriveFolders() {
 }
 
 bool SetDriveFolder(wchar_t drive, const std::string& folder) {
-  if (!IsDriveLetter(drive) || (!folder.empty() && folder.front() != '/')) return Fail(ERROR_INVALID_PARAMETER, false);
+  if (!IsDriveLetter(drive) || AsciiToUpper(drive) == kWholeTreeDrive || (!folder.empty() && folder.front() != '/'))
+    return Fail(ERROR_INVALID_PARAMETER, false);
   std::string cleaned = folder;
   while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
   const std::string letter = WideToUtf8(std::wstring(1, AsciiToUpper(drive)));

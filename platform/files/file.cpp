@@ -12,43 +12,43 @@
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe_client.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
 namespace {
 
-constexpr DWORD GENERIC_ALL = 0x10000000u;
 constexpr DWORD FILE_READ_DATA = 0x0001;
 constexpr DWORD FILE_WRITE_DATA = 0x0002;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 // Opens the path, creating it as the disposition asks. existed tells whether it was there.
-int OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
+UniqueFd OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
   existed = false;
   switch (disposition) {
     case CREATE_NEW:
-      return open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode);
+      return UniqueFd(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode));
     case OPEN_EXISTING:
       existed = true;
-      return open(path.c_str(), accessFlags);
+      return UniqueFd(open(path.c_str(), accessFlags));
     case TRUNCATE_EXISTING:
       existed = true;
-      return open(path.c_str(), accessFlags | O_TRUNC);
+      return UniqueFd(open(path.c_str(), accessFlags | O_TRUNC));
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
       // Create first, so that whether the file existed is known without a race.
       for (;;) {
-        const int fd = open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-        const int existing = open(path.c_str(), accessFlags | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
-        if (existing >= 0 || errno != ENOENT) {
+        UniqueFd created(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode));
+        if (created.Valid() || errno != EEXIST) return created;
+        UniqueFd existing(open(path.c_str(), accessFlags | (disposition == CREATE_ALWAYS ? O_TRUNC : 0)));
+        if (existing.Valid() || errno != ENOENT) {
           existed = true;
           return existing;
         }
       }
     default:
       errno = EINVAL;
-      return -1;
+      return UniqueFd();
   }
 }
 
@@ -101,18 +101,17 @@ HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD, const S
   if (appendOnly) accessFlags |= O_APPEND;
 
   bool existed = false;
-  const int fd = OpenForDisposition(posixPath, accessFlags, creationDisposition, existed);
-  if (fd < 0) {
+  UniqueFd fd = OpenForDisposition(posixPath, accessFlags, creationDisposition, existed);
+  if (!fd.Valid()) {
     if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
     FailForPath(posixPath);
     return INVALID_HANDLE_VALUE;
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
+  if (fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);  // a folder is no file
   }
-  const HANDLE handle = RegisterHandle(std::make_shared<FileObject>(fd, canRead, canWrite || appendOnly));
+  const HANDLE handle = RegisterHandle(std::make_shared<FileObject>(std::move(fd), canRead, canWrite || appendOnly));
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;

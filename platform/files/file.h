@@ -15,6 +15,8 @@ struct SECURITY_ATTRIBUTES;
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD GENERIC_EXECUTE = 0x20000000u;
+constexpr DWORD GENERIC_ALL = 0x10000000u;
 constexpr DWORD FILE_APPEND_DATA = 0x0004;  // alone: every write goes to the end of the file
 
 constexpr DWORD FILE_SHARE_READ = 0x1;

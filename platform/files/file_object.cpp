@@ -8,9 +8,8 @@
 
 namespace platform {
 
-FileObject::FileObject(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
-
-FileObject::~FileObject() { close(fd_); }
+FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite)
+    : fd_(std::move(fd)), canRead_(canRead), canWrite_(canWrite) {}
 
 BOOL FileObject::Read(void* buffer, DWORD size, DWORD* read) {
   if (read != nullptr) *read = 0;
@@ -18,7 +17,7 @@ BOOL FileObject::Read(void* buffer, DWORD size, DWORD* read) {
   DWORD done = 0;
   // A file read stops short only at the end of the file.
   while (done < size) {
-    const ssize_t got = ::read(fd_, static_cast<char*>(buffer) + done, size - done);
+    const ssize_t got = ::read(fd_.Get(), static_cast<char*>(buffer) + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return FailWithErrno(), 0;
     if (got == 0) break;
@@ -33,7 +32,7 @@ BOOL FileObject::Write(const void* data, DWORD size, DWORD* written) {
   if (!canWrite_) return Fail(ERROR_ACCESS_DENIED, 0);
   DWORD done = 0;
   while (done < size) {
-    const ssize_t put = ::write(fd_, static_cast<const char*>(data) + done, size - done);
+    const ssize_t put = ::write(fd_.Get(), static_cast<const char*>(data) + done, size - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       if (written != nullptr) *written = done;
@@ -47,7 +46,7 @@ BOOL FileObject::Write(const void* data, DWORD size, DWORD* written) {
 
 BOOL FileObject::Flush() {
   if (!canWrite_) return Fail(ERROR_ACCESS_DENIED, 0);
-  return fsync(fd_) == 0 ? 1 : (FailWithErrno(), 0);
+  return fsync(fd_.Get()) == 0 ? 1 : (FailWithErrno(), 0);
 }
 
 }  // namespace platform

@@ -1,14 +1,13 @@
 #pragma once
 // An open file behind a HANDLE: reads and writes go to its descriptor.
 #include "platform/io.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
 class FileObject : public IoObject {
  public:
-  // Takes ownership of the descriptor.
-  FileObject(int fd, bool canRead, bool canWrite);
-  ~FileObject() override;
+  FileObject(UniqueFd fd, bool canRead, bool canWrite);
   FileObject(const FileObject&) = delete;
   FileObject& operator=(const FileObject&) = delete;
 
@@ -16,11 +15,11 @@ class FileObject : public IoObject {
   BOOL Write(const void* data, DWORD size, DWORD* written) override;
   BOOL Flush() override;
 
-  int Fd() const { return fd_; }
-  int StandardHandleFd() const override { return fd_; }
+  int Fd() const { return fd_.Get(); }
+  int StandardHandleFd() const override { return fd_.Get(); }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   bool canRead_;
   bool canWrite_;
 };

@@ -14,6 +14,7 @@
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -32,11 +33,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FailWithErrno(), false;
-  const bool synced = fsync(fd) == 0 || (FailWithErrno(), false);
-  close(fd);
-  return synced;
+  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) return FailWithErrno(), false;
+  return fsync(fd.Get()) == 0 || (FailWithErrno(), false);
 }
 
 // Renames; without replace an existing target fails with the given code.
@@ -57,27 +56,19 @@ bool Rename(const std::string& from, const std::string& to, bool replace, DWORD 
 // Copies into a hidden file beside the target and renames it over, so the target never holds
 // a partial copy.
 bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return FailForPath(from), false;
+  const UniqueFd source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!source.Valid()) return FailForPath(from), false;
   struct stat info {};
-  if (fstat(source, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(source);
-    return Fail(ERROR_ACCESS_DENIED, false);
-  }
+  if (fstat(source.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED, false);
   const auto slash = to.find_last_of('/');
   std::string temporary = slash == std::string::npos ? "." + to : to.substr(0, slash + 1) + "." + to.substr(slash + 1);
   temporary += ".copy-XXXXXX";
-  const int target = mkostemp(temporary.data(), O_CLOEXEC);
-  if (target < 0) {
-    FailForPath(temporary);
-    close(source);
-    return false;
-  }
-  bool copied = CopyDescriptor(source, target) &&
-                (fchmod(target, info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
-                (fsync(target) == 0 || (FailWithErrno(), false));
-  close(source);
-  if (close(target) != 0 && copied) copied = (FailWithErrno(), false);
+  UniqueFd target(mkostemp(temporary.data(), O_CLOEXEC));
+  if (!target.Valid()) return FailForPath(temporary), false;
+  bool copied = CopyDescriptor(source.Get(), target.Get()) &&
+                (fchmod(target.Get(), info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
+                (fsync(target.Get()) == 0 || (FailWithErrno(), false));
+  if (!target.Close() && copied) copied = (FailWithErrno(), false);
   if (copied) copied = Rename(temporary, to, !failIfExists, ERROR_FILE_EXISTS);
   if (!copied) {
     const DWORD code = GetLastError();

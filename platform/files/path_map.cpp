@@ -132,7 +132,7 @@ std::wstring ToWindowsPath(const std::string& posixPath) {
                         (posixPath.compare(0, folder.size(), folder) == 0 && posixPath[folder.size()] == '/');
     if (inside && (best == nullptr || folder.size() > best->second.size())) best = &entry;
   }
-  if (best == nullptr) return std::wstring();
+  // Drive Z holds every absolute path, so a drive is always found.
   const std::string rest = best->second == "/" ? posixPath : posixPath.substr(best->second.size());
   std::wstring result = std::wstring(1, best->first) + L":\\";
   for (const auto& component : SplitComponents(Utf8ToWide(rest))) {

@@ -3,6 +3,7 @@
 // path syntax stays valid; only at the OS boundary is a path mapped:
 //  - "\" and "/" both separate;
 //  - drive C (and a path without a drive) maps onto the machine's drive-C folder (default "/");
+//  - drive Z maps onto "/", the whole tree, so every path of this machine has a Windows form;
 //  - other drives and UNC paths fail with ERROR_PATH_NOT_FOUND (3) or ERROR_BAD_NETPATH (53)
 //    unless the machine maps them;
 //  - "\\.\pipe\NAME" maps onto the Unix socket <machine root>/pipe/NAME, each
@@ -27,12 +28,14 @@ bool IsPipePath(const std::wstring& windowsPath);
 bool PipeSocketPath(const std::wstring& pipePath, std::string& socketPath);
 
 // Sets the folder that a drive letter maps onto, kept in the machine store (an empty folder
-// removes the mapping; drive C then maps onto "/" again). False with the last error set.
+// removes the mapping; drive C then maps onto "/" again). Drive Z cannot be set
+// (ERROR_INVALID_PARAMETER). False with the last error set.
 bool SetDriveFolder(wchar_t drive, const std::string& folder);
 
-// The Windows form of a path of this machine (the inverse for paths under the drive-C folder),
-// for values such as the program's own path that the program then treats as Windows paths.
-// A relative path keeps being relative; an absolute path under no drive's folder gives "".
+// The Windows form of a path of this machine, for values such as the program's own path that
+// the program then treats as Windows paths: under the drive whose folder holds it most closely
+// (drive C before Z when both map onto "/"), so every absolute path has one. A relative path
+// keeps being relative.
 std::wstring ToWindowsPath(const std::string& posixPath);
 
 }  // namespace platform

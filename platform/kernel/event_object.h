@@ -9,6 +9,7 @@
 #include "platform/kernel/event.h"
 #include "platform/kernel/kernel_namespace.h"
 #include "platform/kernel/waiter.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -23,13 +24,12 @@ class EventObject : public KernelObject {
 class UnnamedEvent : public EventObject {
  public:
   UnnamedEvent(bool manualReset, bool initialState);
-  ~UnnamedEvent() override;
 
   BOOL Set() override;
   BOOL Reset() override;
   BOOL Pulse() override;
 
-  int WaitFd() const override { return fd_; }
+  int WaitFd() const override { return fd_.Get(); }
   AcquireResult TryAcquire() override;
   void UndoAcquire() override;
   std::unique_ptr<WaitContext> BeginWait() override;
@@ -42,7 +42,7 @@ class UnnamedEvent : public EventObject {
   void ClearLocked();
 
   const bool manual_;
-  const int fd_;
+  const UniqueFd fd_;
   std::mutex lock_;
   bool signalled_ = false;
   WaitList waiters_;

@@ -13,7 +13,7 @@ class UnnamedEvent::Context : public WaitContext {
   explicit Context(UnnamedEvent& event) : event_(event), entry_(event.waiters_, waiter_) {}
 
   void AddPollFds(std::vector<int>& fds) override {
-    fds.push_back(event_.fd_);
+    fds.push_back(event_.fd_.Get());
     fds.push_back(waiter_.Fd());
     std::lock_guard guard(event_.lock_);
     for (const auto& operation : event_.operations_) fds.push_back(operation->Fd());
@@ -54,14 +54,10 @@ UnnamedEvent::UnnamedEvent(bool manualReset, bool initialState)
   if (initialState) Set();
 }
 
-UnnamedEvent::~UnnamedEvent() {
-  if (fd_ >= 0) close(fd_);
-}
-
 void UnnamedEvent::ClearLocked() {
   signalled_ = false;
   std::uint64_t count = 0;
-  [[maybe_unused]] const auto drained = read(fd_, &count, sizeof count);
+  [[maybe_unused]] const auto drained = read(fd_.Get(), &count, sizeof count);
 }
 
 BOOL UnnamedEvent::Set() {
@@ -69,7 +65,7 @@ BOOL UnnamedEvent::Set() {
   if (!signalled_) {
     signalled_ = true;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(fd_, &one, sizeof one);
+    [[maybe_unused]] const auto written = write(fd_.Get(), &one, sizeof one);
   }
   return 1;
 }

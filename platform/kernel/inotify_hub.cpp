@@ -31,8 +31,8 @@ InotifyHub& InotifyHub::Instance() {
 
 int InotifyHub::Fd() {
   std::lock_guard guard(lock_);
-  if (fd_ == -2) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  return fd_;
+  if (!std::exchange(opened_, true)) fd_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  return fd_.Get();
 }
 
 int InotifyHub::AddWatch(const std::string& path, WaitList* list) {
@@ -48,15 +48,15 @@ void InotifyHub::RemoveWatch(int watch) {
   if (watch < 0) return;
   std::lock_guard guard(lock_);
   watches_.erase(watch);
-  inotify_rm_watch(fd_, watch);
+  inotify_rm_watch(fd_.Get(), watch);
 }
 
 void InotifyHub::Drain() {
   std::lock_guard guard(lock_);
-  if (fd_ < 0) return;
+  if (!fd_.Valid()) return;
   alignas(inotify_event) char buffer[4096];
   for (;;) {
-    const ssize_t size = read(fd_, buffer, sizeof buffer);
+    const ssize_t size = read(fd_.Get(), buffer, sizeof buffer);
     if (size <= 0) return;  // EAGAIN: drained
     for (ssize_t offset = 0; offset < size;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);

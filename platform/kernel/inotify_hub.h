@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/waiter.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -27,7 +28,8 @@ class InotifyHub {
  private:
   InotifyHub() = default;
   std::mutex lock_;
-  int fd_ = -2;  // -2: not opened yet
+  bool opened_ = false;
+  UniqueFd fd_;
   std::unordered_map<int, WaitList*> watches_;
   friend struct HubReset;
 };

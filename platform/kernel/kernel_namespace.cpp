@@ -56,33 +56,25 @@ std::string FileStem(const std::wstring& name) { return BoundedPathComponent(nam
 
 // Opens the kernel folder, making it when missing. Refuses a folder that another account could
 // write into or that belongs to another account than root or this process's.
-int OpenKernelFolder(std::string& path) {
+UniqueFd OpenKernelFolder(std::string& path) {
   path = MachinePath("kernel");
-  if (!MakeFolder(path, 0755)) return -1;
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    FailWithErrno();
-    return -1;
-  }
+  if (!MakeFolder(path, 0755)) return UniqueFd();
+  UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.Valid()) return FailWithErrno(), UniqueFd();
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !IsProtectedFolder(status)) {
-    close(fd);
-    return Fail(ERROR_ACCESS_DENIED, -1);
-  }
-  return fd;
+  if (fstat(folder.Get(), &status) != 0 || !IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, UniqueFd());
+  return folder;
 }
 
 // The files are for their owner alone: flock needs no more than read access, so a file that
 // another account could read would let that account hold a lock and block every program.
-int OpenObjectFile(int folder, const std::string& name) {
-  const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    FailWithErrno();
-    return -1;
-  }
+UniqueFd OpenObjectFile(int folder, const std::string& name) {
+  UniqueFd file(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.Valid()) return FailWithErrno(), UniqueFd();
   struct stat status {};
-  if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0777) != 0600) fchmod(fd, 0600);
-  return fd;
+  if (fstat(file.Get(), &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0777) != 0600)
+    fchmod(file.Get(), 0600);
+  return file;
 }
 
 int LockFile(int fd, int operation) {
@@ -99,17 +91,17 @@ const char* DataSuffix(ObjectKind kind) { return kind == ObjectKind::Event ? ".e
 std::unique_ptr<NamedObjectFiles> OpenFiles(const std::wstring& name, ObjectKind kind,
                                             const std::function<bool(int)>& initialise, bool& created) {
   std::string folderPath;
-  UniqueFd folder(OpenKernelFolder(folderPath));
-  if (folder.Get() < 0) return nullptr;
+  const UniqueFd folder = OpenKernelFolder(folderPath);
+  if (!folder.Valid()) return nullptr;
   const std::string stem = FileStem(name);
 
   // Creators take the namespace lock, so that the test "does anyone have it open" and the
   // making of the object are one step for every process.
-  UniqueFd namespaceLock(OpenObjectFile(folder.Get(), ".namespace"));
-  if (namespaceLock.Get() < 0 || LockFile(namespaceLock.Get(), LOCK_EX) != 0) return nullptr;
+  const UniqueFd namespaceLock = OpenObjectFile(folder.Get(), ".namespace");
+  if (!namespaceLock.Valid() || LockFile(namespaceLock.Get(), LOCK_EX) != 0) return nullptr;
 
-  UniqueFd presence(OpenObjectFile(folder.Get(), stem + ".obj"));
-  if (presence.Get() < 0) return nullptr;
+  UniqueFd presence = OpenObjectFile(folder.Get(), stem + ".obj");
+  if (!presence.Valid()) return nullptr;
   const char kindByte = static_cast<char>(kind);
   created = LockFile(presence.Get(), LOCK_EX | LOCK_NB) == 0;
   if (!created && errno != EWOULDBLOCK) {
@@ -124,8 +116,8 @@ std::unique_ptr<NamedObjectFiles> OpenFiles(const std::wstring& name, ObjectKind
   }
 
   const std::string dataName = stem + DataSuffix(kind);
-  UniqueFd data(OpenObjectFile(folder.Get(), dataName));
-  if (data.Get() < 0) return nullptr;
+  UniqueFd data = OpenObjectFile(folder.Get(), dataName);
+  if (!data.Valid()) return nullptr;
   if (created) {
     if (pwrite(presence.Get(), &kindByte, 1, 0) != 1 || ftruncate(data.Get(), 0) != 0 || !initialise(data.Get())) {
       FailWithErrno();
@@ -138,15 +130,10 @@ std::unique_ptr<NamedObjectFiles> OpenFiles(const std::wstring& name, ObjectKind
     FailWithErrno();
     return nullptr;
   }
-  return std::make_unique<NamedObjectFiles>(presence.Release(), data.Release(), folderPath + "/" + dataName);
+  return std::make_unique<NamedObjectFiles>(std::move(presence), std::move(data), folderPath + "/" + dataName);
 }
 
 }  // namespace
-
-NamedObjectFiles::~NamedObjectFiles() {
-  close(dataFd_);
-  close(presenceFd_);
-}
 
 std::shared_ptr<KernelObject> OpenNamedObject(const std::wstring& name, ObjectKind kind,
                                               const std::function<bool(int)>& initialise,

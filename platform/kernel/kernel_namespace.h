@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/handle.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -20,18 +21,15 @@ enum class ObjectKind : char { Event = 'E', Mutex = 'M' };
 // The files of one named object, open in this process.
 class NamedObjectFiles {
  public:
-  NamedObjectFiles(int presenceFd, int dataFd, std::string dataPath)
-      : presenceFd_(presenceFd), dataFd_(dataFd), dataPath_(std::move(dataPath)) {}
-  ~NamedObjectFiles();
-  NamedObjectFiles(const NamedObjectFiles&) = delete;
-  NamedObjectFiles& operator=(const NamedObjectFiles&) = delete;
+  NamedObjectFiles(UniqueFd presence, UniqueFd data, std::string dataPath)
+      : presence_(std::move(presence)), data_(std::move(data)), dataPath_(std::move(dataPath)) {}
 
-  int DataFd() const { return dataFd_; }
+  int DataFd() const { return data_.Get(); }
   const std::string& DataPath() const { return dataPath_; }
 
  private:
-  int presenceFd_;
-  int dataFd_;
+  UniqueFd presence_;
+  UniqueFd data_;
   std::string dataPath_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/current_thread.h"
 #include "platform/kernel/inotify_hub.h"
 #include "platform/kernel/mutex_object.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -30,19 +31,18 @@ bool Readable(int fd) {
 class NamedMutex::NamedContext : public MutexObject::Context {
  public:
   explicit NamedContext(NamedMutex& mutex) : Context(mutex), mutex_(mutex) {}
-  ~NamedContext() override { ClosePidFd(); }
 
   void AddPollFds(std::vector<int>& fds) override {
     Context::AddPollFds(fds);
     const int hub = InotifyHub::Instance().Fd();
     if (hub >= 0) fds.push_back(hub);
-    if (pidFd_ >= 0) fds.push_back(pidFd_);
+    if (pidFd_.Valid()) fds.push_back(pidFd_.Get());
   }
 
   void Prepare() override {
     Context::Prepare();
     InotifyHub::Instance().Drain();
-    if (pidFd_ >= 0 && Readable(pidFd_)) ClosePidFd();  // that holder has ended: told once
+    if (pidFd_.Valid() && Readable(pidFd_.Get())) pidFd_.Reset();  // that holder has ended: told once
   }
 
   AcquireResult TryAcquire() override {
@@ -59,18 +59,12 @@ class NamedMutex::NamedContext : public MutexObject::Context {
     Holder holder{};
     if (!ReadRecord(mutex_.files_->DataFd(), &holder, sizeof holder)) return;
     if (holder.process == 0 || holder.process == getpid() || holder.process == watched_) return;
-    ClosePidFd();
     watched_ = holder.process;
-    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(holder.process), 0));
-  }
-
-  void ClosePidFd() {
-    if (pidFd_ >= 0) close(pidFd_);
-    pidFd_ = -1;
+    pidFd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(holder.process), 0)));
   }
 
   NamedMutex& mutex_;
-  int pidFd_ = -1;
+  UniqueFd pidFd_;
   std::int32_t watched_ = 0;
 };
 

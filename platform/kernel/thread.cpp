@@ -16,6 +16,7 @@
 #include "platform/kernel/current_thread.h"
 #include "platform/kernel/mutex_object.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -32,11 +33,7 @@ struct ThreadState {
   bool finished = false;
   DWORD exitCode = STILL_ACTIVE;
   pid_t id = 0;
-  int doneFd = -1;  // an eventfd, readable once the thread has ended
-
-  ~ThreadState() {
-    if (doneFd >= 0) close(doneFd);
-  }
+  UniqueFd doneFd;  // an eventfd, readable once the thread has ended
 };
 
 class ThreadObject : public KernelObject {
@@ -51,7 +48,7 @@ class ThreadObject : public KernelObject {
     }
   }
 
-  int WaitFd() const override { return state_->doneFd; }
+  int WaitFd() const override { return state_->doneFd.Get(); }
 
   AcquireResult TryAcquire() override {
     std::lock_guard guard(state_->lock);
@@ -84,7 +81,7 @@ void* ThreadMain(void* argument) {
     state->finished = true;
   }
   const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = write(state->doneFd, &one, sizeof one);
+  [[maybe_unused]] const auto written = write(state->doneFd.Get(), &one, sizeof one);
   return nullptr;
 }
 
@@ -99,8 +96,8 @@ HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_
   state->routine = routine;
   state->parameter = parameter;
   state->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
-  state->doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (state->doneFd < 0) {
+  state->doneFd.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!state->doneFd.Valid()) {
     FailWithErrno();
     return nullptr;
   }

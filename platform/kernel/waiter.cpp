@@ -11,19 +11,17 @@
 namespace platform {
 
 Waiter::Waiter() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw std::bad_alloc();
+  if (!fd_.Valid()) throw std::bad_alloc();
 }
-
-Waiter::~Waiter() { close(fd_); }
 
 void Waiter::Wake() {
   const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = write(fd_, &one, sizeof one);
+  [[maybe_unused]] const auto written = write(fd_.Get(), &one, sizeof one);
 }
 
 void Waiter::Drain() {
   std::uint64_t count = 0;
-  [[maybe_unused]] const auto read = ::read(fd_, &count, sizeof count);
+  [[maybe_unused]] const auto read = ::read(fd_.Get(), &count, sizeof count);
 }
 
 void WaitList::Add(Waiter* waiter) {

@@ -5,16 +5,17 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 class Waiter {
  public:
   Waiter();
-  ~Waiter();
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
 
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   void Wake();
   void Drain();
 
@@ -22,7 +23,7 @@ class Waiter {
   bool pulsed = false;
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 // The waiters of one object. Objects keep their own lock around state changes; the list has

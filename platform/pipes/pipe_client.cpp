@@ -13,20 +13,16 @@
 
 namespace platform {
 
-int ConnectPipeSocket(const std::string& socketPath, int type) {
-  const int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+UniqueFd ConnectPipeSocket(const std::string& socketPath, int type) {
+  UniqueFd connection(socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+  if (!connection.Valid()) return connection;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == EINTR) continue;
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return -1;
+  while (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno != EINTR) return UniqueFd();
   }
-  return fd;
+  return connection;
 }
 
 // A client opens the pipe in byte read mode, as on Windows, whatever the pipe's type.
@@ -36,12 +32,12 @@ HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD, DWORD) {
   // The socket's type tells a message pipe from a byte pipe: a socket of the other type
   // refuses the connection with EPROTOTYPE.
   bool messageType = true;
-  int fd = ConnectPipeSocket(socketPath, SOCK_SEQPACKET | SOCK_NONBLOCK);
-  if (fd < 0 && errno == EPROTOTYPE) {
+  UniqueFd connection = ConnectPipeSocket(socketPath, SOCK_SEQPACKET | SOCK_NONBLOCK);
+  if (!connection.Valid() && errno == EPROTOTYPE) {
     messageType = false;
-    fd = ConnectPipeSocket(socketPath, SOCK_STREAM | SOCK_NONBLOCK);
+    connection = ConnectPipeSocket(socketPath, SOCK_STREAM | SOCK_NONBLOCK);
   }
-  if (fd < 0) {
+  if (!connection.Valid()) {
     switch (errno) {
       case ENOENT:
       case ECONNREFUSED:  // a socket file left by a server that has gone
@@ -54,7 +50,7 @@ HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD, DWORD) {
     }
   }
   SetLastError(ERROR_SUCCESS);
-  return RegisterHandle(std::make_shared<PipeEnd>(fd, messageType, false, false));
+  return RegisterHandle(std::make_shared<PipeEnd>(std::move(connection), messageType, false, false));
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The client end of a named pipe, opened through CreateFileW with a "\\.\pipe\NAME" path.
 #include <string>
 
+#include "platform/unique_fd.h"
 #include "platform/win_types.h"
 
 namespace platform {
@@ -9,7 +10,7 @@ namespace platform {
 HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD desiredAccess, DWORD flagsAndAttributes);
 
 // Connects a new Unix domain socket of the given type (SOCK_NONBLOCK may be added) to a pipe's
-// socket path: the descriptor, or -1 with errno set.
-int ConnectPipeSocket(const std::string& socketPath, int type);
+// socket path: the connected socket, or none with errno set.
+UniqueFd ConnectPipeSocket(const std::string& socketPath, int type);
 
 }  // namespace platform

@@ -35,7 +35,7 @@ void PollOne(int fd, short events) {
 // A descriptor of the same socket to wait on outside the lock: another thread may close the
 // end meanwhile, and a plain copy of the number could then name an unrelated file that never
 // becomes ready. The close shuts the socket down first, which wakes this copy.
-int WaitDescriptorLocked(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+UniqueFd WaitDescriptorLocked(int fd) { return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
 }  // namespace
 
@@ -81,12 +81,12 @@ class PipeEnd::Context : public WaitContext {
   WaiterEntry entry_;
 };
 
-PipeEnd::PipeEnd(int connectedFd, bool messageType, bool messageRead, bool noWait)
-    : fd_(connectedFd), messageType_(messageType), messageRead_(messageRead), noWait_(noWait) {}
+PipeEnd::PipeEnd(UniqueFd connected, bool messageType, bool messageRead, bool noWait)
+    : fd_(std::move(connected)), messageType_(messageType), messageRead_(messageRead), noWait_(noWait) {}
 
 int PipeEnd::StandardHandleFd() const {
   std::lock_guard guard(lock_);
-  return fd_;
+  return fd_.Get();
 }
 
 PipeEnd::~PipeEnd() {
@@ -95,7 +95,6 @@ PipeEnd::~PipeEnd() {
     pending_->operation->Retire();
     DetachFromEvent(*pending_->overlapped, pending_->operation.get());
   }
-  if (fd_ >= 0) close(fd_);
 }
 
 bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& received) {
@@ -109,14 +108,14 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
     return true;
   }
   if (size == 0) return true;
-  if (fd_ < 0) {
+  if (!fd_.Valid()) {
     error = NotConnectedError();
     return true;
   }
   ssize_t length = static_cast<ssize_t>(size);
   if (messageType_) {
     // The record's whole length, so that a short buffer never loses the rest of it.
-    length = recv(fd_, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+    length = recv(fd_.Get(), nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
     if (length < 0 && (errno == EAGAIN || errno == EINTR)) return false;
     if (length <= 0) {
       error = length == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
@@ -125,7 +124,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
   }
   if (length > static_cast<ssize_t>(size)) {
     std::vector<unsigned char> record(static_cast<std::size_t>(length));
-    const ssize_t got = recv(fd_, record.data(), record.size(), MSG_DONTWAIT);
+    const ssize_t got = recv(fd_.Get(), record.data(), record.size(), MSG_DONTWAIT);
     if (got < 0) {
       error = ReadError(errno);
       return true;
@@ -136,7 +135,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
     if (messageRead_) error = ERROR_MORE_DATA;
     return true;
   }
-  const ssize_t got = recv(fd_, buffer, size, MSG_DONTWAIT);
+  const ssize_t got = recv(fd_.Get(), buffer, size, MSG_DONTWAIT);
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
   if (got <= 0) {
     error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
@@ -159,8 +158,8 @@ BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* read) {
         return error == ERROR_SUCCESS ? 1 : Fail(error, 0);
       }
       if (noWait_) return Fail(ERROR_NO_DATA, 0);
-      waitFd.Reset(WaitDescriptorLocked(fd_));
-      if (waitFd.Get() < 0) return FailWithErrno(), 0;
+      waitFd = WaitDescriptorLocked(fd_.Get());
+      if (!waitFd.Valid()) return FailWithErrno(), 0;
     }
     PollOne(waitFd.Get(), POLLIN);
   }
@@ -176,8 +175,8 @@ BOOL PipeEnd::Write(const void* data, DWORD size, DWORD* written) {
     UniqueFd waitFd;
     {
       std::lock_guard guard(lock_);
-      if (fd_ < 0) return Fail(NotConnectedError(), 0);
-      const ssize_t n = send(fd_, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (!fd_.Valid()) return Fail(NotConnectedError(), 0);
+      const ssize_t n = send(fd_.Get(), bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         sent += static_cast<DWORD>(n);
         if (written != nullptr) *written = sent;
@@ -187,8 +186,8 @@ BOOL PipeEnd::Write(const void* data, DWORD size, DWORD* written) {
       if (errno != EAGAIN && errno != EINTR) return Fail(WriteError(errno), 0);
       // A full pipe in no-wait mode takes nothing of a record: it is dropped whole.
       if (noWait_) return 1;
-      waitFd.Reset(WaitDescriptorLocked(fd_));
-      if (waitFd.Get() < 0) return FailWithErrno(), 0;
+      waitFd = WaitDescriptorLocked(fd_.Get());
+      if (!waitFd.Valid()) return FailWithErrno(), 0;
     }
     PollOne(waitFd.Get(), POLLOUT);
   }
@@ -202,7 +201,7 @@ BOOL PipeEnd::ReadOverlapped(void* buffer, DWORD size, DWORD* read, OVERLAPPED* 
   DWORD error = 0;
   DWORD received = 0;
   if (!ReceiveNowLocked(buffer, size, error, received)) {
-    return StartPendingLocked(OperationKind::Read, fd_, overlapped, buffer, size);
+    return StartPendingLocked(OperationKind::Read, fd_.Get(), overlapped, buffer, size);
   }
   if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return Fail(error, 0);
   if (read != nullptr) *read = received;
@@ -271,20 +270,18 @@ BOOL PipeEnd::CancelIo() {
 
 void PipeEnd::CloseConnectionLocked(DWORD pendingError) {
   if (pending_) FinishPendingLocked(pendingError, 0);
-  if (fd_ >= 0) {
-    shutdown(fd_, SHUT_RDWR);  // wakes readers and writers waiting on copies of the descriptor
-    close(fd_);
-  }
-  fd_ = -1;
+  // Shut down first: that wakes readers and writers waiting on copies of the descriptor.
+  if (fd_.Valid()) shutdown(fd_.Get(), SHUT_RDWR);
+  fd_.Reset();
   leftover_.clear();
 }
 
 bool PipeEnd::PeerGoneLocked() const {
-  if (fd_ < 0 || !leftover_.empty()) return false;
-  pollfd entry{fd_, POLLIN | POLLRDHUP, 0};
+  if (!fd_.Valid() || !leftover_.empty()) return false;
+  pollfd entry{fd_.Get(), POLLIN | POLLRDHUP, 0};
   if (poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLHUP | POLLRDHUP | POLLERR)) == 0) return false;
   unsigned char byte = 0;
-  return recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  return recv(fd_.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
 std::unique_ptr<WaitContext> PipeEnd::BeginWait() { return std::make_unique<Context>(*this); }

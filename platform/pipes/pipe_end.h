@@ -15,6 +15,7 @@
 #include "platform/io.h"
 #include "platform/kernel/event.h"
 #include "platform/kernel/waiter.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // messageType: records keep their bounds (SOCK_SEQPACKET). messageRead: a record longer than
   // the read's buffer reports ERROR_MORE_DATA with its first part (the rest comes next).
   // noWait: reads and writes never block (PIPE_NOWAIT).
-  PipeEnd(int connectedFd, bool messageType, bool messageRead, bool noWait);
+  PipeEnd(UniqueFd connected, bool messageType, bool messageRead, bool noWait);
   ~PipeEnd() override;
   PipeEnd(const PipeEnd&) = delete;
   PipeEnd& operator=(const PipeEnd&) = delete;
@@ -65,7 +66,7 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   bool PeerGoneLocked() const;
 
   mutable std::mutex lock_;
-  int fd_;  // the connected socket, -1 while none
+  UniqueFd fd_;  // the connected socket, none while not connected
   const bool messageType_;
   const bool messageRead_;
   const bool noWait_;

@@ -15,10 +15,12 @@
 #include "platform/files/file.h"
 #include "platform/files/machine_folder.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -42,23 +44,21 @@ bool MakeSocketFolders(const std::string& socketPath) {
 
 // Takes the lock file that marks this process as the server of a name. A lock file is removed
 // when its name is given up, so the lock taken must be on the file that the path still names.
-int TakeNameLock(const std::string& lockPath) {
+UniqueFd TakeNameLock(const std::string& lockPath) {
   for (;;) {
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return FailWithErrno(), -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
-      close(fd);
-      if (err == EINTR) continue;
-      return err == EWOULDBLOCK ? Fail(ERROR_PIPE_BUSY, -1) : (SetLastError(Win32ErrorFromErrno(err)), -1);
+    UniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock.Valid()) return FailWithErrno(), UniqueFd();
+    if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return Fail(ERROR_PIPE_BUSY, UniqueFd());
+      return FailWithErrno(), UniqueFd();
     }
     struct stat held {};
     struct stat named {};
-    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+    if (fstat(lock.Get(), &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
         held.st_dev == named.st_dev) {
-      return fd;
+      return lock;
     }
-    close(fd);
   }
 }
 
@@ -66,51 +66,50 @@ int TakeNameLock(const std::string& lockPath) {
 // processes from serving it too.
 class PipeName {
  public:
-  PipeName(std::string socketPath, int lockFd, int listenFd, DWORD access, bool messageType, DWORD maxInstances)
+  PipeName(std::string socketPath, UniqueFd lock, UniqueFd listener, DWORD access, bool messageType, DWORD maxInstances)
       : socketPath_(std::move(socketPath)),
-        lockFd_(lockFd),
-        listenFd_(listenFd),
+        lock_(std::move(lock)),
+        listener_(std::move(listener)),
         access(access),
         messageType(messageType),
         maxInstances(maxInstances) {}
 
+  // The names go while the lock is still held, so that no new server can lose its files to us.
   ~PipeName() {
     unlink(socketPath_.c_str());
     unlink((socketPath_ + ".lock").c_str());
-    close(listenFd_);
-    close(lockFd_);
   }
   PipeName(const PipeName&) = delete;
   PipeName& operator=(const PipeName&) = delete;
 
+  // mode: who may connect, as the name's security attributes allow.
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
-                                         DWORD maxInstances) {
+                                         DWORD maxInstances, mode_t mode) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
-    const int lockFd = TakeNameLock(socketPath + ".lock");
-    if (lockFd < 0) return nullptr;
+    UniqueFd lock = TakeNameLock(socketPath + ".lock");
+    if (!lock.Valid()) return nullptr;
     unlink(socketPath.c_str());  // left by a server that died
     const int type = messageType ? SOCK_SEQPACKET : SOCK_STREAM;
-    const int listenFd = socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    UniqueFd listener(socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (listenFd < 0 || bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(socketPath.c_str(), 0666) != 0 || listen(listenFd, SOMAXCONN) != 0) {
+    if (!listener.Valid() || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(socketPath.c_str(), mode) != 0 || listen(listener.Get(), SOMAXCONN) != 0) {
       FailWithErrno();
-      if (listenFd >= 0) close(listenFd);
       unlink(socketPath.c_str());
-      close(lockFd);
       return nullptr;
     }
-    return std::make_shared<PipeName>(socketPath, lockFd, listenFd, access, messageType, maxInstances);
+    return std::make_shared<PipeName>(socketPath, std::move(lock), std::move(listener), access, messageType,
+                                      maxInstances);
   }
 
-  int ListenFd() const { return listenFd_; }
+  int ListenFd() const { return listener_.Get(); }
 
  private:
   const std::string socketPath_;
-  const int lockFd_;
-  const int listenFd_;
+  const UniqueFd lock_;
+  const UniqueFd listener_;
 
  public:
   const DWORD access;
@@ -132,7 +131,7 @@ Registry& Names() {
 class PipeInstance : public PipeEnd {
  public:
   PipeInstance(std::shared_ptr<PipeName> name, bool messageRead, bool noWait)
-      : PipeEnd(-1, name->messageType, messageRead, noWait), name_(std::move(name)) {}
+      : PipeEnd(UniqueFd(), name->messageType, messageRead, noWait), name_(std::move(name)) {}
 
   ~PipeInstance() override {
     std::lock_guard guard(Names().lock);
@@ -145,7 +144,7 @@ class PipeInstance : public PipeEnd {
       if (HasPendingLocked()) return Fail(ERROR_INVALID_PARAMETER, 0);
       BeginOperationLocked();
       // A client already waiting connected before this call, as Windows reports it.
-      if (fd_ >= 0 || TryAcceptLocked()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
+      if (fd_.Valid() || TryAcceptLocked()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
       if (noWait_) return Fail(ERROR_PIPE_LISTENING, 0);
       if (overlapped != nullptr)
         return StartPendingLocked(OperationKind::Connect, name_->ListenFd(), overlapped, nullptr, 0);
@@ -169,11 +168,8 @@ class PipeInstance : public PipeEnd {
 
  protected:
   bool TryAcceptLocked() override {
-    if (fd_ >= 0) return true;
-    const int fd = accept4(name_->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return false;
-    fd_ = fd;
-    return true;
+    if (!fd_.Valid()) fd_.Reset(accept4(name_->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    return fd_.Valid();
   }
 
   DWORD NotConnectedError() const override { return ERROR_PIPE_LISTENING; }
@@ -185,7 +181,7 @@ class PipeInstance : public PipeEnd {
 }  // namespace
 
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
-                        DWORD, const SECURITY_ATTRIBUTES*) {
+                        DWORD, const SECURITY_ATTRIBUTES* securityAttributes) {
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
   if (access == 0 || (openMode & ~kKnownOpenModes) != 0 || (pipeMode & ~kKnownPipeModes) != 0 || maxInstances == 0 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES) {
@@ -211,7 +207,8 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       }
       if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
     } else {
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances);
+      const mode_t mode = GrantsOtherAccounts(securityAttributes) ? 0666 : 0600;
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, mode);
       if (!served) {
         // Another process serves the name: its first instance exists.
         if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {

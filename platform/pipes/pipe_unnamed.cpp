@@ -7,6 +7,7 @@
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -17,8 +18,8 @@ BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe) {
   // Each side only reads or only writes: the other direction is shut.
   shutdown(ends[0], SHUT_WR);
   shutdown(ends[1], SHUT_RD);
-  *readPipe = RegisterHandle(std::make_shared<PipeEnd>(ends[0], false, false, false));
-  *writePipe = RegisterHandle(std::make_shared<PipeEnd>(ends[1], false, false, false));
+  *readPipe = RegisterHandle(std::make_shared<PipeEnd>(UniqueFd(ends[0]), false, false, false));
+  *writePipe = RegisterHandle(std::make_shared<PipeEnd>(UniqueFd(ends[1]), false, false, false));
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
 #include "platform/services/process.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -30,31 +31,27 @@ constexpr unsigned kCloseRangeCloexec = 1u << 2;  // CLOSE_RANGE_CLOEXEC
 // The process handle: the pidfd is readable once the process has ended.
 class ProcessObject : public KernelObject {
  public:
-  ProcessObject(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  ProcessObject(pid_t pid, UniqueFd pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
 
   ~ProcessObject() override {
     std::lock_guard guard(lock_);
-    if (ReapLocked(WNOHANG)) {
-      close(pidfd_);
-      return;
-    }
-    // A program left running is reaped when it ends, so that it never stays a zombie.
+    if (ReapLocked(WNOHANG)) return;
+    // A program left running is reaped when it ends, so that it never stays a zombie; its
+    // pidfd keeps the pid from going to another process until then.
     try {
-      std::thread([pid = pid_, pidfd = pidfd_] {
+      std::thread([pid = pid_, pidfd = std::move(pidfd_)] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        close(pidfd);
       }).detach();
     } catch (const std::system_error&) {
-      close(pidfd_);
     }
   }
 
-  int WaitFd() const override { return pidfd_; }
+  int WaitFd() const override { return pidfd_.Get(); }
 
   AcquireResult TryAcquire() override {
-    pollfd entry{pidfd_, POLLIN, 0};
+    pollfd entry{pidfd_.Get(), POLLIN, 0};
     return poll(&entry, 1, 0) > 0 ? AcquireResult::Signalled : AcquireResult::NotSignalled;
   }
 
@@ -80,7 +77,7 @@ class ProcessObject : public KernelObject {
   }
 
   const pid_t pid_;
-  const int pidfd_;
+  UniqueFd pidfd_;
   std::mutex lock_;
   bool reaped_ = false;
   DWORD exitCode_ = STILL_ACTIVE;
@@ -152,9 +149,9 @@ HANDLE GetStdHandle(DWORD standardHandle) {
   std::lock_guard guard(lock);
   if (handles[fd] == nullptr) {
     // A copy of the descriptor, so that closing the handle never closes the caller's own.
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (copy < 0) return FailWithErrno(), INVALID_HANDLE_VALUE;
-    handles[fd] = RegisterHandle(std::make_shared<FileObject>(copy, fd == 0, fd != 0));
+    UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 3));
+    if (!copy.Valid()) return FailWithErrno(), INVALID_HANDLE_VALUE;
+    handles[fd] = RegisterHandle(std::make_shared<FileObject>(std::move(copy), fd == 0, fd != 0));
   }
   return handles[fd];
 }
@@ -170,32 +167,28 @@ BOOL CreateProcessW(const std::wstring& applicationName, const std::wstring& com
     standard[1] = DescriptorOf(startupInfo.hStdOutput);
     standard[2] = DescriptorOf(startupInfo.hStdError);
   }
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return FailWithErrno(), 0;
+  FdPipe report;
+  if (!MakePipe(report, O_CLOEXEC)) return FailWithErrno(), 0;
   const pid_t child = fork();
   if (child == 0) {
-    close(report[0]);
-    RunChild(program, launch, standard, report[1]);
+    report.read.Reset();
+    RunChild(program, launch, standard, report.write.Get());
   }
-  close(report[1]);
-  if (child < 0) {
-    FailWithErrno();
-    close(report[0]);
-    return 0;
-  }
+  // Closed here, so that the read below ends when the program's exec closes its copy.
+  report.write.Reset();
+  if (child < 0) return FailWithErrno(), 0;
   // The report closes without an error when the exec succeeded.
   int err = 0;
-  const bool failed = launch::ReadAll(report[0], &err, sizeof err);
-  close(report[0]);
-  const int pidfd = failed ? -1 : static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  if (failed || pidfd < 0) {
-    const DWORD code = failed ? Win32ErrorFromErrno(err) : Win32ErrorFromErrno(errno);
+  const bool failed = launch::ReadAll(report.read.Get(), &err, sizeof err);
+  UniqueFd pidfd(failed ? -1 : static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+  if (failed || !pidfd.Valid()) {
+    const DWORD code = Win32ErrorFromErrno(failed ? err : errno);
     if (!failed) kill(child, SIGKILL);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     return Fail(code, 0);
   }
-  processInformation.hProcess = RegisterHandle(std::make_shared<ProcessObject>(child, pidfd));
+  processInformation.hProcess = RegisterHandle(std::make_shared<ProcessObject>(child, std::move(pidfd)));
   processInformation.dwProcessId = static_cast<DWORD>(child);
   return 1;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -103,28 +103,24 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
                           const std::string& folder, ProcessIdentity& started) {
   if (arguments.empty() || arguments[0].empty()) return Fail(ERROR_INVALID_PARAMETER, false);
   const launch::Launch launch = launch::PrepareLaunch(arguments, environment);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return FailWithErrno(), false;
+  FdPipe report;
+  if (!MakePipe(report, O_CLOEXEC)) return FailWithErrno(), false;
   const pid_t middle = fork();
   if (middle == 0) {
-    close(report[0]);
-    RunDetachedChild(launch, folder, report[1]);
+    report.read.Reset();
+    RunDetachedChild(launch, folder, report.write.Get());
   }
-  close(report[1]);
-  if (middle < 0) {
-    FailWithErrno();
-    close(report[0]);
-    return false;
-  }
+  // Closed here, so that the read below ends when the program's exec closes its copy.
+  report.write.Reset();
+  if (middle < 0) return FailWithErrno(), false;
   while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
   }
   // The program reports its pid, then the error of its exec; the report closes without an
   // error when the exec succeeded.
   pid_t program = 0;
   int err = 0;
-  const bool gotPid = launch::ReadAll(report[0], &program, sizeof program);
-  const bool failed = gotPid && launch::ReadAll(report[0], &err, sizeof err);
-  close(report[0]);
+  const bool gotPid = launch::ReadAll(report.read.Get(), &program, sizeof program);
+  const bool failed = gotPid && launch::ReadAll(report.read.Get(), &err, sizeof err);
   if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
   if (failed) {
     SetLastError(Win32ErrorFromErrno(err));

@@ -14,6 +14,7 @@
 #include "platform/last_error.h"
 #include "platform/services/service.h"
 #include "platform/services/service_table.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -26,8 +27,7 @@ constexpr char kMainReturned = 'M';
 
 struct Dispatcher {
   std::wstring serviceName;
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  FdPipe wake;
   std::mutex lock;
   LPHANDLER_FUNCTION_EX handler = nullptr;
   void* context = nullptr;
@@ -46,7 +46,7 @@ void OnTerminate(int) {
   errno = saved;
 }
 
-void Wake(const Dispatcher& dispatcher, char event) { (void)!write(dispatcher.wakeWrite, &event, 1); }
+void Wake(const Dispatcher& dispatcher, char event) { (void)!write(dispatcher.wake.write.Get(), &event, 1); }
 
 SERVICE_STATUS_HANDLE HandleOf(Dispatcher* dispatcher) { return static_cast<SERVICE_STATUS_HANDLE>(dispatcher); }
 
@@ -83,20 +83,13 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
   if (table == nullptr || table[0].lpServiceProc == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   Dispatcher dispatcher;
   dispatcher.serviceName = Utf8ToWide(serviceName);
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC) != 0) return FailWithErrno(), 0;
-  dispatcher.wakeRead = wake[0];
-  dispatcher.wakeWrite = wake[1];
+  if (!MakePipe(dispatcher.wake, O_CLOEXEC)) return FailWithErrno(), 0;
   {
     std::lock_guard guard(activeLock);
-    if (active != nullptr) {
-      close(wake[0]);
-      close(wake[1]);
-      return Fail(ERROR_SERVICE_ALREADY_RUNNING, 0);
-    }
+    if (active != nullptr) return Fail(ERROR_SERVICE_ALREADY_RUNNING, 0);
     active = &dispatcher;
   }
-  signalWake.store(dispatcher.wakeWrite);
+  signalWake.store(dispatcher.wake.write.Get());
   struct sigaction terminate {};
   struct sigaction previous {};
   terminate.sa_handler = OnTerminate;
@@ -115,7 +108,7 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
   bool mainReturned = false;
   while (!mainReturned || !stopped) {
     char event = 0;
-    const ssize_t n = read(dispatcher.wakeRead, &event, 1);
+    const ssize_t n = read(dispatcher.wake.read.Get(), &event, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (event == kStopRequested) DeliverStop(dispatcher);
@@ -139,8 +132,6 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
     std::lock_guard guard(activeLock);
     active = nullptr;
   }
-  close(dispatcher.wakeRead);
-  close(dispatcher.wakeWrite);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/shell/version_record.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -49,11 +50,9 @@ bool ReadRecordFromElf(int file, VersionRecord& record) {
 bool ReadRecord(const std::wstring& path, VersionRecord& record) {
   std::string posixPath;
   if (!MapPath(path, posixPath)) return false;
-  const int file = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return FailForPath(posixPath), false;
-  const bool found = ReadRecordFromElf(file, record);
-  close(file);
-  return found || Fail(ERROR_RESOURCE_TYPE_NOT_FOUND, false);
+  const UniqueFd file(open(posixPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.Valid()) return FailForPath(posixPath), false;
+  return ReadRecordFromElf(file.Get(), record) || Fail(ERROR_RESOURCE_TYPE_NOT_FOUND, false);
 }
 
 }  // namespace

@@ -113,15 +113,15 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
 void Deliveries::Deliver(DWORD jobId) {
   const auto port = Claim(jobId);
   if (!port) return;
-  const int data = OpenSpoolFile(jobId);
-  if (data < 0) {
+  UniqueFd data = OpenSpoolFile(jobId);
+  if (!data.Valid()) {
     Finish(jobId, false, L"The job's data cannot be read: " + ErrnoText(errno));
     return;
   }
   std::wstring problem;
-  const bool delivered =
-      IsPipePath(*port) ? SendToPipePort(*port, data, problem) : WriteToFilePort(*port, jobId, data, problem);
-  close(data);
+  const bool delivered = IsPipePath(*port) ? SendToPipePort(*port, data.Get(), problem)
+                                           : WriteToFilePort(*port, jobId, data.Get(), problem);
+  data.Reset();
   Finish(jobId, delivered, problem);
 }
 

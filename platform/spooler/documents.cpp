@@ -56,7 +56,7 @@ bool TakeDocument(HANDLE printer, OpenDocument& document) {
   if (!handle) return false;
   std::lock_guard guard(handle->documentLock);
   if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, false);
-  document = *handle->document;
+  document = std::move(*handle->document);
   handle->document.reset();
   return true;
 }
@@ -87,13 +87,13 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
       })) {
     return 0;
   }
-  const int fd = CreateSpoolFile(jobId);
-  if (fd < 0) {
+  UniqueFd spoolFile = CreateSpoolFile(jobId);
+  if (!spoolFile.Valid()) {
     const DWORD error = GetLastError();
     DropJob(jobId);
     return Fail(error, 0u);
   }
-  handle->document = OpenDocument{jobId, fd};
+  handle->document = OpenDocument{jobId, std::move(spoolFile)};
   return jobId;
 }
 
@@ -107,7 +107,7 @@ BOOL StartPagePrinter(HANDLE printer) {
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written) {
   if (written != nullptr) *written = 0;
   return OnDocument(printer, [&](OpenDocument& document) {
-    if (!WriteWhole(document.spoolFd, data, size)) {
+    if (!WriteWhole(document.spoolFile.Get(), data, size)) {
       if (document.writeError == ERROR_SUCCESS) document.writeError = GetLastError();
       return false;
     }
@@ -129,8 +129,9 @@ BOOL EndDocPrinter(HANDLE printer) {
   OpenDocument document;
   if (!TakeDocument(printer, document)) return 0;
   if (document.pageOpen) ++document.pages;
-  if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFd) != 0) document.writeError = FailWithErrno();
-  close(document.spoolFd);
+  if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
+    document.writeError = FailWithErrno();
+  document.spoolFile.Reset();
   // A job whose data was not kept whole is not printed at all.
   if (document.writeError != ERROR_SUCCESS) {
     DropJob(document.jobId);
@@ -159,7 +160,7 @@ BOOL EndDocPrinter(HANDLE printer) {
 BOOL AbortPrinter(HANDLE printer) {
   OpenDocument document;
   if (!TakeDocument(printer, document)) return 0;
-  close(document.spoolFd);
+  document.spoolFile.Reset();
   return DropJob(document.jobId) ? 1 : 0;
 }
 

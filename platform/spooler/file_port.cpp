@@ -23,9 +23,9 @@ constexpr std::size_t kMaxFolderName = 200;
 std::string PortFolderName(const std::wstring& port) { return BoundedPathComponent(port, kMaxFolderName); }
 
 // The folder inside the parent, made when missing; never followed through a link.
-int OpenFolder(int parent, const std::string& name) {
-  if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-  return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+UniqueFd OpenFolder(int parent, const std::string& name) {
+  if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return UniqueFd();
+  return UniqueFd(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace
@@ -36,17 +36,17 @@ bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wst
     return false;
   };
   const UniqueFd root(open(MachineRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.Get() < 0) return fail(errno);
-  const UniqueFd ports(OpenFolder(root.Get(), "ports"));
-  if (ports.Get() < 0) return fail(errno);
-  const UniqueFd folder(OpenFolder(ports.Get(), PortFolderName(port)));
-  if (folder.Get() < 0) return fail(errno);
+  if (!root.Valid()) return fail(errno);
+  const UniqueFd ports = OpenFolder(root.Get(), "ports");
+  if (!ports.Valid()) return fail(errno);
+  const UniqueFd folder = OpenFolder(ports.Get(), PortFolderName(port));
+  if (!folder.Valid()) return fail(errno);
   const std::string name = std::to_string(jobId) + ".prn";
   const std::string partial = name + ".part";
   {
     const UniqueFd file(
         openat(folder.Get(), partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (file.Get() < 0) return fail(errno);
+    if (!file.Valid()) return fail(errno);
     if (!CopyDescriptor(dataFd, file.Get()) || fsync(file.Get()) != 0) {
       const int err = errno;
       unlinkat(folder.Get(), partial.c_str(), 0);

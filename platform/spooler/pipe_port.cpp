@@ -43,15 +43,14 @@ bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem)
     return false;
   }
   // Printer ports are byte pipes; a message pipe refuses a byte client with EPROTOTYPE.
-  int fd = ConnectPipeSocket(socketPath, SOCK_STREAM);
-  if (fd < 0 && errno == EPROTOTYPE) fd = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
-  if (fd < 0) {
+  UniqueFd connection = ConnectPipeSocket(socketPath, SOCK_STREAM);
+  if (!connection.Valid() && errno == EPROTOTYPE) connection = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
+  if (!connection.Valid()) {
     problem = errno == ENOENT || errno == ECONNREFUSED
                   ? L"No program serves port " + port + L": nothing reads its pipe."
                   : L"Port " + port + L" cannot be reached: " + ErrnoText(errno);
     return false;
   }
-  const UniqueFd connection(fd);
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(dataFd, buffer, sizeof buffer);
@@ -61,13 +60,13 @@ bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem)
       problem = L"The job's data cannot be read: " + ErrnoText(errno);
       return false;
     }
-    if (!SendAll(fd, buffer, static_cast<std::size_t>(got))) {
+    if (!SendAll(connection.Get(), buffer, static_cast<std::size_t>(got))) {
       problem = L"The program that serves port " + port + L" closed its pipe before it had read the whole job.";
       return false;
     }
   }
-  shutdown(fd, SHUT_WR);
-  WaitForClose(fd);
+  shutdown(connection.Get(), SHUT_WR);
+  WaitForClose(connection.Get());
   return true;
 }
 

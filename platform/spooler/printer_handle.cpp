@@ -1,14 +1,8 @@
 #include "platform/spooler/printer_handle.h"
 
-#include <unistd.h>
-
 #include "platform/spooler/spooler_store.h"
 
 namespace platform::spooler {
-
-PrinterHandle::~PrinterHandle() {
-  if (document && document->spoolFd >= 0) close(document->spoolFd);
-}
 
 std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE handle) { return LookupHandleAs<PrinterHandle>(handle); }
 

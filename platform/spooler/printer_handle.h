@@ -13,12 +13,13 @@
 #include "platform/handle.h"
 #include "platform/spooler/printer_table.h"
 #include "platform/spooler/records.h"
+#include "platform/unique_fd.h"
 
 namespace platform::spooler {
 
 struct OpenDocument {
   DWORD jobId = 0;
-  int spoolFd = -1;
+  UniqueFd spoolFile;
   bool pageOpen = false;
   DWORD pages = 0;
   std::uint64_t size = 0;
@@ -29,7 +30,6 @@ class PrinterHandle : public KernelObject {
  public:
   PrinterHandle(std::int64_t printerId, DWORD access, std::wstring datatype, std::optional<DEVMODEW> settings)
       : printerId_(printerId), access_(access), datatype_(std::move(datatype)), settings_(std::move(settings)) {}
-  ~PrinterHandle() override;
 
   std::int64_t PrinterId() const { return printerId_; }
   bool Grants(DWORD right) const { return (access_ & right) == right; }

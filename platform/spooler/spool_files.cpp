@@ -25,17 +25,17 @@ bool EnsureSpoolFolder() { return MakeFolder(SpoolFolder(), kSpoolFolderMode); }
 
 }  // namespace
 
-int CreateSpoolFile(DWORD jobId) {
-  if (!EnsureSpoolFolder()) return -1;
-  const int fd = open(SpoolFilePath(jobId).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) FailWithErrno();
-  return fd;
+UniqueFd CreateSpoolFile(DWORD jobId) {
+  if (!EnsureSpoolFolder()) return UniqueFd();
+  UniqueFd file(open(SpoolFilePath(jobId).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.Valid()) FailWithErrno();
+  return file;
 }
 
-int OpenSpoolFile(DWORD jobId) {
-  const int fd = open(SpoolFilePath(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) FailWithErrno();
-  return fd;
+UniqueFd OpenSpoolFile(DWORD jobId) {
+  UniqueFd file(open(SpoolFilePath(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.Valid()) FailWithErrno();
+  return file;
 }
 
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {

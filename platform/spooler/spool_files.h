@@ -4,14 +4,15 @@
 // who prints: anyone may add a file, nobody may list it, only its owner may remove one.
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/win_types.h"
 
 namespace platform::spooler {
 
-// A new spool file open for writing, or -1 with the last error.
-int CreateSpoolFile(DWORD jobId);
-// The job's spool file open for reading, or -1 with the last error.
-int OpenSpoolFile(DWORD jobId);
+// A new spool file open for writing, or none with the last error.
+UniqueFd CreateSpoolFile(DWORD jobId);
+// The job's spool file open for reading, or none with the last error (errno kept).
+UniqueFd OpenSpoolFile(DWORD jobId);
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds);
 
 }  // namespace platform::spooler

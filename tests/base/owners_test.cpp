@@ -9,10 +9,14 @@
 #include "base/globalmemory.h"
 #include "base/libraryloader.h"
 #include "base/noncopyable.h"
+#include "base/printer_handle.h"
+#include "base/registry.h"
 #include "base/smarthandle.h"
 #include "platform/handle.h"
 #include "platform/kernel/com.h"
 #include "platform/last_error.h"
+#include "support/print_spooler.h"
+#include "support/temp_machine.h"
 
 namespace {
 
@@ -128,4 +132,54 @@ TEST(GlobalMemoryTest, FreesItsBlock) {
   }
   EXPECT_EQ(platform::GlobalSize(block), 0u);
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_INVALID_HANDLE);
+}
+
+// An owner that closed what it had handed on, or kept what it was given in place of its own,
+// would leave the new owner with a dead key or leak the one it replaced.
+TEST(RegistryKeyTest, OpenReportsTheCodeAndAMovedKeyIsClosedByItsLastOwnerOnly) {
+  TempMachine machine;
+  RegistryKey key;
+  EXPECT_EQ(key.Open(kProductKeyPath, platform::KEY_READ), platform::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key.Get(), nullptr);
+  ASSERT_EQ(key.Create(kProductKeyPath, platform::KEY_READ | platform::KEY_WRITE), platform::ERROR_SUCCESS);
+  const platform::HKEY created = key.Get();
+
+  RegistryKey moved(std::move(key));
+  EXPECT_EQ(key.Get(), nullptr);
+  RegistryKey other;
+  ASSERT_EQ(other.Open(kProductKeyPath, platform::KEY_READ), platform::ERROR_SUCCESS);
+  const platform::HKEY replaced = other.Get();
+  other = std::move(moved);
+  EXPECT_EQ(platform::LookupHandle(reinterpret_cast<platform::HANDLE>(replaced)), nullptr);
+  EXPECT_EQ(other.Get(), created);
+  EXPECT_EQ(WriteRegistryDword(other.Get(), L"Count", 7), platform::ERROR_SUCCESS);
+
+  other.Close();
+  EXPECT_EQ(platform::LookupHandle(reinterpret_cast<platform::HANDLE>(created)), nullptr);
+}
+
+TEST(PrinterHandleTest, OpenReportsTheCodeAndAMovedHandleIsClosedByItsLastOwnerOnly) {
+  TempMachine machine;
+  test_spooler::AddPort(L"OWNED:");
+  test_spooler::AddDriver(test_spooler::kDriver);
+  test_spooler::AddPrinter(L"Owned", L"OWNED:");
+  PrinterHandle printer;
+  EXPECT_EQ(printer.Open(L"Missing", nullptr), platform::ERROR_INVALID_PRINTER_NAME);
+  EXPECT_FALSE(printer.IsOpen());
+  ASSERT_EQ(printer.Open(L"Owned", nullptr), platform::ERROR_SUCCESS);
+  const platform::HANDLE opened = printer.Get();
+
+  PrinterHandle moved(std::move(printer));
+  EXPECT_FALSE(printer.IsOpen());
+  PrinterHandle other;
+  ASSERT_EQ(other.Open(L"Owned", nullptr), platform::ERROR_SUCCESS);
+  const platform::HANDLE replaced = other.Get();
+  other = std::move(moved);
+  EXPECT_EQ(platform::LookupHandle(replaced), nullptr);
+  platform::PRINTER_INFO_2W info;
+  EXPECT_TRUE(platform::GetPrinterW(other.Get(), info));
+
+  other.Close();
+  other.Close();
+  EXPECT_EQ(platform::LookupHandle(opened), nullptr);
 }

@@ -54,10 +54,8 @@ TEST_F(HelpTest, OpensTheHelpFileBesideTheProgram) {
   EXPECT_EQ(context, 145u);
 }
 
-TEST_F(HelpTest, ReportsAMissingHelpWindowAndAnUnknownFolder) {
+TEST_F(HelpTest, ReportsAMissingHelpWindow) {
   EXPECT_EQ(MessageOf([] { Help().Show(nullptr, 10); }), L"Problem launching help file (help.cpp-21)");
-  ASSERT_TRUE(platform::SetDriveFolder(L'C', machine.Path("c")));  // the program lies outside drive C now
-  EXPECT_EQ(MessageOf([] { Help().Show(nullptr, 10); }), L"Path to help file not found (help.cpp-13)");
 }
 
 TEST(ExeVersionInfoTest, ReadsTheVersionParts) {
@@ -79,8 +77,10 @@ TEST(ExeVersionInfoTest, TheRunningProgramHasTheProjectVersion) {
   const ExeVersionInfo info(GetExePath());
   EXPECT_EQ(info.GetMajor(), static_cast<unsigned>(VELLORAN_VERSION_MAJOR));
   EXPECT_EQ(info.GetBuild(), static_cast<unsigned>(VELLORAN_VERSION_BUILD));
+  // Drive C no longer holds the program: it is named on the whole-tree drive and still read.
   ASSERT_TRUE(platform::SetDriveFolder(L'C', machine.Path("c")));
-  EXPECT_NE(MessageOf([] { GetExePath(); }).find(L"(exeversioninfo.cpp - 10)"), std::wstring::npos);
+  EXPECT_EQ(GetExePath().rfind(L"Z:\\", 0), 0u);
+  EXPECT_EQ(ExeVersionInfo(GetExePath()).GetBuild(), static_cast<unsigned>(VELLORAN_VERSION_BUILD));
 }
 
 TEST(OpenUrlTest, ThrowsWithTheShellsError) {

@@ -11,9 +11,13 @@
 
 class ConsoleMachine {
  public:
-  ConsoleMachine() {
-    const ProgramRun init = Tool({"init"});
-    EXPECT_EQ(init.exitCode, 0) << init.err;
+  // With driveCElsewhere, drive C maps onto a folder that holds neither the programs nor the
+  // machine, as on machines whose drive C is a folder of its own.
+  explicit ConsoleMachine(bool driveCElsewhere = false) {
+    std::vector<std::string> init{"init"};
+    if (driveCElsewhere) init.insert(init.end(), {"--drive-c", machine_.Path("c")});
+    const ProgramRun made = Tool(init);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
   }
 
   // Runs the machine tool on this machine with the arguments.

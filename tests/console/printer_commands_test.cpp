@@ -146,7 +146,7 @@ TEST_F(ExistingPrinterTest, EditOfAnUnchangedPrinterKeepsItsDriverAndActions) {
 TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
   answers.ThenReturn(wxID_NO);
   wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
-  deleteKey.m_code = 127;
+  deleteKey.m_code = WXK_DELETE;
   controller->GetFrame()->GetEventHandler()->ProcessEvent(deleteKey);
   ASSERT_EQ(answers.Boxes().size(), 1u);
   EXPECT_EQ(answers.Boxes()[0].text, L"Are you sure you want to remove the printer \"A\" and all its actions?");

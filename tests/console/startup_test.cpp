@@ -41,7 +41,9 @@ class StartupTest : public ::testing::Test {
     return frame_.get();
   }
 
-  ConsoleMachine machine_;
+  // Every path of the console then has its Windows form on the whole-tree drive; start-up must
+  // not notice.
+  ConsoleMachine machine_{true};
   MessageBoxRecorder messageBoxes_;
   DialogAnswerer dialogs_;
   wxWeakRef<ManagerFrame> frame_;

@@ -17,6 +17,7 @@
 #include "base/mutex.h"
 #include "config_fixture.h"
 #include "engine/config/settings.h"
+#include "platform/unique_fd.h"
 #include "support/child_process.h"
 
 namespace {
@@ -143,19 +144,19 @@ TEST_F(ConfigSave, LoadAndSaveWaitForAnotherProgramHoldingTheFile) {
   settings.ports.AddOrReplacePort(NewPort(L"Sales"));
   settings.Save();
 
-  int held[2];
-  int release[2];
-  ASSERT_EQ(0, pipe(held));
-  ASSERT_EQ(0, pipe(release));
+  platform::FdPipe held;
+  platform::FdPipe release;
+  ASSERT_TRUE(platform::MakePipe(held, 0));
+  ASSERT_TRUE(platform::MakePipe(release, 0));
   const pid_t child = ForkChild([&] {
     Mutex mutex(L"Global\\Velloran Config File");
     const MutexLock hold(mutex);
     char byte = 'h';
-    if (write(held[1], &byte, 1) != 1) return 1;
-    return read(release[0], &byte, 1) == 1 ? 0 : 2;
+    if (write(held.write.Get(), &byte, 1) != 1) return 1;
+    return read(release.read.Get(), &byte, 1) == 1 ? 0 : 2;
   });
   char byte = 0;
-  ASSERT_EQ(1, read(held[0], &byte, 1));
+  ASSERT_EQ(1, read(held.read.Get(), &byte, 1));
 
   auto load = std::async(std::launch::async, [] {
     Settings loaded;
@@ -165,10 +166,9 @@ TEST_F(ConfigSave, LoadAndSaveWaitForAnotherProgramHoldingTheFile) {
   });
   EXPECT_EQ(std::future_status::timeout, load.wait_for(std::chrono::milliseconds(100)))
       << "the load went ahead while another program held the file";
-  ASSERT_EQ(1, write(release[1], &byte, 1));
+  ASSERT_EQ(1, write(release.write.Get(), &byte, 1));
   EXPECT_EQ(1u, load.get());
   EXPECT_EQ(0, WaitChild(child));
-  for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 
@@ -141,20 +142,20 @@ TEST(EventTest, CompleteOverlappedFillsRecordAndSetsEvent) {
 
 TEST(EventTest, PendingOperationRunsOnTheWaitingThread) {
   struct Operation : PendingOperation {
-    int fds[2];
+    FdPipe pipe;
     OVERLAPPED* overlapped = nullptr;
     std::atomic<int> performed{0};
-    int Fd() const override { return fds[0]; }
+    int Fd() const override { return pipe.read.Get(); }
     void Perform() override {
       char byte;
-      if (read(fds[0], &byte, 1) == 1) {
+      if (read(pipe.read.Get(), &byte, 1) == 1) {
         ++performed;
         CompleteOverlapped(overlapped, ERROR_SUCCESS, 1);
       }
     }
   };
   auto operation = std::make_shared<Operation>();
-  ASSERT_EQ(pipe2(operation->fds, O_NONBLOCK), 0);
+  ASSERT_TRUE(MakePipe(operation->pipe, O_NONBLOCK));
   OVERLAPPED overlapped;
   overlapped.hEvent = CreateEventW(nullptr, 1, 0, nullptr);
   operation->overlapped = &overlapped;
@@ -162,7 +163,7 @@ TEST(EventTest, PendingOperationRunsOnTheWaitingThread) {
   EXPECT_EQ(WaitForSingleObject(overlapped.hEvent, 20), WAIT_TIMEOUT);
   std::thread writer([&] {
     std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(write(operation->fds[1], "x", 1), 1);
+    ASSERT_EQ(write(operation->pipe.write.Get(), "x", 1), 1);
   });
   EXPECT_EQ(WaitForSingleObject(overlapped.hEvent, 5000), WAIT_OBJECT_0);
   writer.join();
@@ -170,8 +171,6 @@ TEST(EventTest, PendingOperationRunsOnTheWaitingThread) {
   EXPECT_EQ(overlapped.InternalHigh, 1u);
   DetachPendingOperation(overlapped.hEvent, operation.get());
   CloseHandle(overlapped.hEvent);
-  close(operation->fds[0]);
-  close(operation->fds[1]);
 }
 
 TEST(NamedEventTest, SecondOpenSharesObjectAndKeepsModeAndState) {

@@ -37,6 +37,7 @@ TEST_F(PathMapTest, MapsDrivesRootedAndRelativePaths) {
       {L"C:\\a\\.\\b\\..\\c", "c/a/c", nullptr},
       {L"C:\\a\\..\\..\\..\\etc\\passwd", "c/etc/passwd", nullptr},  // never above the drive's folder
       {L"D:\\x", "d/x", nullptr},
+      {L"Z:\\etc\\..\\..\\x", nullptr, "/x"},  // the whole tree, never above its root
       {L"\\\\?\\C:\\long", "c/long", nullptr},
       {L"rel\\a.txt", nullptr, "rel/a.txt"},
       {L"..\\up", nullptr, "../up"},
@@ -72,8 +73,12 @@ TEST_F(PathMapTest, WindowsFormOfMachinePaths) {
   EXPECT_EQ(ToWindowsPath(machine.Path("c/a/b")), L"C:\\a\\b");
   EXPECT_EQ(ToWindowsPath(machine.Path("c")), L"C:\\");
   EXPECT_EQ(ToWindowsPath(machine.Path("d/x")), L"D:\\x");
-  EXPECT_EQ(ToWindowsPath(machine.Path("cc/x")), L"");  // a sibling folder is not inside C
-  EXPECT_EQ(ToWindowsPath("/elsewhere/x"), L"");
+  // Outside every other drive's folder (a sibling of C's among them): the whole-tree drive.
+  EXPECT_EQ(ToWindowsPath(machine.Path("cc/x")).rfind(L"Z:\\", 0), 0u);
+  EXPECT_EQ(ToWindowsPath("/elsewhere/x"), L"Z:\\elsewhere\\x");
+  std::string posix;
+  ASSERT_TRUE(MapPath(ToWindowsPath(machine.Path("cc/x")), posix));
+  EXPECT_EQ(posix, machine.Path("cc/x"));
   EXPECT_EQ(ToWindowsPath("a/b"), L"a\\b");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/unique_fd.h"
 #include "support/temp_machine.h"
 
 namespace platform {
@@ -114,12 +115,13 @@ TEST_F(PipeTest, OpeningAPipeNobodyServesFails) {
   const HANDLE first = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
   ASSERT_NE(first, INVALID_HANDLE_VALUE);
   CloseHandle(first);
-  const int stale = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, socketPath.c_str());
-  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(stale);
+  {
+    const UniqueFd stale(socket(AF_UNIX, SOCK_SEQPACKET, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(stale.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
   EXPECT_EQ(OpenClient(GENERIC_READ), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
@@ -148,24 +150,24 @@ TEST_F(PipeTest, InstancesAreLimitedAndTheFirstInstanceFlagRefusesAnExistingName
 }
 
 TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
-  int toParent[2];
-  int toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
+  FdPipe toParent;
+  FdPipe toChild;
+  ASSERT_TRUE(MakePipe(toParent, 0));
+  ASSERT_TRUE(MakePipe(toChild, 0));
   const pid_t child = fork();
   if (child == 0) {
-    close(toChild[1]);
+    toChild.write.Reset();
     const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
     const char state = server == INVALID_HANDLE_VALUE ? 'n' : 'y';
-    (void)!write(toParent[1], &state, 1);
+    (void)!write(toParent.write.Get(), &state, 1);
     char ignored;
-    (void)!read(toChild[0], &ignored, 1);  // until the parent closes its end
+    (void)!read(toChild.read.Get(), &ignored, 1);  // until the parent closes its end
     _exit(0);
   }
-  close(toChild[0]);
-  close(toParent[1]);
+  toChild.read.Reset();
+  toParent.write.Reset();
   char state = 0;
-  ASSERT_EQ(read(toParent[0], &state, 1), 1);
+  ASSERT_EQ(read(toParent.read.Get(), &state, 1), 1);
   ASSERT_EQ(state, 'y');
 
   EXPECT_EQ(CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE), INVALID_HANDLE_VALUE);
@@ -174,9 +176,8 @@ TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
   EXPECT_NE(client, INVALID_HANDLE_VALUE);
   CloseHandle(client);
 
-  close(toChild[1]);
+  toChild.write.Reset();
   waitpid(child, nullptr, 0);
-  close(toParent[0]);
   const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
   EXPECT_NE(server, INVALID_HANDLE_VALUE);
   CloseHandle(server);

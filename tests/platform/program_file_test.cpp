@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/shell/module.h"
@@ -42,10 +43,22 @@ TEST(ModuleTest, ProgramPathInWindowsForm) {
   EXPECT_EQ(path.rfind(L"C:\\", 0), 0u);
   EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(8), path), 0u);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  // A program outside every drive's folder has no Windows path.
+}
+
+TEST(ModuleTest, AProgramOutsideDriveCIsNamedOnTheWholeTreeDriveAndMapsBack) {
+  TempMachine machine;
   ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("c")));
-  EXPECT_EQ(GetModuleFileNameW(nullptr, path), 0u);
-  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  std::wstring path;
+  ASSERT_NE(GetModuleFileNameW(nullptr, path), 0u);
+  EXPECT_EQ(path.rfind(L"Z:\\", 0), 0u) << WideToUtf8(path);
+  std::string native;
+  ASSERT_TRUE(MapPath(path, native));
+  EXPECT_EQ(native, OwnPath());
+  VS_FIXEDFILEINFO info;
+  EXPECT_TRUE(ReadVersion(path, info));
+  // The whole-tree drive is the system's own: it cannot be pointed elsewhere.
+  EXPECT_FALSE(SetDriveFolder(L'z', machine.Path("z")));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(VersionInfoTest, EveryProgramCarriesTheProjectVersion) {

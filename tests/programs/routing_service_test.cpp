@@ -57,7 +57,9 @@ class RoutingServiceTest : public ::testing::Test {
 };
 
 TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
-  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  // Drive C maps onto a folder that holds neither the programs nor the machine: their paths take
+  // their Windows form on the whole-tree drive, so the service still finds its version.
+  ASSERT_EQ(Tool({"init", "--drive-c", machine_.Path("c")}).exitCode, 0);
   EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
   const ProgramRun start = Tool({"service", "start"});
   ASSERT_EQ(start.exitCode, 0) << start.err;
@@ -71,6 +73,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   loadConfig.Set();
   const std::optional<std::wstring> reload = ReadRecord(pipe);
   ASSERT_TRUE(reload.has_value());
+  // The date, the time and the build number.
   EXPECT_TRUE(std::regex_search(WideToUtf8(*reload), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d \\d{4} ")))
       << WideToUtf8(*reload);
   EXPECT_EQ(loadConfig.Wait(0), WAIT_TIMEOUT) << "the service left the load-config event set";

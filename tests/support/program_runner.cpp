@@ -37,7 +37,7 @@ int ExitCode(pid_t child) {
 
 StartedProgram::StartedProgram(std::vector<std::string> arguments)
     : out_(memfd_create("out", MFD_CLOEXEC)), err_(memfd_create("err", MFD_CLOEXEC)) {
-  if (out_ < 0 || err_ < 0) {
+  if (!out_.Valid() || !err_.Valid()) {
     startError_ = std::string("cannot make the output files: ") + std::strerror(errno);
     return;
   }
@@ -46,8 +46,8 @@ StartedProgram::StartedProgram(std::vector<std::string> arguments)
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_, 2);
+  posix_spawn_file_actions_adddup2(&actions, out_.Get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, err_.Get(), 2);
   const int failed = posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
@@ -61,8 +61,6 @@ StartedProgram::~StartedProgram() {
     kill(child_, SIGKILL);
     ExitCode(child_);
   }
-  if (out_ >= 0) close(out_);
-  if (err_ >= 0) close(err_);
 }
 
 ProgramRun StartedProgram::Wait() {
@@ -73,8 +71,8 @@ ProgramRun StartedProgram::Wait() {
   }
   run.exitCode = ExitCode(child_);
   child_ = -1;
-  run.out = ReadWhole(out_);
-  run.err = ReadWhole(err_);
+  run.out = ReadWhole(out_.Get());
+  run.err = ReadWhole(err_.Get());
   return run;
 }
 

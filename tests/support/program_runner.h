@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 struct ProgramRun {
   int exitCode = -1;  // -1 when the program did not exit normally
   std::string out;
@@ -29,8 +31,8 @@ class StartedProgram {
 
  private:
   pid_t child_ = -1;
-  int out_ = -1;
-  int err_ = -1;
+  platform::UniqueFd out_;
+  platform::UniqueFd err_;
   std::string startError_;
 };
 

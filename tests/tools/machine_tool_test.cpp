@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Runs the machine tool on the test's machine and collects what it prints.
 class MachineToolTest : public ::testing::Test {
  protected:
@@ -44,6 +46,11 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   EXPECT_EQ(Get("rawfolder"), InWindowsForm("raw"));
   EXPECT_EQ(Get("SerialNumber"), "0");
   EXPECT_EQ(InWindowsForm("raw").rfind("C:\\", 0), 0u);
+  // Protected passwords need the machine key, which only its owner may read.
+  EXPECT_EQ(std::filesystem::file_size(machine.Path("keys/machine.key")), 32u);
+  EXPECT_EQ(std::filesystem::status(machine.Path("keys/machine.key")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(machine.Path("keys")).permissions(), fs::perms::owner_all);
   // The service's first load finds an empty configuration rather than no file.
   std::unique_ptr<Settings> settings;
   ASSERT_NO_THROW(settings = LoadSettings());
@@ -60,14 +67,16 @@ TEST_F(MachineToolTest, InitOnAnExistingMachineChangesNothing) {
 }
 
 TEST_F(MachineToolTest, AFailedInitLeavesNoHalfMadeMachine) {
-  // With drive C elsewhere the machine's own paths have no Windows form: the last step fails
-  // after the drive step has run.
+  // A folder where the configuration file belongs: the last step fails after the drive and
+  // product-key steps have run.
+  std::filesystem::create_directories(machine.Path("config.xml/in the way"));
   const ProgramRun failed = Tool({"init", "--drive-c", machine.Path("elsewhere")});
   EXPECT_NE(failed.exitCode, 0);
-  EXPECT_NE(failed.err.find("outside drive C"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("configuration file"), std::string::npos) << failed.err;
   const ProgramRun noKey = Tool({"reg", "get", "ConfigFile"});
   EXPECT_EQ(noKey.exitCode, 1);
   EXPECT_EQ(noKey.out, "");
+  std::filesystem::remove_all(machine.Path("config.xml"));
   ASSERT_EQ(Tool({"init"}).exitCode, 0);
   EXPECT_EQ(Get("ConfigFile"), InWindowsForm("config.xml"));  // drive C is "/" again
 }

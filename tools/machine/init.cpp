@@ -2,14 +2,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
 #include "platform/codepage.h"
+#include "platform/files/machine_folder.h"
+#include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/store.h"
 #include "tools/machine/init_step.h"
@@ -28,8 +28,13 @@ constexpr const char* kStoreFile = "store.db";  // the store's file under the ma
 // Recorded with the mark of a made machine: the version that made it.
 constexpr const char* kVersionText = VELLORAN_VERSION_TEXT(VELLORAN_VERSION_MAJOR, VELLORAN_VERSION_MINOR,
                                                            VELLORAN_VERSION_PATCH, VELLORAN_VERSION_BUILD);
-// The folders of every machine; each part makes its own further folders in its step.
-const char* const kFolders[] = {"", "pipe", "raw"};
+// The folders of every machine; each part makes its own further folders in its step. The raw
+// folder holds the data of the jobs the service takes in, which only administrators may read.
+struct MachineFolder {
+  const char* path;
+  mode_t mode;
+};
+const MachineFolder kFolders[] = {{"", 0755}, {"pipe", 0755}, {"raw", 0700}};
 
 struct StepEntry {
   int order;
@@ -42,10 +47,11 @@ std::vector<StepEntry>& Steps() {
   return steps;
 }
 
-void MakeFolder(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
-  if (mkdir(path.c_str(), 0755) != 0) throw ToolError{"cannot make the folder " + path + ": " + std::strerror(errno)};
+void MakeFolder(const std::string& path, mode_t mode) {
+  if (!platform::MakeFolder(path, mode)) {
+    throw ToolError{"cannot make the folder " + path + ": " +
+                    platform::WideToUtf8(GetSystemErrorText(platform::GetLastError()))};
+  }
 }
 
 bool IsMade(sqlite3* db) {
@@ -95,7 +101,7 @@ int Init(const std::vector<std::string>& args) {
   const InitOptions options = ParseOptions(args);
   const std::string root = platform::MachineRoot();
   if (root.front() != '/') throw ToolError{"the machine root must be an absolute path: " + root, 2};
-  for (const char* folder : kFolders) MakeFolder(platform::MachinePath(folder));
+  for (const auto& folder : kFolders) MakeFolder(platform::MachinePath(folder.path), folder.mode);
   const auto store = platform::Store::ForMachine();
   if (!store) throw ToolError{"cannot open the machine store in " + root};
   bool made = false;

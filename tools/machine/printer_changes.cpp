@@ -5,9 +5,9 @@
 
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
-#include "tools/machine/printer_handle.h"
 #include "tools/machine/printer_setup.h"
 
 namespace machine_tool {
@@ -54,7 +54,7 @@ int DeletePrinterVerb(const std::vector<std::string>& args) {
   const VerbArguments arguments(args, 1, "delete-printer NAME");
   RequireMachine();
   const std::string& name = arguments.Operand(0);
-  const PrinterHandle printer(name, platform::PRINTER_ALL_ACCESS);
+  const PrinterHandle printer = OpenPrinter(name, platform::PRINTER_ALL_ACCESS);
   if (!platform::DeletePrinter(printer.Get())) SpoolerFailure("cannot delete the printer " + name);
   return 0;
 }

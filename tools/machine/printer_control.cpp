@@ -9,7 +9,7 @@
 #include "tools/machine/init_step.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
-#include "tools/machine/printer_handle.h"
+#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_status_words.h"
 
 namespace machine_tool {
@@ -20,7 +20,7 @@ using platform::Utf8ToWide;
 using platform::WideToUtf8;
 
 void Control(const std::string& name, platform::DWORD command, const char* what) {
-  const PrinterHandle printer(name, platform::PRINTER_ALL_ACCESS);
+  const PrinterHandle printer = OpenPrinter(name, platform::PRINTER_ALL_ACCESS);
   if (!platform::SetPrinterW(printer.Get(), 0, nullptr, command)) SpoolerFailure(std::string(what) + name);
 }
 
@@ -48,7 +48,7 @@ int PrinterStatus(const std::vector<std::string>& args) {
   RequireMachine();
   const std::string& name = arguments.Operand(0);
   if (args.size() == 1) {
-    const PrinterHandle printer(name);
+    const PrinterHandle printer = OpenPrinter(name);
     platform::PRINTER_INFO_2W info;
     if (!platform::GetPrinterW(printer.Get(), info)) SpoolerFailure("cannot read the printer " + name);
     std::printf("%s\n", PrinterStatusText(info.Status).c_str());
@@ -65,7 +65,7 @@ int PrinterStatus(const std::vector<std::string>& args) {
       reported.Status |= *bit;
     }
   }
-  const PrinterHandle printer(name, platform::PRINTER_ALL_ACCESS);
+  const PrinterHandle printer = OpenPrinter(name, platform::PRINTER_ALL_ACCESS);
   if (!platform::SetPrinterW(printer.Get(), 0, &reported, platform::PRINTER_CONTROL_SET_STATUS)) {
     SpoolerFailure("cannot set the status of the printer " + name);
   }

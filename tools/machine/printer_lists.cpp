@@ -6,9 +6,9 @@
 
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
-#include "tools/machine/printer_handle.h"
 #include "tools/machine/printer_status_words.h"
 
 namespace machine_tool {
@@ -75,7 +75,7 @@ int Jobs(const std::vector<std::string>& args) {
   const VerbArguments arguments(args, 1, "jobs PRINTER");
   RequireMachine();
   const std::string& name = arguments.Operand(0);
-  const PrinterHandle printer(name);
+  const PrinterHandle printer = OpenPrinter(name);
   std::vector<platform::JOB_INFO_2W> jobs;
   if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs)) SpoolerFailure("cannot list the jobs of " + name);
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");

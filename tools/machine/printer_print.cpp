@@ -8,8 +8,8 @@
 
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_errors.h"
-#include "tools/machine/printer_handle.h"
 #include "tools/machine/printer_print_request.h"
 
 namespace machine_tool {
@@ -87,8 +87,8 @@ int Print(const std::vector<std::string>& args) {
   std::ifstream file(request.file, std::ios::binary);
   if (!file) throw ToolError{"cannot read " + request.file};
   // Restating who printed a job is for administrators.
-  const PrinterHandle printer(request.printer, request.RestatesSubmitter()
-                                                   ? platform::PRINTER_ACCESS_USE | platform::PRINTER_ACCESS_ADMINISTER
+  const PrinterHandle printer = OpenPrinter(
+      request.printer, request.RestatesSubmitter() ? platform::PRINTER_ACCESS_USE | platform::PRINTER_ACCESS_ADMINISTER
                                                    : platform::PRINTER_ACCESS_USE);
   Document document(printer.Get(), request);
   DescribeJob(printer.Get(), document.Job(), request);

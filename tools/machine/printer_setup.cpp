@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/printer_handle.h"
 #include "platform/ascii_case.h"
 #include "platform/last_error.h"
 #include "platform/spooler/spooler.h"
@@ -53,9 +54,8 @@ void AddPrinter(const std::wstring& name, const std::wstring& port, const std::w
   printer.pPrintProcessor = L"WinPrint";
   printer.pDatatype = L"RAW";
   printer.Attributes = platform::PRINTER_ATTRIBUTE_QUEUED;
-  const platform::HANDLE added = platform::AddPrinterW(nullptr, printer);
-  if (added == nullptr) SpoolerFailure("cannot add the printer " + WideToUtf8(name));
-  platform::ClosePrinter(added);
+  if (!PrinterHandle(platform::AddPrinterW(nullptr, printer)).IsOpen())
+    SpoolerFailure("cannot add the printer " + WideToUtf8(name));
 }
 
 }  // namespace machine_tool

@@ -17,12 +17,10 @@ void SetDriveC(const InitOptions& options) {
     throw ToolError{"cannot set drive C's folder to " + options.driveCFolder};
 }
 
-// A path inside the machine root as the program sees it, through drive C.
+// A path inside the machine root as the program sees it: through drive C when its folder holds
+// the root, else through the whole-tree drive.
 std::wstring MachineWindowsPath(const std::string& relative) {
-  const std::string path = platform::MachinePath(relative);
-  const std::wstring windowsPath = platform::ToWindowsPath(path);
-  if (windowsPath.empty()) throw ToolError{"the machine root lies outside drive C's folder: " + path};
-  return windowsPath;
+  return platform::ToWindowsPath(platform::MachinePath(relative));
 }
 
 void MakeProductKey(const InitOptions&) {

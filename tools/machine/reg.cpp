@@ -19,23 +19,14 @@ using namespace platform;
 
 std::string ErrorText(LONG result) { return WideToUtf8(GetSystemErrorText(static_cast<DWORD>(result))); }
 
-// Closes the product key when it goes out of scope.
-class OpenProductKey {
- public:
-  explicit OpenProductKey(DWORD access) {
-    RequireMachine();
-    const LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKeyPath, 0, access, &key_);
-    if (result == ERROR_FILE_NOT_FOUND) throw ToolError{"the machine has no product key"};
-    if (result != ERROR_SUCCESS) throw ToolError{"cannot open the product key: " + ErrorText(result)};
-  }
-  ~OpenProductKey() { RegCloseKey(key_); }
-  OpenProductKey(const OpenProductKey&) = delete;
-  OpenProductKey& operator=(const OpenProductKey&) = delete;
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+RegistryKey OpenProductKey(DWORD access) {
+  RequireMachine();
+  RegistryKey key;
+  const LONG result = key.Open(kProductKeyPath, access);
+  if (result == ERROR_FILE_NOT_FOUND) throw ToolError{"the machine has no product key"};
+  if (result != ERROR_SUCCESS) throw ToolError{"cannot open the product key: " + ErrorText(result)};
+  return key;
+}
 
 void Expect(const std::vector<std::string>& args, std::size_t count, const char* usage) {
   if (args.size() != count) throw ToolError{std::string("usage: velloran-machine ") + usage, 2};
@@ -69,7 +60,7 @@ std::string Printable(DWORD type, const std::vector<unsigned char>& data) {
 
 int Get(const std::vector<std::string>& args) {
   Expect(args, 1, "reg get NAME");
-  const OpenProductKey key(KEY_READ);
+  const RegistryKey key = OpenProductKey(KEY_READ);
   const std::wstring name = Utf8ToWide(args[0]);
   DWORD type = REG_NONE;
   DWORD size = 0;
@@ -95,7 +86,7 @@ DWORD ParseDword(const std::string& text) {
 int Set(const std::vector<std::string>& args) {
   const bool dword = !args.empty() && args[0] == "--dword";
   Expect(args, dword ? 3 : 2, "reg set NAME TEXT | reg set --dword NAME NUMBER");
-  const OpenProductKey key(KEY_WRITE);
+  const RegistryKey key = OpenProductKey(KEY_WRITE);
   const std::wstring name = Utf8ToWide(args[dword ? 1 : 0]);
   const LONG result = dword ? WriteRegistryDword(key.Get(), name, ParseDword(args[2]))
                             : WriteRegistryString(key.Get(), name, Utf8ToWide(args[1]));
@@ -105,7 +96,7 @@ int Set(const std::vector<std::string>& args) {
 
 int Delete(const std::vector<std::string>& args) {
   Expect(args, 1, "reg delete NAME");
-  const OpenProductKey key(KEY_WRITE);
+  const RegistryKey key = OpenProductKey(KEY_WRITE);
   const LONG result = RegDeleteValueW(key.Get(), Utf8ToWide(args[0]));
   if (result != ERROR_SUCCESS) RefuseValue(args[0], result);
   return 0;

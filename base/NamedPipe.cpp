@@ -1,0 +1,41 @@
+#include "base/NamedPipe.h"
+
+#include "base/exception.h"
+#include "platform/clock.h"
+#include "platform/handle.h"
+#include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
+
+namespace {
+constexpr int kCreateTries = 14;
+}
+
+void NamedPipe::Create(const std::wstring& name, platform::DWORD openMode, platform::DWORD pipeMode,
+                       platform::DWORD maxInstances, platform::DWORD outBufferSize, platform::DWORD inBufferSize,
+                       platform::DWORD defaultTimeOut, const platform::SECURITY_ATTRIBUTES* securityAttributes) {
+  Close();
+  platform::DWORD error = platform::ERROR_SUCCESS;
+  for (int attempt = 1; attempt <= kCreateTries; ++attempt) {
+    handle_ = platform::CreateNamedPipeW(name, openMode, pipeMode, maxInstances, outBufferSize, inBufferSize,
+                                         defaultTimeOut, securityAttributes);
+    if (handle_ != platform::INVALID_HANDLE_VALUE) return;
+    error = platform::GetLastError();
+    if (error != platform::ERROR_PIPE_BUSY && error != platform::ERROR_ACCESS_DENIED) {
+      throw Win32Exception(error, 43, L"NamedPipe.cpp");
+    }
+    platform::Sleep(1u << attempt);
+  }
+  throw Win32Exception(error, 49, L"NamedPipe.cpp");
+}
+
+platform::BOOL NamedPipe::Connect(platform::OVERLAPPED* overlapped) {
+  return platform::ConnectNamedPipe(handle_, overlapped);
+}
+
+void NamedPipe::Close() {
+  if (handle_ == platform::INVALID_HANDLE_VALUE) return;
+  platform::FlushFileBuffers(handle_);
+  platform::DisconnectNamedPipe(handle_);
+  platform::CloseHandle(handle_);
+  handle_ = platform::INVALID_HANDLE_VALUE;
+}

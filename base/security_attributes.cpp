@@ -1,0 +1,17 @@
+#include "base/security_attributes.h"
+
+#include "base/exception.h"
+
+namespace {
+constexpr const wchar_t* kPortPipeSecurity = L"D:(A;OICI;GRGW;;;AU)(A;OICI;GA;;;BA)";
+}
+
+SecurityAttributes::SecurityAttributes() {
+  if (!platform::ConvertStringSecurityDescriptorToSecurityDescriptorW(kPortPipeSecurity, platform::SDDL_REVISION_1,
+                                                                      &descriptor_)) {
+    throw Win32Exception(20, L"security_attributes.cpp");
+  }
+  attributes_.nLength = sizeof attributes_;
+  attributes_.lpSecurityDescriptor = &descriptor_;
+  attributes_.bInheritHandle = 0;
+}

@@ -1,0 +1,193 @@
+// Job intake: a job found in the spooler has its data copied from the port's pipe to a spool
+// file in the raw folder, becomes a job object and goes through the Before list, the port's
+// own list and the After list. Job-supplied texts are only copied into the job object.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/cominitializer.h"
+#include "base/exception.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "base/registry.h"
+#include "base/smarthandle.h"
+#include "base/stringtools.h"
+#include "engine/config/ports.h"
+#include "engine/job/jobinfo2wrapper.h"
+#include "engine/job/serial.h"
+#include "engine/ports/job_search.h"
+#include "engine/ports/listener_failures.h"
+#include "engine/ports/named_pipe_virtual_printer.h"
+#include "engine/printing/printers.h"
+#include "platform/clock.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
+#include "platform/handle.h"
+#include "platform/last_error.h"
+#include "platform/variant_time.h"
+
+namespace {
+
+constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+constexpr platform::DWORD kBufferSize = 16384;
+constexpr int kOpenTries = 299;
+constexpr platform::DWORD kOpenPause = 100;
+
+// Reads the pipe to its end (the client closing its end, or no client at all) into the file;
+// returns the bytes received.
+std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
+  std::vector<char> buffer(kBufferSize);
+  std::uint64_t received = 0;
+  for (;;) {
+    platform::DWORD read = 0;
+    if (!platform::ReadFile(pipe, buffer.data(), kBufferSize, &read, nullptr)) {
+      if (read == 0) return received;
+      throw Win32Exception(207, kSource);
+    }
+    platform::DWORD written = 0;
+    if (!platform::WriteFile(file, buffer.data(), read, &written, nullptr)) throw Win32Exception(199, kSource);
+    received += read;
+  }
+}
+
+// Reads what the client sends and drops it, so that a program printing a job that cannot be
+// taken is not left waiting; the bytes dropped, or nothing when no client is connected.
+std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
+  std::vector<char> buffer(kBufferSize);
+  std::uint64_t dropped = 0;
+  platform::DWORD read = 0;
+  while (platform::ReadFile(pipe, buffer.data(), kBufferSize, &read, nullptr)) dropped += read;
+  if (dropped == 0 && platform::GetLastError() == platform::ERROR_PIPE_LISTENING) return std::nullopt;
+  return dropped;
+}
+
+void LogLeftSpoolFile(const std::wstring& path) {
+  Log::Instance().Error(L"Spool file left in the raw folder: " + path, false, nullptr);
+}
+
+platform::HANDLE OpenJobFile(const std::wstring& path) {
+  for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+    const platform::HANDLE file = platform::CreateFileW(path, platform::GENERIC_READ | platform::GENERIC_WRITE, 0,
+                                                        nullptr, platform::OPEN_EXISTING, 0, nullptr);
+    if (file != platform::INVALID_HANDLE_VALUE) return file;
+    if (platform::GetLastError() != platform::ERROR_SHARING_VIOLATION) throw Win32Exception(481, kSource);
+    platform::Sleep(kOpenPause);
+  }
+  throw Exception((L"Timeout waiting to open job file: " + path).c_str(), 488, kSource);
+}
+
+double LocalTimeNow() {
+  platform::SYSTEMTIME now{};
+  platform::GetLocalTime(&now);
+  double date = 0.0;
+  platform::SystemTimeToVariantTime(&now, &date);
+  return date;
+}
+
+// The job object's properties from the job's fields: numbers as _wtol reads them (0 for a
+// field that is absent), pages and copies at least 1, the size of the spool file when the
+// spooler gave none.
+void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& path, platform::HANDLE file) {
+  const auto number = [&](const wchar_t* name) { return ToLong(fields.Get(name)); };
+  job.PutLog(&Log::Instance());
+  job.PutStop(false);
+  job.PutSkipNext(false);
+  job.PutDataType(fields.Get(L"DataType"));
+  job.PutJobTime(LocalTimeNow());
+  job.PutSerialNumber(number(L"SerialNumber"));
+  job.PutDocument(fields.Get(L"Document"));
+  job.PutDriverName(fields.Get(L"DriverName"));
+  job.PutSize(number(L"Size"));
+  job.PutTotalPages(number(L"TotalPages"));
+  if (job.GetTotalPages() == 0) job.PutTotalPages(1);
+  job.PutUserName(fields.Get(L"UserName"));
+  job.PutMachineName(fields.Get(L"MachineName"));
+  job.PutNotifyName(fields.Get(L"NotifyName"));
+  job.PutPortName(fields.Get(L"PortName"));
+  job.PutPrinterName(fields.Get(L"PrinterName"));
+  job.PutPrintFilePath(path);
+  job.PutPriority(number(L"Priority"));
+  job.PutID(number(L"JobID"));
+  job.PutOrientation(number(L"Orientation"));
+  job.PutPaperWidth(number(L"PaperWidth"));
+  job.PutPaperLength(number(L"PaperLength"));
+  job.PutPaperSize(number(L"PaperSize"));
+  job.PutCopies(number(L"Copies"));
+  if (job.GetCopies() == 0) job.PutCopies(1);
+  job.PutPaperSource(number(L"PaperSource"));
+  job.PutColor(fields.Get(L"Color") == L"2");
+  const std::wstring duplex = fields.Get(L"Duplex");
+  if (duplex == L"2" || duplex == L"3") job.PutDuplex(true);
+  if (job.GetSize() == 0) {
+    platform::LARGE_INTEGER size;
+    if (platform::GetFileSizeEx(file, &size)) job.PutSize(static_cast<std::int32_t>(size.QuadPart & 0xFFFFFFFF));
+  }
+}
+
+}  // namespace
+
+void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName) {
+  std::shared_ptr<JobInfo2Wrapper> job;
+  try {
+    job = FindJob(FindPrintersForPort(portName), portName);
+  } catch (...) {
+    Drain(pipe);
+    throw;
+  }
+  if (!job) {
+    if (const auto dropped = Drain(pipe)) {
+      Log::Instance().Error(L"No printing job found in the spooler for port " + portName + L"; the " +
+                                std::to_wstring(*dropped) + L" bytes received were discarded",
+                            false, nullptr);
+    }
+    return;
+  }
+
+  std::wstring path;
+  if (platform::GetTempFileNameW(GetRegistryString(L"RawFolder"), L"TAV", 0, path) == 0) {
+    throw Win32Exception(181, kSource);
+  }
+  std::uint64_t received = 0;
+  try {
+    const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_WRITE, 0, nullptr, platform::CREATE_ALWAYS,
+                                                 platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsInvalid()) throw Win32Exception(187, kSource);
+    received = CopyToSpoolFile(pipe, file.Get());
+  } catch (...) {
+    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogLeftSpoolFile(path);
+    return;
+  }
+  if (received == 0) {
+    platform::DeleteFileW(path);
+    return;
+  }
+  job->Set(L"PrintFilePath", path);
+  ProcessFile(*job);
+}
+
+void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
+  const std::wstring path = fields.Get(L"PrintFilePath");
+  bool spoolFileGoes = false;
+  try {
+    const ComInitializer com;
+    SmartHandle file(OpenJobFile(path));
+    fields.SetSerialNumber(NextSerialNumber());
+    JobPtr job = CreateJobObject(kJobProgId);
+    if (!job) throw Win32Exception(381, kSource);
+    PutFields(*job, fields, path, file.Get());
+    file.Reset(platform::INVALID_HANDLE_VALUE);
+    const FileDeleter deleteSpoolFile(path);
+    spoolFileGoes = true;
+    Run(job);
+  } catch (...) {
+    LogListenerFailure(std::current_exception(), L"Unknown exception in ProcessFile()", false);
+    if (!spoolFileGoes) LogLeftSpoolFile(path);
+  }
+}
+
+void NamedPipeVirtualPrinter::Run(JobPtr& job) {
+  context->before.Run(job, false);
+  list.Run(job, context->after.IsEmpty());
+  context->after.Run(job, true);
+}

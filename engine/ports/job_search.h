@@ -1,0 +1,24 @@
+#pragma once
+// Finding in the spooler the job whose data arrives on a port's pipe: the spooler marks a job
+// as printing before it connects to the port, so the job sought is the first printing job of
+// the first printer on that port.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+class JobInfo2Wrapper;
+
+// Searches the first of the printers whose port list holds the port, up to 15 passes with
+// pauses of 1, 2, 4 ... 16384 ms; after the first pass when the printer holds no job. Empty
+// when no printing job was found; throws "Printer not found for port " and the port name when
+// no printer holds the port, and the spooler's failures.
+std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName);
+
+// One pass: the fields of the printer's first printing job (with an empty spool path), or
+// empty. Clears keepTrying when the printer holds no job at all.
+std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
+                                                 const std::wstring& portName, bool& keepTrying);
+
+platform::DWORD GetPrinterJobCount(platform::HANDLE printer);

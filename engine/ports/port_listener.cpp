@@ -1,0 +1,144 @@
+// The listener threads of a port: each creates an instance of the port's pipe, waits for the
+// spooler to connect and, once a client came (or the time-out of the timed actions passed),
+// starts the next listener before it receives the job.
+#include <memory>
+
+#include "base/NamedPipe.h"
+#include "base/cominitializer.h"
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/security_attributes.h"
+#include "engine/config/ports.h"
+#include "engine/ports/listener_failures.h"
+#include "engine/ports/named_pipe_virtual_printer.h"
+#include "engine/ports/pipe_port.h"
+#include "platform/files/file.h"
+#include "platform/handle.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/wait.h"
+#include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
+
+namespace {
+
+constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+constexpr platform::DWORD kStartWait = 30000;
+constexpr platform::DWORD kInstances = 2;
+constexpr platform::DWORD kBufferSize = 16384;
+
+// What a new listener thread is handed. The thread shares it, so it stays valid when the
+// starter stopped waiting for the started signal.
+struct ListenerStart {
+  ListenerStart(NamedPipeVirtualPrinter& port, bool firstInstance) : port(port), firstInstance(firstInstance) {}
+  NamedPipeVirtualPrinter& port;
+  Event started{false};
+  const bool firstInstance;
+};
+
+// The time-outs of the timed actions never end a listener: what they throw is logged, and a
+// wish that cannot be read leaves the wait without time-out.
+platform::DWORD TimeoutWish(const Ports& context) {
+  try {
+    return context.GetTimeout();
+  } catch (...) {
+    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    return platform::INFINITE;
+  }
+}
+
+void RunTimedActions(Ports& context) {
+  try {
+    const ComInitializer com;
+    context.OnTimeout();
+  } catch (...) {
+    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+  }
+}
+
+}  // namespace
+
+class NamedPipeListener {
+ public:
+  // The body of a listener thread; the parameter is a heap-held std::shared_ptr<ListenerStart>.
+  static platform::DWORD Listen(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<ListenerStart>> handed(
+        static_cast<std::shared_ptr<ListenerStart>*>(parameter));
+    const std::shared_ptr<ListenerStart> start = *handed;
+    NamedPipeVirtualPrinter& port = start->port;
+    try {
+      Serve(port, *start);
+    } catch (...) {
+      LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    }
+    port.listenerCounter.Leave();
+    return 0;
+  }
+
+ private:
+  static void Serve(NamedPipeVirtualPrinter& port, ListenerStart& start) {
+    const std::wstring pipeName = PipePortName(port.GetName());
+    const SecurityAttributes security;
+    // The pipe goes before the connect record and its event: closing it ends a pending connect.
+    Event connected(false);
+    platform::OVERLAPPED overlapped{};
+    overlapped.hEvent = connected.GetHandle();
+    NamedPipe pipe;
+    const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
+                                     (start.firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kBufferSize, kBufferSize,
+                platform::INFINITE, security.Get());
+    start.started.Set();
+
+    const MutexLock oneJobAtATime(port.portMutex);
+    if (!pipe.Connect(&overlapped)) {
+      switch (platform::GetLastError()) {
+        case platform::ERROR_SUCCESS:
+        case platform::ERROR_IO_PENDING:
+          break;
+        case platform::ERROR_PIPE_CONNECTED:
+          connected.Set();
+          break;
+        case platform::ERROR_NO_DATA:  // the client has gone already
+          port.StartListener(false);
+          return;
+        default:
+          throw Win32Exception(122, kSource);
+      }
+    }
+    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected.GetHandle()};
+    const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, TimeoutWish(*port.context));
+    if (woken == platform::WAIT_OBJECT_0) return;
+    if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*port.context);
+    port.StartListener(false);
+    port.ReceiveFile(pipe.Get(), pipeName);
+  }
+};
+
+void NamedPipeVirtualPrinter::Start(Ports& started) {
+  context = &started;
+  StartListener(true);
+}
+
+void NamedPipeVirtualPrinter::Stop() {
+  stopEvent.Set();
+  listenerCounter.WaitForZero();
+}
+
+void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
+  const auto start = std::make_shared<ListenerStart>(*this, firstInstance);
+  auto handed = std::make_unique<std::shared_ptr<ListenerStart>>(start);
+  // Counted before the thread exists, so that a Stop that comes meanwhile waits for it too.
+  listenerCounter.Enter();
+  const platform::HANDLE thread =
+      platform::CreateThread(nullptr, 0, &NamedPipeListener::Listen, handed.get(), 0, nullptr);
+  if (thread == nullptr) {
+    const platform::DWORD error = platform::GetLastError();
+    listenerCounter.Leave();
+    throw Win32Exception(error, 46, kSource);
+  }
+  handed.release();  // the thread owns it now
+  if (start->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
+    Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
+  }
+  platform::CloseHandle(thread);
+}
