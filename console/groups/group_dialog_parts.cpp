@@ -45,12 +45,12 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
   return actions;
 }
 
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpButtonId) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   top.Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
   row->Add(new wxButton(&dialog, wxID_OK, L"&OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   row->Add(new wxButton(&dialog, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new HelpButton(&dialog, kHelpButtonId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  row->Add(new HelpButton(&dialog, helpButtonId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent) {

@@ -37,7 +37,7 @@ NameField AddNameField(wxDialog& dialog, wxSizer& top, const wxString& toolTip, 
 ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName);
 
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpButtonId = kHelpButtonId);
 
 // Moves the dialog 25 pixels right of and below the window that holds the parent (the parent
 // itself when it is a window of its own), so that a nested group opens beside its owner.

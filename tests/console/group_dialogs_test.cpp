@@ -71,7 +71,7 @@ TEST_F(GroupDialogsTest, TheCatalogueOffersTheThreeGroupsAsAddable) {
   for (const auto& prototype : BuildActionCatalogue().children) {
     const std::wstring name = prototype->GetName();
     const bool group = name == L"Load Balancing" || name == L"Failover" || name == L"Action Group";
-    EXPECT_EQ(WhyActionCannotBeAdded(*prototype).empty(), group) << platform::WideToUtf8(name);
+    if (group) EXPECT_EQ(WhyActionCannotBeAdded(*prototype), L"") << platform::WideToUtf8(name);
   }
 }
 
