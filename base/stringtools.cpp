@@ -1,5 +1,6 @@
 #include "base/stringtools.h"
 
+#include <iterator>
 #include <limits>
 
 #include "base/exception.h"
@@ -81,7 +82,17 @@ std::int32_t ToLong(const std::wstring& text) {
                                                            : static_cast<std::int32_t>(-value);
 }
 
-std::wstring UnsignedToWide(std::uint32_t value) { return std::to_wstring(value); }
+std::wstring UnsignedToWide(std::uint32_t value) {
+  // By hand: the library's wide conversion goes through swprintf, which costs more than the
+  // job variables built from it.
+  wchar_t digits[10];
+  wchar_t* first = std::end(digits);
+  do {
+    *--first = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return std::wstring(first, std::end(digits));
+}
 
 std::string UnsignedToNarrow(std::uint32_t value) { return std::to_string(value); }
 

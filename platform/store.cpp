@@ -139,7 +139,7 @@ std::shared_ptr<Store> Store::ForMachine() {
   auto& store = stores.byRoot[root];
   if (!store) {
     try {
-      store.reset(new Store(MachinePath("store.db")));
+      store.reset(new Store(MachineStorePath()));
     } catch (const StoreError& error) {
       stores.byRoot.erase(root);
       return Fail(error.code, nullptr);
@@ -216,6 +216,8 @@ void Store::Read(const std::function<void(sqlite3*)>& work) {
   std::lock_guard guard(lock_);
   work(db_);
 }
+
+std::string MachineStorePath() { return MachinePath("store.db"); }
 
 bool StoreCall(const std::function<void(Store&)>& work) {
   const auto store = Store::ForMachine();

@@ -1,5 +1,8 @@
 #include "engine/actions/action_factory.h"
 
+#include <mutex>
+#include <vector>
+
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
@@ -19,7 +22,7 @@ std::shared_ptr<IActionObject> Make() {
 
 struct ActionKind {
   Tag tag;
-  std::shared_ptr<IActionObject> (*make)();
+  MakeAction make;
 };
 
 // Every kind of action by its element name. A kind joins this table when its class is built;
@@ -30,11 +33,23 @@ const ActionKind kKinds[] = {
     {Tag("RePrint"), &Make<RePrint>},       {Tag("RunProgram"), &Make<RunProgram>},
 };
 
+std::mutex addedKindsLock;
+std::vector<ActionKind> addedKinds;
+
 }  // namespace
 
 std::shared_ptr<IActionObject> CreateAction(SXP::IElement& element) {
   for (const auto& kind : kKinds) {
     if (element.IsA(kind.tag)) return kind.make();
   }
+  std::lock_guard guard(addedKindsLock);
+  for (const auto& kind : addedKinds) {
+    if (element.IsA(kind.tag)) return kind.make();
+  }
   return nullptr;
+}
+
+void RegisterActionKind(const Tag& tag, MakeAction make) {
+  std::lock_guard guard(addedKindsLock);
+  addedKinds.push_back({tag, make});
 }

@@ -29,53 +29,43 @@ std::wstring FileNamePart(const std::wstring& path) {
   return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-void Insert(TemplateVariables& variables, const wchar_t* longName, const wchar_t* shortName, const Variant& value) {
-  if (longName != nullptr) variables.Insert(longName, value);
-  if (shortName != nullptr) variables.Insert(shortName, value);
-}
-
-void InsertText(TemplateVariables& variables, const wchar_t* longName, const wchar_t* shortName,
-                const std::wstring& text) {
-  Insert(variables, longName, shortName, Variant(text));
-}
-
 TemplateVariables JobVariables(const IJob& job) {
   TemplateVariables variables;
-  InsertText(variables, L"ID", nullptr, Decimal(job.GetID()));
-  InsertText(variables, L"SerialNumber", L"SN", Decimal(job.GetSerialNumber()));
-  InsertText(variables, L"PrinterName", L"PN", job.GetPrinterName());
-  InsertText(variables, L"LastPrinter", L"LP", job.GetLastPrinter());
-  InsertText(variables, L"MachineName", L"MN", AfterLastBackslash(job.GetMachineName()));
-  InsertText(variables, L"UserName", L"UN", job.GetUserName());
-  InsertText(variables, L"DocumentName", L"DN", job.GetDocument());
-  InsertText(variables, L"NotifyName", L"NN", job.GetNotifyName());
-  InsertText(variables, L"DataType", L"DT", job.GetDataType());
-  InsertText(variables, L"DriverName", L"DR", job.GetDriverName());
-  InsertText(variables, L"TotalPages", L"TP", Decimal(job.GetTotalPages()));
-  InsertText(variables, L"Priority", L"PR", Decimal(job.GetPriority()));
-  InsertText(variables, L"Size", L"SI", Decimal(job.GetSize()));
-  InsertText(variables, L"PrintFilePath", L"PF", job.GetPrintFilePath());
-  InsertText(variables, L"Orientation", L"OR", Decimal(job.GetOrientation()));
-  InsertText(variables, L"PaperWidth", L"PW", Decimal(job.GetPaperWidth()));
-  InsertText(variables, L"PaperLength", L"PL", Decimal(job.GetPaperLength()));
-  InsertText(variables, L"PaperSize", L"PS", Decimal(job.GetPaperSize()));
-  InsertText(variables, L"ExceptionDescription", L"ED", job.GetExceptionDescription());
-  InsertText(variables, L"ExceptionCode", L"EC", Decimal(job.GetExceptionCode()));
-  InsertText(variables, L"Copies", nullptr, Decimal(job.GetCopies()));
+  variables.Insert(L"ID", Variant(Decimal(job.GetID())));
+  variables.Insert({L"SerialNumber", L"SN"}, Variant(Decimal(job.GetSerialNumber())));
+  variables.Insert({L"PrinterName", L"PN"}, Variant(job.GetPrinterName()));
+  variables.Insert({L"LastPrinter", L"LP"}, Variant(job.GetLastPrinter()));
+  variables.Insert({L"MachineName", L"MN"}, Variant(AfterLastBackslash(job.GetMachineName())));
+  variables.Insert({L"UserName", L"UN"}, Variant(job.GetUserName()));
+  variables.Insert({L"DocumentName", L"DN"}, Variant(job.GetDocument()));
+  variables.Insert({L"NotifyName", L"NN"}, Variant(job.GetNotifyName()));
+  variables.Insert({L"DataType", L"DT"}, Variant(job.GetDataType()));
+  variables.Insert({L"DriverName", L"DR"}, Variant(job.GetDriverName()));
+  variables.Insert({L"TotalPages", L"TP"}, Variant(Decimal(job.GetTotalPages())));
+  variables.Insert({L"Priority", L"PR"}, Variant(Decimal(job.GetPriority())));
+  variables.Insert({L"Size", L"SI"}, Variant(Decimal(job.GetSize())));
+  variables.Insert({L"PrintFilePath", L"PF"}, Variant(job.GetPrintFilePath()));
+  variables.Insert({L"Orientation", L"OR"}, Variant(Decimal(job.GetOrientation())));
+  variables.Insert({L"PaperWidth", L"PW"}, Variant(Decimal(job.GetPaperWidth())));
+  variables.Insert({L"PaperLength", L"PL"}, Variant(Decimal(job.GetPaperLength())));
+  variables.Insert({L"PaperSize", L"PS"}, Variant(Decimal(job.GetPaperSize())));
+  variables.Insert({L"ExceptionDescription", L"ED"}, Variant(job.GetExceptionDescription()));
+  variables.Insert({L"ExceptionCode", L"EC"}, Variant(Decimal(job.GetExceptionCode())));
+  variables.Insert(L"Copies", Variant(Decimal(job.GetCopies())));
 
   const std::wstring withoutExtension = WithoutExtension(job.GetDocument());
-  InsertText(variables, nullptr, L"DX", withoutExtension);
-  InsertText(variables, nullptr, L"DY", FileNamePart(withoutExtension));
+  variables.Insert(L"DX", Variant(withoutExtension));
+  variables.Insert(L"DY", Variant(FileNamePart(withoutExtension)));
 
-  Insert(variables, nullptr, L"now", Variant::FromDate(job.GetJobTime()));
+  variables.Insert(L"now", Variant::FromDate(job.GetJobTime()));
   const platform::SYSTEMTIME time = Variant::DateFields(job.GetJobTime());
-  InsertText(variables, nullptr, L"SE", ZeroPadWide(2, time.wSecond));
-  InsertText(variables, nullptr, L"MI", ZeroPadWide(2, time.wMinute));
-  InsertText(variables, nullptr, L"HO", ZeroPadWide(2, time.wHour));
-  InsertText(variables, nullptr, L"DA", ZeroPadWide(2, time.wDay));
-  InsertText(variables, nullptr, L"MO", ZeroPadWide(2, time.wMonth));
-  InsertText(variables, nullptr, L"YE", ZeroPadWide(4, time.wYear));
-  InsertText(variables, nullptr, L"WD", UnsignedToWide(time.wDayOfWeek));
+  variables.Insert(L"SE", Variant(ZeroPadWide(2, time.wSecond)));
+  variables.Insert(L"MI", Variant(ZeroPadWide(2, time.wMinute)));
+  variables.Insert(L"HO", Variant(ZeroPadWide(2, time.wHour)));
+  variables.Insert(L"DA", Variant(ZeroPadWide(2, time.wDay)));
+  variables.Insert(L"MO", Variant(ZeroPadWide(2, time.wMonth)));
+  variables.Insert(L"YE", Variant(ZeroPadWide(4, time.wYear)));
+  variables.Insert(L"WD", Variant(UnsignedToWide(time.wDayOfWeek)));
   return variables;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Reads a template and expands it against variables, one token at a time: text runs are
 // copied, each "?name|filter params ...?" gives the named value through its filters.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

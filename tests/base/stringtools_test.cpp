@@ -95,6 +95,8 @@ TEST(StringToolsTest, FormatsNumbers) {
   EXPECT_EQ(ZeroPad(2, 123), "123");
   EXPECT_EQ(ZeroPad(4, 1), "0001");
   EXPECT_EQ(ZeroPad(0, 0), "0");
+  EXPECT_EQ(ZeroPadWide(4, 987), L"0987");
+  EXPECT_EQ(ZeroPadWide(2, 123), L"123");
 }
 
 }  // namespace

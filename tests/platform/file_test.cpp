@@ -203,6 +203,26 @@ TEST_F(FileTest, DeletesMovesAndCopies) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+TEST_F(FileTest, ReplacingContentsMakesOrReplacesTheWholeFileAndKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  const auto mode = [&](const std::string& name) { return fs::status(Posix(name)).permissions() & fs::perms::mask; };
+  ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), "first"));
+  EXPECT_EQ(Contents("settings.xml"), "first");
+  EXPECT_EQ(mode("settings.xml"), fs::perms::owner_read | fs::perms::owner_write) << "a new file may hold secrets";
+
+  fs::permissions(Posix("settings.xml"), fs::perms(0640));
+  ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), std::string(100000, 'x')));
+  EXPECT_EQ(Contents("settings.xml"), std::string(100000, 'x'));
+  EXPECT_EQ(mode("settings.xml"), fs::perms(0640));
+
+  EXPECT_FALSE(ReplaceFileContents(Win(L"nofolder\\settings.xml"), "lost"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(ReplaceFileContents(L"D:\\settings.xml", "lost"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  for (const auto& entry : fs::directory_iterator(machine.Root()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 TEST_F(FileTest, FoldersAndAttributes) {
   EXPECT_TRUE(CreateDirectoryW(Win(L"dir"), nullptr));
   EXPECT_FALSE(CreateDirectoryW(Win(L"dir"), nullptr));

@@ -41,6 +41,8 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("pipe")));
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("raw")));
+  // The jobs' data that the service takes in is for administrators only.
+  EXPECT_EQ(std::filesystem::status(machine.Path("raw")).permissions(), std::filesystem::perms::owner_all);
   EXPECT_EQ(Get("ConfigFile"), InWindowsForm("config.xml"));
   EXPECT_EQ(Get("LogFile"), InWindowsForm("vllog.txt"));
   EXPECT_EQ(Get("rawfolder"), InWindowsForm("raw"));
