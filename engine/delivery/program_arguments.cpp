@@ -1,20 +1,22 @@
 #include "engine/delivery/program_arguments.h"
 
 #include "engine/templates/expand_template.h"
+#include "platform/services/process.h"
 
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// Copies the template variable that starts at position (its opening '?') into the argument
-// unchanged and leaves position behind its closing '?'. Quotes of filter parameters hide '?'.
-void CopyVariable(const std::wstring& text, std::size_t& position, std::wstring& argument) {
+// A template variable, from its opening '?' to its closing one, stays whole; quotes of filter
+// parameters hide '?'.
+bool CopyVariable(const std::wstring& text, std::size_t& position, std::wstring& argument) {
+  if (text[position] != L'?') return false;
   argument += text[position++];
   bool inFilters = false;
   while (position < text.size()) {
     const wchar_t c = text[position++];
     argument += c;
-    if (c == L'?') return;
+    if (c == L'?') break;
     if (c == L'|') inFilters = true;
     if (inFilters && (c == L'\'' || c == L'"')) {
       const std::size_t close = text.find(c, position);
@@ -23,6 +25,7 @@ void CopyVariable(const std::wstring& text, std::size_t& position, std::wstring&
       position = end;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -33,35 +36,7 @@ std::vector<std::wstring> SplitParameterTemplate(const std::wstring& parameters)
   for (;;) {
     while (position < parameters.size() && IsBlank(parameters[position])) ++position;
     if (position == parameters.size()) return arguments;
-    std::wstring argument;
-    bool quoted = false;
-    while (position < parameters.size() && (quoted || !IsBlank(parameters[position]))) {
-      if (parameters[position] == L'?') {
-        CopyVariable(parameters, position, argument);
-        continue;
-      }
-      std::size_t backslashes = 0;
-      while (position < parameters.size() && parameters[position] == L'\\') {
-        ++backslashes;
-        ++position;
-      }
-      if (position < parameters.size() && parameters[position] == L'"') {
-        argument.append(backslashes / 2, L'\\');
-        if (backslashes % 2 == 1) {
-          argument += L'"';
-        } else if (quoted && position + 1 < parameters.size() && parameters[position + 1] == L'"') {
-          argument += L'"';
-          ++position;
-        } else {
-          quoted = !quoted;
-        }
-        ++position;
-      } else {
-        argument.append(backslashes, L'\\');
-        if (backslashes == 0) argument += parameters[position++];
-      }
-    }
-    arguments.push_back(std::move(argument));
+    arguments.push_back(platform::ReadCommandLineArgument(parameters, position, CopyVariable));
   }
 }
 

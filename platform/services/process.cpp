@@ -20,35 +20,6 @@ namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// Reads the argument that starts at position; leaves position behind it.
-std::wstring ReadArgument(const std::wstring& line, std::size_t& position) {
-  std::wstring argument;
-  bool quoted = false;
-  while (position < line.size() && (quoted || !IsBlank(line[position]))) {
-    std::size_t backslashes = 0;
-    while (position < line.size() && line[position] == L'\\') {
-      ++backslashes;
-      ++position;
-    }
-    if (position < line.size() && line[position] == L'"') {
-      argument.append(backslashes / 2, L'\\');
-      if (backslashes % 2 == 1) {
-        argument += L'"';
-      } else if (quoted && position + 1 < line.size() && line[position + 1] == L'"') {
-        argument += L'"';
-        ++position;
-      } else {
-        quoted = !quoted;
-      }
-      ++position;
-    } else {
-      argument.append(backslashes, L'\\');
-      if (backslashes == 0 && position < line.size()) argument += line[position++];
-    }
-  }
-  return argument;
-}
-
 std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
   std::wstring program;
   if (position < line.size() && line[position] == L'"') {
@@ -86,6 +57,35 @@ std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
 
 }  // namespace
 
+std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position, const VerbatimRun& verbatim) {
+  std::wstring argument;
+  bool quoted = false;
+  while (position < line.size() && (quoted || !IsBlank(line[position]))) {
+    if (verbatim && verbatim(line, position, argument)) continue;
+    std::size_t backslashes = 0;
+    while (position < line.size() && line[position] == L'\\') {
+      ++backslashes;
+      ++position;
+    }
+    if (position < line.size() && line[position] == L'"') {
+      argument.append(backslashes / 2, L'\\');
+      if (backslashes % 2 == 1) {
+        argument += L'"';
+      } else if (quoted && position + 1 < line.size() && line[position + 1] == L'"') {
+        argument += L'"';
+        ++position;
+      } else {
+        quoted = !quoted;
+      }
+      ++position;
+    } else {
+      argument.append(backslashes, L'\\');
+      if (backslashes == 0 && position < line.size()) argument += line[position++];
+    }
+  }
+  return argument;
+}
+
 std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
   std::vector<std::wstring> arguments;
   std::size_t position = 0;
@@ -95,7 +95,7 @@ std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
   for (;;) {
     while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
     if (position == commandLine.size()) return arguments;
-    arguments.push_back(ReadArgument(commandLine, position));
+    arguments.push_back(ReadCommandLineArgument(commandLine, position));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ namespace platform {
 // inside quotes "" gives one literal quote. The first argument, the program, ends at the next
 // blank unless quoted, and its backslashes are always literal.
 std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine);
+
+// Copies a run of the line that the rules do not apply to into the argument, leaving position
+// behind it; false, changing nothing, where no such run starts.
+using VerbatimRun = std::function<bool(const std::wstring& line, std::size_t& position, std::wstring& argument)>;
+
+// Reads the argument (not the program) that starts at position by the rules above, leaving
+// position behind it; verbatim, when given, is asked first at each step.
+std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position,
+                                     const VerbatimRun& verbatim = nullptr);
 
 // A process identified beyond its pid: the start time tells it from a later process that got
 // the same pid.
