@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 
@@ -131,6 +132,7 @@ OpenStores& Stores() {
 }  // namespace
 
 std::shared_ptr<Store> Store::ForMachine() {
+  const ActAsProcess machineState;
   OpenStores& stores = Stores();
   const std::string root = MachineRoot();
   struct stat info {};
@@ -189,6 +191,7 @@ void Store::EnsureSchema(const char* sql) {
 }
 
 void Store::Write(const std::function<void(sqlite3*)>& work) {
+  const ActAsProcess machineState;
   std::lock_guard guard(lock_);
   if (depth_ > 0) {
     work(db_);
@@ -213,6 +216,7 @@ void Store::Write(const std::function<void(sqlite3*)>& work) {
 }
 
 void Store::Read(const std::function<void(sqlite3*)>& work) {
+  const ActAsProcess machineState;
   std::lock_guard guard(lock_);
   work(db_);
 }

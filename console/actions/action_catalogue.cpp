@@ -10,6 +10,8 @@
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
+#include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -59,9 +61,9 @@ Actions BuildActionCatalogue() {
   catalogue.Add(std::make_shared<ActionList>());
   catalogue.Add(std::make_shared<RunProgram>());
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
-  catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
+  catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
-  catalogue.Add(Unbuilt("RunAs", L"Run As User", L"Run actions under a different user account", L"user"));
+  catalogue.Add(std::make_shared<RunAs>());
   catalogue.Add(Unbuilt("LogMessage", L"Log Message", L"Write a message or error to the log", L"logmessage"));
   return catalogue;
 }

@@ -10,6 +10,7 @@
 #include "console/app/wx_message_box.h"
 #include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
+#include "console/mail/send_mail_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -28,6 +29,7 @@ bool App::OnInit() {
   InstallHelpViewer();
   InstallGroupActionEditors();
   InstallDeliveryActionEditors();
+  InstallSendMailEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

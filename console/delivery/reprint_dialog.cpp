@@ -6,6 +6,7 @@
 #include <wx/valgen.h>
 
 #include "console/controls/combo_validators.h"
+#include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 #include "console/wizard/printer_choice.h"
 
@@ -42,5 +43,5 @@ void RePrintDialog::CreateControls() {
   auto* paused = new wxCheckBox(box, ID_SPOOL_PAUSED, L"Spool paused print job", wxDefaultPosition, wxDefaultSize,
                                 wxCHK_2STATE, wxGenericValidator(&spoolPaused));
   boxSizer->Add(paused, 0, wxGROW | wxALL, 5);
-  group_dialog::AddButtonRow(*this, *top, kHelpContext, ID_HELP_BUTTON);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

@@ -10,6 +10,7 @@
 
 #include "console/controls/browse_button.h"
 #include "console/controls/insert_field_button.h"
+#include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -69,5 +70,5 @@ void RunProgramDialog::CreateControls() {
   boxSizer->Add(stdoutBox, 0, wxALL, 5);
   stderrBox = new wxCheckBox(box, ID_STDERR, L"Pipe STDERR to log?");
   boxSizer->Add(stderrBox, 0, wxALL, 5);
-  group_dialog::AddButtonRow(*this, *top, kHelpContext, ID_HELP_BUTTON);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

@@ -7,6 +7,7 @@
 #include <wx/valgen.h>
 
 #include "console/controls/insert_field_button.h"
+#include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -45,5 +46,5 @@ void WriteFileDialog::CreateControls() {
   auto* appendBox = new wxCheckBox(box, ID_APPEND, L"Append File", wxDefaultPosition, wxDefaultSize, wxCHK_2STATE,
                                    wxGenericValidator(&append));
   boxSizer->Add(appendBox, 0, wxALL, 5);
-  group_dialog::AddButtonRow(*this, *top, kHelpContext, ID_HELP_BUTTON);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

@@ -1,12 +1,11 @@
 #include "console/groups/group_dialog_parts.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "console/actions/actions_box.h"
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 
 namespace group_dialog {
 
@@ -36,21 +35,18 @@ NameField AddNameField(wxDialog& dialog, wxSizer& top, const wxString& toolTip, 
   return {box, text};
 }
 
-ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName) {
+ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName,
+                          int orientation) {
   auto* box = new wxStaticBox(&dialog, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, boxWindowName);
-  auto* sizer = new wxStaticBoxSizer(box, wxHORIZONTAL);
+  auto* sizer = new wxStaticBoxSizer(box, orientation);
   top.Add(sizer, 1, wxGROW | wxALL, 5);
   auto* actions = new ActionsBox(box, ActionsBox::ID_BOX, wxDefaultPosition, kActionsBoxSize);
-  sizer->Add(actions, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+  sizer->Add(actions, 1, (orientation == wxVERTICAL ? int{wxGROW} : int{wxALIGN_CENTER_VERTICAL}) | wxALL, 0);
   return actions;
 }
 
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpButtonId) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  top.Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_OK, L"&OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new HelpButton(&dialog, helpButtonId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
+  AddDialogButtons(dialog, top, kHelpButtonId, helpContext, false);
 }
 
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent) {

@@ -33,11 +33,13 @@ struct NameField {
 // The "Name" box with its text control; the validator, when there is one, binds the text.
 NameField AddNameField(wxDialog& dialog, wxSizer& top, const wxString& toolTip, const wxValidator* validator);
 
-// A labelled box holding the box of the group's children.
-ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName);
+// A labelled box holding the box of the group's children: by default a row in which the child
+// box is centred; a column (wxVERTICAL) lets the child box grow across it.
+ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName,
+                          int orientation = wxHORIZONTAL);
 
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpButtonId = kHelpButtonId);
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);
 
 // Moves the dialog 25 pixels right of and below the window that holds the parent (the parent
 // itself when it is a window of its own), so that a nested group opens beside its owner.

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/codepage.h"
 #include "platform/files/file_object.h"
 #include "platform/files/path_map.h"
@@ -121,7 +122,7 @@ int DescriptorOf(HANDLE handle) {
     for (int fd = 3; fd < last; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   int err = 0;
-  if (!launch::TakeOnEffectiveAccount()) {
+  if (!TakeOnThreadAccountInChild()) {
     err = errno;
   } else {
     execve(program.c_str(), launch.argv.data(), launch.envp.data());

@@ -1,6 +1,5 @@
 #include "platform/services/launch.h"
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,16 +32,6 @@ void ResetSignals() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) std::signal(signal, SIG_DFL);
-}
-
-bool TakeOnEffectiveAccount() {
-  // Raw system calls: the child has one thread, and glibc's wrappers would try to reach the
-  // caller's other threads, which the child does not have.
-  const auto effectiveGroup = static_cast<gid_t>(syscall(SYS_getegid));
-  const auto effectiveUser = static_cast<uid_t>(syscall(SYS_geteuid));
-  // Groups first: once the user is the account's, the old rights to change groups are gone.
-  if (syscall(SYS_setresgid, effectiveGroup, effectiveGroup, effectiveGroup) != 0) return false;
-  return syscall(SYS_setresuid, effectiveUser, effectiveUser, effectiveUser) == 0;
 }
 
 bool ReadAll(int fd, void* data, std::size_t size) {

@@ -21,12 +21,6 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
 // In the child: default signal handling and an empty signal mask, as a new program expects.
 void ResetSignals();
 
-// In the child: a thread that acts as another account (its effective user and group differ
-// from its real or saved ones) forked it; the program runs wholly as that account, with no
-// way back to the caller's rights. Changes nothing for a child of a thread that acts as itself.
-// False when the account cannot be taken on whole.
-bool TakeOnEffectiveAccount();
-
 // Reads exactly size bytes; false when the descriptor ends or fails first.
 bool ReadAll(int fd, void* data, std::size_t size);
 

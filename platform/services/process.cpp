@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
 #include "platform/unique_fd.h"
@@ -45,7 +46,7 @@ std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
     dup2(null, 2);
   }
   int err = 0;
-  if (!launch::TakeOnEffectiveAccount() || chdir(folder.c_str()) != 0) {
+  if (!TakeOnThreadAccountInChild() || chdir(folder.c_str()) != 0) {
     err = errno;
   } else {
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());

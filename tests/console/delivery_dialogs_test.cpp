@@ -19,8 +19,8 @@
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
 #include "group_dialog_driver.h"
-#include "message_box_recorder.h"
 #include "platform/codepage.h"
+#include "support/message_box_recorder.h"
 #include "wizard_driver.h"
 
 namespace {

@@ -11,10 +11,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +28,7 @@
 #include "platform/files/path_map.h"
 #include "platform/store.h"
 #include "support/print_spooler.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -77,8 +76,7 @@ class Runs {
 std::string ReadWindowsFile(const std::wstring& windowsPath) {
   std::string path;
   if (!MapPath(windowsPath, path)) return {};
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  return ReadWholeFile(path);
 }
 
 // An action that records every run with a copy of the job. It can fail, wait at a gate, and

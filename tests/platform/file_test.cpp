@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 using namespace platform;
 
@@ -28,10 +28,7 @@ class FileTest : public ::testing::Test {
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(Posix(name), std::ios::binary) << content;
   }
-  std::string Contents(const std::string& name) const {
-    std::ifstream file(Posix(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Contents(const std::string& name) const { return ReadWholeFile(Posix(name)); }
   static std::string ReadAll(HANDLE file) {
     std::string text;
     char buffer[4];

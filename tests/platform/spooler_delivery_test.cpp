@@ -2,15 +2,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "platform/files/file.h"
 #include "platform/pipes/pipe.h"
 #include "spooler_fixture.h"
+#include "support/whole_file.h"
 
 namespace platform {
 namespace {
@@ -20,10 +19,8 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
   std::string ReadOutput(const std::string& relative) {
-    std::ifstream file(machine_.Path(relative), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return file ? text.str() : std::string("<missing>");
+    const std::string path = machine_.Path(relative);
+    return std::filesystem::exists(path) ? ReadWholeFile(path) : std::string("<missing>");
   }
 };
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -20,9 +19,10 @@
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
 #include "platform/store.h"
-#include "support/probe_service/service_probe.h"
+#include "tests/probe_service/service_probe.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -103,10 +103,7 @@ class JobIntakeServiceTest : public ::testing::Test {
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? std::stoul(id[1]) : 0;
   }
 
-  std::string Log() const {
-    std::ifstream file(machine_.Path("vllog.txt"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt")); }
 
   // The text after "Probe " of every probe line of the log, in order.
   std::vector<std::string> ProbeRuns() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   EXPECT_EQ(std::filesystem::status(machine.Path("keys/machine.key")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::filesystem::status(machine.Path("keys")).permissions(), fs::perms::owner_all);
+  // Accounts log on through the machine's own PAM service, which checks the system's accounts.
+  std::ifstream pam(machine.Path("pam.d/velloran"));
+  const std::string service(std::istreambuf_iterator<char>(pam), {});
+  EXPECT_NE(service.find("auth     required   pam_unix.so"), std::string::npos) << service;
   // The service's first load finds an empty configuration rather than no file.
   std::unique_ptr<Settings> settings;
   ASSERT_NO_THROW(settings = LoadSettings());
