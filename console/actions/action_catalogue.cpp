@@ -7,6 +7,9 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
 #include "engine/actions/runas.h"
 #include "engine/actions/sendmail.h"
 #include "engine/sxp/tag.h"
@@ -52,12 +55,12 @@ std::shared_ptr<IActionObject> Unbuilt(const char* element, const wchar_t* name,
 
 Actions BuildActionCatalogue() {
   Actions catalogue;
-  catalogue.Add(Unbuilt("RePrint", L"Reprint", L"Reprint to another printer", L"reprint"));
-  catalogue.Add(Unbuilt("WriteFileOut", L"Write File", L"Write file to local or network path", L"writefile"));
+  catalogue.Add(std::make_shared<RePrint>());
+  catalogue.Add(std::make_shared<WriteFileOut>());
   catalogue.Add(std::make_shared<LoadBalancing>());
   catalogue.Add(std::make_shared<FailOver>());
   catalogue.Add(std::make_shared<ActionList>());
-  catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
+  catalogue.Add(std::make_shared<RunProgram>());
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
   catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));

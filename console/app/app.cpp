@@ -8,6 +8,7 @@
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
+#include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
 #include "platform/shell/shell.h"
@@ -27,6 +28,7 @@ bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
   InstallGroupActionEditors();
+  InstallDeliveryActionEditors();
   InstallSendMailEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
