@@ -7,11 +7,12 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
-#include "engine/actions/runas.h"
-#include "engine/actions/sendmail.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -61,7 +62,7 @@ Actions BuildActionCatalogue() {
   catalogue.Add(std::make_shared<FailOver>());
   catalogue.Add(std::make_shared<ActionList>());
   catalogue.Add(std::make_shared<RunProgram>());
-  catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
+  catalogue.Add(std::make_shared<Script>());
   catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
   catalogue.Add(std::make_shared<RunAs>());

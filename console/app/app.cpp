@@ -11,6 +11,7 @@
 #include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
+#include "console/scripts/script_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -30,6 +31,7 @@ bool App::OnInit() {
   InstallGroupActionEditors();
   InstallDeliveryActionEditors();
   InstallSendMailEditor();
+  InstallScriptEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 
