@@ -7,11 +7,11 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
-#include "engine/actions/runas.h"
-#include "engine/actions/sendmail.h"
 #include "engine/sxp/tag.h"
 
 namespace {

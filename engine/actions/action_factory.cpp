@@ -30,14 +30,10 @@ struct ActionKind {
 // Every kind of action by its element name. A kind joins this table when its class is built;
 // a name not in it is kept whole on reading (UnknownAction).
 const ActionKind kKinds[] = {
-    {Tag("ActionList"), &Make<ActionList>},
-    {Tag("LoadBalancing"), &Make<LoadBalancing>},
-    {Tag("Failover"), &Make<FailOver>},
-    {Tag("RunAs"), &Make<RunAs>},
-    {Tag("SendMail"), &Make<SendMail>},
-    {Tag("WriteFileOut"), &Make<WriteFileOut>},
-    {Tag("RePrint"), &Make<RePrint>},
-    {Tag("RunProgram"), &Make<RunProgram>},
+    {Tag("ActionList"), &Make<ActionList>}, {Tag("LoadBalancing"), &Make<LoadBalancing>},
+    {Tag("Failover"), &Make<FailOver>},     {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},     {Tag("WriteFileOut"), &Make<WriteFileOut>},
+    {Tag("RePrint"), &Make<RePrint>},       {Tag("RunProgram"), &Make<RunProgram>},
 };
 
 std::mutex addedKindsLock;
