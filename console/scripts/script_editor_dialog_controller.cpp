@@ -19,7 +19,8 @@ using platform::LONG;
 
 namespace {
 
-constexpr const wchar_t* kSource = L"scripteditordialogcontroller.cpp";
+// Messages name scripteditordialogcontroller.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"scripteditordialogcontroller.cpp";
 constexpr const wchar_t* kTop = L"SavedScriptEditorDialogRectTop";
 constexpr const wchar_t* kBottom = L"SavedScriptEditorDialogRectBottom";
 constexpr const wchar_t* kLeft = L"SavedScriptEditorDialogRectLeft";
