@@ -51,6 +51,24 @@ BOOL OnDocument(HANDLE printer, Step step) {
   return step(*handle->document) ? 1 : 0;
 }
 
+// Takes the handle's open document from it; false with the last error when it has none.
+bool TakeDocument(HANDLE printer, OpenDocument& document) {
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return false;
+  std::lock_guard guard(handle->documentLock);
+  if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, false);
+  document = std::move(*handle->document);
+  handle->document.reset();
+  return true;
+}
+
+// Removes a job that is not to be printed, with its data. The data goes first: on a full disk
+// that makes the room the store needs to let the job go.
+bool DropJob(DWORD jobId) {
+  RemoveSpoolFiles({jobId});
+  return SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+}
+
 }  // namespace
 
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document) {
@@ -79,7 +97,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   UniqueFd spoolFile = CreateSpoolFile(jobId);
   if (!spoolFile.Valid()) {
     const DWORD error = GetLastError();
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+    DropJob(jobId);
     return Fail(error, 0u);
   }
   handle->document = OpenDocument{jobId, std::move(spoolFile)};
@@ -115,24 +133,15 @@ BOOL EndPagePrinter(HANDLE printer) {
 }
 
 BOOL EndDocPrinter(HANDLE printer) {
-  const auto handle = LookupPrinterHandle(printer);
-  if (!handle) return 0;
   OpenDocument document;
-  {
-    std::lock_guard guard(handle->documentLock);
-    if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
-    document = std::move(*handle->document);
-    handle->document.reset();
-  }
+  if (!TakeDocument(printer, document)) return 0;
   if (document.pageOpen) ++document.pages;
   if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
     document.writeError = FailWithErrno();
   document.spoolFile.Reset();
-  // A job whose data was not kept whole is not printed at all. Its data goes first: on a full
-  // disk that makes the room the store needs to let the job go.
+  // A job whose data was not kept whole is not printed at all.
   if (document.writeError != ERROR_SUCCESS) {
-    RemoveSpoolFiles({document.jobId});
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
+    DropJob(document.jobId);
     return Fail(document.writeError, 0);
   }
   bool cancelled = false;
@@ -153,6 +162,13 @@ BOOL EndDocPrinter(HANDLE printer) {
   if (!stored) return 0;
   if (!cancelled && !held) HandToPort(document.jobId);
   return 1;
+}
+
+BOOL AbortPrinter(HANDLE printer) {
+  OpenDocument document;
+  if (!TakeDocument(printer, document)) return 0;
+  document.spoolFile.Reset();
+  return DropJob(document.jobId) ? 1 : 0;
 }
 
 }  // namespace platform
