@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exception.h"
 #include "engine/config/ports.h"
 
 class Settings : public SXP::IPersistObj {
@@ -42,6 +43,18 @@ class Settings : public SXP::IPersistObj {
   // The element names of the actions of kinds this program does not know, as the last Read
   // found them (kept and written back, never run).
   std::vector<std::string> unknownActionKinds;
+};
+
+// A configuration that cannot be read: the message is "Cannot read settings file" with its
+// source, as the console shows it; the reason says where the reader stopped and why (line,
+// column and what was wrong, or why the file could not be opened), for the service's log.
+class SettingsReadError : public Exception {
+ public:
+  explicit SettingsReadError(std::wstring reason);
+  const std::wstring& Reason() const { return reason_; }
+
+ private:
+  std::wstring reason_;
 };
 
 // The configuration file's path: the value "ConfigFile" of the product key, used as stored.
