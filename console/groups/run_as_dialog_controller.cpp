@@ -8,10 +8,11 @@
 #include "console/groups/group_dialog_parts.h"
 #include "platform/shell/message_box.h"
 
-wxBEGIN_EVENT_TABLE(RunAsDialogController, wxEvtHandler) EVT_BUTTON(wxID_OK, RunAsDialogController::OnOK)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(RunAsDialogController, wxEvtHandler)
+  EVT_BUTTON(wxID_OK, RunAsDialogController::OnOK)
+wxEND_EVENT_TABLE()
 
-        RunAsDialogController::RunAsDialogController(wxWindow* parent) {
+RunAsDialogController::RunAsDialogController(wxWindow* parent) {
   dialog_.Create(parent, group_dialog::kDialogId, L"Run As", wxDefaultPosition, group_dialog::kSize,
                  group_dialog::kStyle);
   dialog_.PushEventHandler(this);
