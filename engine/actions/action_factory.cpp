@@ -1,9 +1,16 @@
 #include "engine/actions/action_factory.h"
 
+#include "engine/accumulate/accumulate.h"
 #include "engine/actions/actionlist.h"
+#include "engine/actions/conditional.h"
+#include "engine/actions/distiller.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/log_message.h"
+#include "engine/actions/throw_exception.h"
+#include "engine/actions/unknown_action.h"
 #include "engine/sxp/element.h"
+#include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -25,6 +32,11 @@ const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
+    {Tag("Accumulate"), &Make<Accumulate>},
+    {Tag("LogMessage"), &Make<LogMessage>},
+    {Tag("Conditional"), &Make<Conditional>},
+    {Tag("ThrowException"), &Make<ThrowException>},
+    {Tag("Distill"), &Make<Distiller>},
 };
 
 }  // namespace
@@ -34,4 +46,14 @@ std::shared_ptr<IActionObject> CreateAction(SXP::IElement& element) {
     if (element.IsA(kind.tag)) return kind.make();
   }
   return nullptr;
+}
+
+std::shared_ptr<IActionObject> ReadAction(SXP::IParser& parser, SXP::IElement& element) {
+  if (auto action = CreateAction(element)) {
+    parser.PushHandler(*action);
+    return action;
+  }
+  auto kept = std::make_shared<UnknownAction>();
+  parser.KeepElement(kept->element);
+  return kept;
 }

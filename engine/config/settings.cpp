@@ -47,6 +47,7 @@ void Settings::Read(const std::wstring& path) {
     throw Exception(L"Cannot read settings file", 62, L"settings.cpp");
   }
   unknownActionKinds = parser.KeptElementNames();
+  readWarnings = parser.Warnings();
   ConvertLegacyActionLists();
 }
 
