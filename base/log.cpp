@@ -9,6 +9,7 @@
 #include "base/server_pipe.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
+#include "platform/accounts/impersonation.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files/file.h"
@@ -121,6 +122,7 @@ void Log::Message(const std::wstring& text, const bool& showBox, const platform:
 }
 
 void Log::WriteEntry(const std::wstring& text) {
+  const platform::ActAsProcess machineLog;
   LogMutex mutex;
   MutexLock lock(mutex);
   if (GetFileSize() > kRotationSize) {
@@ -141,6 +143,7 @@ void Log::WriteEntry(const std::wstring& text) {
 
 void Log::Raw(const char* data, std::int32_t length) {
   WithoutThrowing([&] {
+    const platform::ActAsProcess machineLog;
     const std::string block = data != nullptr && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : "";
     {
       SmartHandle file(OpenForAppend(GetFileName()));

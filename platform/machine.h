@@ -8,7 +8,7 @@ namespace platform {
 // test can point the process at a machine of its own.
 std::string MachineRoot();
 
-// A path inside the machine root ("store.db", "pipe/velloranpipe" ...).
+// A path inside the machine root ("pipe/velloranpipe", "spool" ...).
 std::string MachinePath(const std::string& relative);
 
 }  // namespace platform

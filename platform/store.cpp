@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 
@@ -131,6 +132,7 @@ OpenStores& Stores() {
 }  // namespace
 
 std::shared_ptr<Store> Store::ForMachine() {
+  const ActAsProcess machineState;
   OpenStores& stores = Stores();
   const std::string root = MachineRoot();
   struct stat info {};
@@ -139,7 +141,7 @@ std::shared_ptr<Store> Store::ForMachine() {
   auto& store = stores.byRoot[root];
   if (!store) {
     try {
-      store.reset(new Store(MachinePath("store.db")));
+      store.reset(new Store(MachineStorePath()));
     } catch (const StoreError& error) {
       stores.byRoot.erase(root);
       return Fail(error.code, nullptr);
@@ -189,6 +191,7 @@ void Store::EnsureSchema(const char* sql) {
 }
 
 void Store::Write(const std::function<void(sqlite3*)>& work) {
+  const ActAsProcess machineState;
   std::lock_guard guard(lock_);
   if (depth_ > 0) {
     work(db_);
@@ -213,9 +216,12 @@ void Store::Write(const std::function<void(sqlite3*)>& work) {
 }
 
 void Store::Read(const std::function<void(sqlite3*)>& work) {
+  const ActAsProcess machineState;
   std::lock_guard guard(lock_);
   work(db_);
 }
+
+std::string MachineStorePath() { return MachinePath("store.db"); }
 
 bool StoreCall(const std::function<void(Store&)>& work) {
   const auto store = Store::ForMachine();

@@ -82,6 +82,9 @@ class Store {
   std::vector<const char*> schemas_;
 };
 
+// The file of the current machine root's store.
+std::string MachineStorePath();
+
 // Runs a store operation for a layer call: returns true on success; on StoreError sets the
 // last error to its code and returns false.
 bool StoreCall(const std::function<void(Store&)>& work);

@@ -82,6 +82,12 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_RESOURCE_TYPE_NOT_FOUND, L"The specified resource type cannot be found in the image file."},
       {ERROR_NO_SUCH_USER, L"The specified account does not exist."},
       {ERROR_LOGON_FAILURE, L"The user name or password is incorrect."},
+      {ERROR_ACCOUNT_RESTRICTION,
+       L"Account restrictions are preventing this user from signing in. For example: blank passwords aren't "
+       L"allowed, sign-in times are limited, or a policy restriction has been enforced."},
+      {ERROR_ACCOUNT_EXPIRED, L"The user's account has expired."},
+      {ERROR_PASSWORD_MUST_CHANGE, L"The user's password must be changed before signing in."},
+      {ERROR_NO_TOKEN, L"An attempt was made to reference a token that does not exist."},
       {ERROR_TIMEOUT, L"This operation returned because the timeout period expired."},
       {ERROR_UNKNOWN_PORT, L"The specified port is unknown."},
       {ERROR_UNKNOWN_PRINTER_DRIVER, L"The printer driver is unknown."},

@@ -1,5 +1,7 @@
 #include "service/routing_service.h"
 
+#include <cstdio>
+
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
@@ -9,6 +11,16 @@
 #include "service/log_pipe.h"
 
 RoutingService::RoutingService() : stop_(true) {}
+
+int RoutingService::Dispatch() {
+  const platform::SERVICE_TABLE_ENTRYW table[] = {{kRoutingServiceName, ServiceMain}, {nullptr, nullptr}};
+  if (!platform::StartServiceCtrlDispatcherW(table)) {
+    std::fprintf(stderr, "velloran-service: %s Start it with: velloran-machine service start\n",
+                 platform::WideToUtf8(GetSystemErrorText(platform::GetLastError())).c_str());
+    return 1;
+  }
+  return 0;
+}
 
 void RoutingService::ServiceMain(platform::DWORD, wchar_t**) {
   // Without the named events there is no service to run; the dispatcher then records the stop.
@@ -78,7 +90,6 @@ void RoutingService::ReloadConfiguration() {
   }
   StopListening();
   settings_ = std::move(loaded);
-  Log::Instance().Message(L"Configuration loaded", false, nullptr);
   for (const auto& kind : settings_->unknownActionKinds) {
     Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
                                 L"\" is kept in the configuration but never run",
@@ -86,6 +97,7 @@ void RoutingService::ReloadConfiguration() {
   }
   for (const auto& warning : settings_->readWarnings) Log::Instance().Error(warning, false, nullptr);
   StartListening();
+  Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
 
 void RoutingService::StartListening() {

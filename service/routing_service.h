@@ -13,6 +13,10 @@
 
 class RoutingService : public Noncopyable {
  public:
+  // Hands the process to the service control as the service "Velloran" and returns the
+  // program's exit code once the service has stopped; 1, with the reason on standard error,
+  // when the program was not started by the service control.
+  static int Dispatch();
   // The service's main function, run by the dispatcher.
   static void ServiceMain(platform::DWORD argc, wchar_t** argv);
 

@@ -7,6 +7,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -58,7 +59,7 @@ Actions BuildActionCatalogue() {
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
   catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
-  catalogue.Add(Unbuilt("RunAs", L"Run As User", L"Run actions under a different user account", L"user"));
+  catalogue.Add(std::make_shared<RunAs>());
   catalogue.Add(Unbuilt("LogMessage", L"Log Message", L"Write a message or error to the log", L"logmessage"));
   return catalogue;
 }

@@ -9,14 +9,17 @@
 #include "console/actions/condition_support.h"
 #include "console/actions/new_action_dialog_controller.h"
 
-wxBEGIN_EVENT_TABLE(ActionsBox, wxPanel) EVT_BUTTON(ActionsBox::ID_ADD, ActionsBox::OnAdd)
-    EVT_BUTTON(ActionsBox::ID_DELETE, ActionsBox::OnDelete) EVT_BUTTON(ActionsBox::ID_EDIT, ActionsBox::OnEdit)
-        EVT_BUTTON(ActionsBox::ID_UP, ActionsBox::OnUp) EVT_BUTTON(ActionsBox::ID_DOWN, ActionsBox::OnDown)
-            EVT_BUTTON(ActionsBox::ID_CONDITIONAL, ActionsBox::OnConditional)
-                EVT_LISTBOX_DCLICK(ActionsBox::ID_LIST, ActionsBox::OnEdit) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ActionsBox, wxPanel)
+  EVT_BUTTON(ActionsBox::ID_ADD, ActionsBox::OnAdd)
+  EVT_BUTTON(ActionsBox::ID_DELETE, ActionsBox::OnDelete)
+  EVT_BUTTON(ActionsBox::ID_EDIT, ActionsBox::OnEdit)
+  EVT_BUTTON(ActionsBox::ID_UP, ActionsBox::OnUp)
+  EVT_BUTTON(ActionsBox::ID_DOWN, ActionsBox::OnDown)
+  EVT_BUTTON(ActionsBox::ID_CONDITIONAL, ActionsBox::OnConditional)
+  EVT_LISTBOX_DCLICK(ActionsBox::ID_LIST, ActionsBox::OnEdit)
+wxEND_EVENT_TABLE()
 
-                    ActionsBox::ActionsBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                                           long style)
+ActionsBox::ActionsBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
     : wxPanel(parent, id, position, size, style, L"panel") {
   CreateControls();
 }

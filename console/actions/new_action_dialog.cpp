@@ -15,10 +15,11 @@ constexpr int kHelpContext = 110;
 wxIMPLEMENT_DYNAMIC_CLASS(NewActionDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(NewActionDialog, wxDialog)
-    EVT_LISTBOX_DCLICK(NewActionDialog::ID_LIST, NewActionDialog::OnListDoubleClick) wxEND_EVENT_TABLE()
+  EVT_LISTBOX_DCLICK(NewActionDialog::ID_LIST, NewActionDialog::OnListDoubleClick)
+wxEND_EVENT_TABLE()
 
-        NewActionDialog::NewActionDialog(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                         const wxPoint& position, const wxSize& size, long style) {
+NewActionDialog::NewActionDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                 const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

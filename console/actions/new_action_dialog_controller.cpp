@@ -11,12 +11,12 @@ constexpr wxCoord kListPadding = 14;
 }
 
 wxBEGIN_EVENT_TABLE(NewActionDialogController, wxEvtHandler)
-    EVT_LISTBOX_DCLICK(NewActionDialog::ID_LIST, NewActionDialogController::OnListDoubleClick)
-        EVT_BUTTON(wxID_OK, NewActionDialogController::OnOk)
-            EVT_CHECKBOX(NewActionDialog::ID_SHOW_DEPRECATED, NewActionDialogController::OnShowDeprecatedClick)
-                wxEND_EVENT_TABLE()
+  EVT_LISTBOX_DCLICK(NewActionDialog::ID_LIST, NewActionDialogController::OnListDoubleClick)
+  EVT_BUTTON(wxID_OK, NewActionDialogController::OnOk)
+  EVT_CHECKBOX(NewActionDialog::ID_SHOW_DEPRECATED, NewActionDialogController::OnShowDeprecatedClick)
+wxEND_EVENT_TABLE()
 
-                    NewActionDialogController::NewActionDialogController(wxWindow* parent)
+NewActionDialogController::NewActionDialogController(wxWindow* parent)
     : dialog(parent, NewActionDialog::ID_DIALOG, L"New Action", wxDefaultPosition, wxSize(400, 300),
              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
   dialog.PushEventHandler(this);

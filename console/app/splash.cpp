@@ -57,11 +57,14 @@ SplashBitmap::SplashBitmap(int major, int minor, int build) : wxBitmap(DrawSplas
   DrawTextLines(*this, SplashBuildText(major, minor, build));
 }
 
-wxBEGIN_EVENT_TABLE(SplashScreen2, wxFrame) EVT_MOTION(SplashScreen2::OnMouseMove)
-    EVT_LEFT_DOWN(SplashScreen2::OnLeftDown) EVT_PAINT(SplashScreen2::OnPaint)
-        EVT_TIMER(SplashScreen2::kTimerId, SplashScreen2::OnTimer) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SplashScreen2, wxFrame)
+  EVT_MOTION(SplashScreen2::OnMouseMove)
+  EVT_LEFT_DOWN(SplashScreen2::OnLeftDown)
+  EVT_PAINT(SplashScreen2::OnPaint)
+  EVT_TIMER(SplashScreen2::kTimerId, SplashScreen2::OnTimer)
+wxEND_EVENT_TABLE()
 
-            SplashScreen2::SplashScreen2(wxWindow* parent, bool closeTimer, std::shared_ptr<SplashBitmap> bitmap)
+SplashScreen2::SplashScreen2(wxWindow* parent, bool closeTimer, std::shared_ptr<SplashBitmap> bitmap)
     : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
               wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR, "frame"),
       parent_(parent),

@@ -42,10 +42,11 @@ constexpr int kLastHandledId = 1000;
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(FieldMenu, wxMenu) EVT_MENU_RANGE(kFirstItemId, kLastHandledId, FieldMenu::OnMenu)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(FieldMenu, wxMenu)
+  EVT_MENU_RANGE(kFirstItemId, kLastHandledId, FieldMenu::OnMenu)
+wxEND_EVENT_TABLE()
 
-        FieldMenu::FieldMenu() {
+FieldMenu::FieldMenu() {
   int id = kFirstItemId;
   for (const Field& field : kFields) {
     Append(id++, wxString::Format(L"%s (%s)", field.caption, field.code));

@@ -36,12 +36,13 @@ NameField AddNameField(wxDialog& dialog, wxSizer& top, const wxString& toolTip, 
   return {box, text};
 }
 
-ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName) {
+ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName,
+                          int orientation) {
   auto* box = new wxStaticBox(&dialog, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, boxWindowName);
-  auto* sizer = new wxStaticBoxSizer(box, wxHORIZONTAL);
+  auto* sizer = new wxStaticBoxSizer(box, orientation);
   top.Add(sizer, 1, wxGROW | wxALL, 5);
   auto* actions = new ActionsBox(box, ActionsBox::ID_BOX, wxDefaultPosition, kActionsBoxSize);
-  sizer->Add(actions, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+  sizer->Add(actions, 1, (orientation == wxVERTICAL ? int{wxGROW} : int{wxALIGN_CENTER_VERTICAL}) | wxALL, 0);
   return actions;
 }
 

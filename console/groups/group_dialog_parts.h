@@ -33,8 +33,10 @@ struct NameField {
 // The "Name" box with its text control; the validator, when there is one, binds the text.
 NameField AddNameField(wxDialog& dialog, wxSizer& top, const wxString& toolTip, const wxValidator* validator);
 
-// A labelled box holding the box of the group's children.
-ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName);
+// A labelled box holding the box of the group's children: by default a row in which the child
+// box is centred; a column (wxVERTICAL) lets the child box grow across it.
+ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label, const wxString& boxWindowName,
+                          int orientation = wxHORIZONTAL);
 
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
 void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);

@@ -10,10 +10,12 @@
 #include "console/groups/failover_dialog.h"
 #include "console/groups/group_dialog_parts.h"
 #include "console/groups/load_balance_dialog.h"
+#include "console/groups/run_as_dialog_controller.h"
 #include "engine/actions/action_editor.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
 
 namespace {
 
@@ -76,10 +78,30 @@ bool EditFailOver(FailOver& group, wxWindow* parent, const EditContext& context)
   return true;
 }
 
+bool EditRunAs(RunAs& group, wxWindow* parent, const EditContext& context) {
+  // The children run as another account, so their editors check nothing against this one.
+  EditContext childContext = context;
+  childContext.skipLocalChecks = true;
+  RunAsDialogController controller(parent);
+  RunAsDialog& dialog = controller.GetDialog();
+  dialog.actionsBox->SetEditContext(childContext);
+  dialog.actionsBox->SetActions(group.actions);
+  dialog.account = group.account;
+  dialog.domain = group.domain;
+  dialog.password = group.password;
+  if (controller.ShowModal() != wxID_OK) return false;
+  group.actions.children = dialog.actionsBox->GetActions().children;
+  group.account = dialog.account;
+  group.domain = dialog.domain;
+  group.password = dialog.password;
+  return true;
+}
+
 }  // namespace
 
 void InstallGroupActionEditors() {
   Install<ActionList, EditActionList>();
   Install<LoadBalancing, EditLoadBalancing>();
   Install<FailOver, EditFailOver>();
+  Install<RunAs, EditRunAs>();
 }

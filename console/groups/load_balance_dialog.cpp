@@ -10,10 +10,11 @@ constexpr int kHelpContext = 50;
 
 wxIMPLEMENT_DYNAMIC_CLASS(LoadBalanceDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(LoadBalanceDialog, wxDialog) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LoadBalanceDialog, wxDialog)
+wxEND_EVENT_TABLE()
 
-    LoadBalanceDialog::LoadBalanceDialog(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                         const wxPoint& position, const wxSize& size, long style) {
+LoadBalanceDialog::LoadBalanceDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                     const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

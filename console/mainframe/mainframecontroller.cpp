@@ -13,7 +13,6 @@
 #include "console/servicelink/service_events.h"
 #include "console/wizard/new_driver_dialog.h"
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuExit, MainFrameController::OnMenuExitClick)
   EVT_MENU(console_ids::MenuNewPrinter, MainFrameController::OnMenuNewClick)
@@ -30,8 +29,7 @@ wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuStopService, MainFrameController::OnMenuStopServiceClick)
   EVT_LIST_ITEM_SELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
   EVT_LIST_ITEM_DESELECTED(console_ids::PrinterList, MainFrameController::OnListSelectionChanged)
-  wx__DECLARE_EVT1(wxEVT_LIST_ITEM_ACTIVATED, console_ids::PrinterList,
-                   wxCommandEventHandler(MainFrameController::OnMenuEditClick))
+  EVT_COMMAND(console_ids::PrinterList, wxEVT_LIST_ITEM_ACTIVATED, MainFrameController::OnMenuEditClick)
   EVT_LIST_KEY_DOWN(console_ids::PrinterList, MainFrameController::OnListKeyDown)
   EVT_LIST_ITEM_RIGHT_CLICK(console_ids::PrinterList, MainFrameController::OnListItemRightClick)
   EVT_MENU(console_ids::ToolNew, MainFrameController::OnToolNewClick)
@@ -53,9 +51,8 @@ wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::PopupSaveLog, MainFrameController::OnMenuSaveLogClick)
   EVT_CLOSE(MainFrameController::OnClose)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    MainFrameController::MainFrameController() {
+MainFrameController::MainFrameController() {
   // The wizard's "Add New" button adds a driver through this dialog.
   InstallNewDriverDialog();
   frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition, wxSize(1024, 768),
@@ -140,7 +137,6 @@ void MainFrameController::OnListKeyDown(wxListEvent& event) {
 
 void MainFrameController::OnListItemRightClick(wxListEvent&) { PopupAtMouse(ManagerFrame::CreatePrinterMenu()); }
 
-void MainFrameController::PopupAtMouse(wxMenu* menu) {
-  const std::unique_ptr<wxMenu> owned(menu);
-  frame_->PopupMenu(menu, frame_->ScreenToClient(wxGetMousePosition()));
+void MainFrameController::PopupAtMouse(std::unique_ptr<wxMenu> menu) {
+  frame_->PopupMenu(menu.get(), frame_->ScreenToClient(wxGetMousePosition()));
 }

@@ -84,7 +84,7 @@ class MainFrameController : public wxEvtHandler {
   // The main window while it is not on its way out; the workers' late events need it.
   ManagerFrame* LiveFrame() const;
   // Pops the menu up on the main window at the mouse position.
-  void PopupAtMouse(wxMenu* menu);
+  void PopupAtMouse(std::unique_ptr<wxMenu> menu);
 
   wxWeakRef<ManagerFrame> frame_;
   PipeControlMessenger pipeMessenger_;

@@ -5,6 +5,9 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <memory>
+#include <utility>
+
 #include "console/app/pictures.h"
 #include "console/app/web_site.h"
 #include "console/logview/loghtmllistbox.h"
@@ -13,28 +16,26 @@
 
 wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
 
-wxBEGIN_EVENT_TABLE(ManagerFrame, wxFrame) wxEND_EVENT_TABLE()
+namespace {
+constexpr int kSashPosition = 75;
 
-    namespace {
-  constexpr int kSashPosition = 75;
+struct MenuItem {
+  int id;  // 0 marks a separator
+  const char* label;
+  const char* help;
+};
 
-  struct MenuItem {
-    int id;  // 0 marks a separator
-    const char* label;
-    const char* help;
-  };
-
-  wxMenu* BuildMenu(std::initializer_list<MenuItem> items) {
-    auto* menu = new wxMenu;
-    for (const auto& item : items) {
-      if (item.id == 0) {
-        menu->AppendSeparator();
-      } else {
-        menu->Append(item.id, item.label, item.help, wxITEM_NORMAL);
-      }
+std::unique_ptr<wxMenu> BuildMenu(std::initializer_list<MenuItem> items) {
+  auto menu = std::make_unique<wxMenu>();
+  for (const auto& item : items) {
+    if (item.id == 0) {
+      menu->AppendSeparator();
+    } else {
+      menu->Append(item.id, item.label, item.help, wxITEM_NORMAL);
     }
-    return menu;
   }
+  return menu;
+}
 
 }  // namespace
 
@@ -72,36 +73,41 @@ void ManagerFrame::CreateControls() {
 void ManagerFrame::CreateMenuBar() {
   using namespace console_ids;
   auto* menuBar = new wxMenuBar;
-  menuBar->Append(BuildMenu({{MenuExit, "&Exit", "Exit from Velloran"}}), "&File");
-  menuBar->Append(BuildMenu({{MenuNewPrinter, "&New Printer", "Create a new virtual printer"},
-                             {MenuEditPrinter, "&Edit Printer", "Edit the printer settings"},
-                             {0, nullptr, nullptr},
-                             {MenuDeletePrinter, "&Delete Printer", "Delete the selected printer"}}),
-                  "&Printers");
+  // The menu bar owns its menus, and a menu its submenus.
+  const auto append = [menuBar](std::unique_ptr<wxMenu> menu, const char* title) {
+    menuBar->Append(menu.release(), title);
+  };
+  append(BuildMenu({{MenuExit, "&Exit", "Exit from Velloran"}}), "&File");
+  append(BuildMenu({{MenuNewPrinter, "&New Printer", "Create a new virtual printer"},
+                    {MenuEditPrinter, "&Edit Printer", "Edit the printer settings"},
+                    {0, nullptr, nullptr},
+                    {MenuDeletePrinter, "&Delete Printer", "Delete the selected printer"}}),
+         "&Printers");
 
-  auto* tools = BuildMenu({{MenuConfigFolder, "Open &Config Folder", ""},
-                           {MenuRawPrint, "Raw &Print", "Print a raw print file (PCL, PS or PRN)"},
-                           {MenuPurgePorts, "&Purge Unused Ports",
-                            "Delete orphaned printer ports that don't have a printer assigned to them"},
-                           {0, nullptr, nullptr},
-                           {MenuBackup, "&Backup", "Backup Velloran Configuration"},
-                           {MenuRestore, "&Restore", "Restore Velloran Configuration"},
-                           {0, nullptr, nullptr}});
-  auto* globalActions = BuildMenu(
+  std::unique_ptr<wxMenu> tools =
+      BuildMenu({{MenuConfigFolder, "Open &Config Folder", ""},
+                 {MenuRawPrint, "Raw &Print", "Print a raw print file (PCL, PS or PRN)"},
+                 {MenuPurgePorts, "&Purge Unused Ports",
+                  "Delete orphaned printer ports that don't have a printer assigned to them"},
+                 {0, nullptr, nullptr},
+                 {MenuBackup, "&Backup", "Backup Velloran Configuration"},
+                 {MenuRestore, "&Restore", "Restore Velloran Configuration"},
+                 {0, nullptr, nullptr}});
+  std::unique_ptr<wxMenu> globalActions = BuildMenu(
       {{MenuBeforeActions, "&Before Actions", "Set actions to run for all printers before individual actions."},
        {MenuAfterActions, "&After Actions", "Set actions to run for all printers after individual actions."}});
-  tools->Append(MenuGlobalActions, "Global &Actions", globalActions, "");
-  menuBar->Append(tools, "&Tools");
+  tools->Append(MenuGlobalActions, "Global &Actions", globalActions.release(), "");
+  append(std::move(tools), "&Tools");
 
-  menuBar->Append(BuildMenu({{MenuStartService, "Start", "Start the Velloran service"},
-                             {MenuStopService, "Stop", "Stop the Velloran service"}}),
-                  "&Service");
-  menuBar->Append(BuildMenu({{MenuHelpContents, "Help &Contents", "Open the help"},
-                             {0, nullptr, nullptr},
-                             {MenuWebSite, "&Goto Velloran Web Site", kWebSiteAddress},
-                             {0, nullptr, nullptr},
-                             {MenuAbout, "&About Velloran", "About"}}),
-                  "&Help");
+  append(BuildMenu({{MenuStartService, "Start", "Start the Velloran service"},
+                    {MenuStopService, "Stop", "Stop the Velloran service"}}),
+         "&Service");
+  append(BuildMenu({{MenuHelpContents, "Help &Contents", "Open the help"},
+                    {0, nullptr, nullptr},
+                    {MenuWebSite, "&Goto Velloran Web Site", kWebSiteAddress},
+                    {0, nullptr, nullptr},
+                    {MenuAbout, "&About Velloran", "About"}}),
+         "&Help");
   SetMenuBar(menuBar);
 }
 
@@ -144,18 +150,16 @@ wxBitmap ManagerFrame::GetBitmapResource(const wxString& name) { return pictures
 
 wxIcon ManagerFrame::GetIconResource(const wxString& name) { return pictures::Icon(name); }
 
-wxMenu* ManagerFrame::CreatePrinterMenu() {
+std::unique_ptr<wxMenu> ManagerFrame::CreatePrinterMenu() {
   using namespace console_ids;
-  auto* menu = new wxMenu;
-  menu->Append(PopupEditPrinter, "Edit printer");
-  menu->Append(PopupDeletePrinter, "Delete Printer");
-  menu->Append(PopupTestPrint, "Test Print");
-  menu->Append(PopupPrinterProperties, "Printer properties");
-  menu->Append(PopupPrintingPreferences, "Printing preferences");
-  return menu;
+  return BuildMenu({{PopupEditPrinter, "Edit printer", ""},
+                    {PopupDeletePrinter, "Delete Printer", ""},
+                    {PopupTestPrint, "Test Print", ""},
+                    {PopupPrinterProperties, "Printer properties", ""},
+                    {PopupPrintingPreferences, "Printing preferences", ""}});
 }
 
-wxMenu* ManagerFrame::CreateLogMenu() {
+std::unique_ptr<wxMenu> ManagerFrame::CreateLogMenu() {
   using namespace console_ids;
   return BuildMenu({{PopupCopyLog, "Copy log to clipboard", "Copy the contents of the log window to the clipboard"},
                     {PopupSaveLog, "Save log to file", "Save the log to file including historical information"},

@@ -3,6 +3,8 @@
 // command it produces is handled by MainFrameController, pushed onto it as its first handler.
 #include <wx/frame.h>
 
+#include <memory>
+
 class QueuesListCtrl;
 class LogHtmlListBox;
 class wxMenu;
@@ -11,7 +13,6 @@ class wxToolBar;
 
 class ManagerFrame : public wxFrame {
   wxDECLARE_CLASS(ManagerFrame);
-  wxDECLARE_EVENT_TABLE();
 
  public:
   static constexpr long kStyle = wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN;
@@ -33,9 +34,9 @@ class ManagerFrame : public wxFrame {
   wxStatusBar* GetStatusBarControl() const { return statusBar_; }
   wxToolBar* GetToolBarControl() const { return toolBar_; }
 
-  // The popup menus are built anew for every popup; the caller owns the menu.
-  static wxMenu* CreatePrinterMenu();
-  static wxMenu* CreateLogMenu();
+  // The popup menus are built anew for every popup.
+  static std::unique_ptr<wxMenu> CreatePrinterMenu();
+  static std::unique_ptr<wxMenu> CreateLogMenu();
 
  private:
   void CreateMenuBar();

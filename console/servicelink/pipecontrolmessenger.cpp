@@ -31,34 +31,16 @@ std::wstring RecordText(const LogPipeRecord& record) {
 
 }  // namespace
 
-PipeControlMessenger::PipeControlMessenger() : Thread(platform::CREATE_SUSPENDED) {}
-
 PipeControlMessenger::~PipeControlMessenger() { StopAndWait(); }
-
-void PipeControlMessenger::Start(wxEvtHandler* target) {
-  target_ = target;
-  Resume();
-  started_ = true;
-}
-
-void PipeControlMessenger::StopAndWait() {
-  Stop();
-  if (started_) Wait();
-}
-
-void PipeControlMessenger::Stop() {
-  stopRequested_ = true;
-  stopEvent_.Set();
-}
 
 void PipeControlMessenger::Post(std::wstring text) {
   if (!text.empty() && text.back() < L' ') text.pop_back();
-  PostServiceEvent(target_, EVT_SERVICE_LOG_LINE, wxString(text));
+  PostServiceEvent(Target(), EVT_SERVICE_LOG_LINE, wxString(text));
 }
 
 platform::DWORD PipeControlMessenger::Run() {
   Post(L"Connecting to Velloran service");
-  while (!stopRequested_) {
+  while (!StopRequested()) {
     try {
       ConnectAndRead();
     } catch (const Exception& e) {
@@ -96,7 +78,7 @@ void PipeControlMessenger::ConnectAndRead() {
 
 void PipeControlMessenger::ReadLoop() {
   LogPipeRecord record{};
-  while (!stopRequested_) {
+  while (!StopRequested()) {
     platform::OVERLAPPED overlapped{};
     platform::DWORD transferred = 0;
     if (!platform::ReadFile(pipe_, record.data(), static_cast<platform::DWORD>(kLogPipeRecordSize), nullptr,
@@ -105,7 +87,7 @@ void PipeControlMessenger::ReadLoop() {
       Post(L"Velloran server disconnected.");
       break;
     }
-    const std::array<platform::HANDLE, 2> handles{pipe_, stopEvent_.GetHandle()};
+    const std::array<platform::HANDLE, 2> handles{pipe_, StopEvent()};
     if (platform::WaitForMultipleObjects(2, handles.data(), 0, platform::INFINITE) == platform::WAIT_FAILED) {
       platform::CancelIo(pipe_);
       platform::GetOverlappedResult(pipe_, &overlapped, &transferred, 1);
@@ -126,7 +108,7 @@ void PipeControlMessenger::ReadLoop() {
 }
 
 void PipeControlMessenger::PauseBetweenAttempts() {
-  for (int step = 0; step < kPauseSteps && !stopRequested_; ++step) platform::Sleep(kPauseStepMs);
+  for (int step = 0; step < kPauseSteps && !StopRequested(); ++step) platform::Sleep(kPauseStepMs);
 }
 
 void PipeControlMessenger::ClosePipe() {

@@ -17,26 +17,7 @@ constexpr platform::DWORD kRecheckMs = 2000;
 
 }  // namespace
 
-ServiceStatusMessenger::ServiceStatusMessenger() : Thread(platform::CREATE_SUSPENDED) {}
-
 ServiceStatusMessenger::~ServiceStatusMessenger() { StopAndWait(); }
-
-void ServiceStatusMessenger::Start(wxEvtHandler* target) {
-  running_ = true;
-  target_ = target;
-  Resume();
-  started_ = true;
-}
-
-void ServiceStatusMessenger::StopAndWait() {
-  Stop();
-  if (started_) Wait();
-}
-
-void ServiceStatusMessenger::Stop() {
-  running_ = false;
-  stopEvent_.Set();
-}
 
 platform::DWORD ServiceStatusMessenger::ReadState() {
   try {
@@ -51,15 +32,15 @@ platform::DWORD ServiceStatusMessenger::ReadState() {
 
 void ServiceStatusMessenger::PostStatus() {
   lastPosted_ = ReadState();
-  PostServiceEvent(target_, EVT_SERVICE_STATUS, ServiceStateSentence(lastPosted_), static_cast<int>(lastPosted_));
+  PostServiceEvent(Target(), EVT_SERVICE_STATUS, ServiceStateSentence(lastPosted_), static_cast<int>(lastPosted_));
 }
 
 platform::DWORD ServiceStatusMessenger::Run() {
   try {
     EventServiceStatusChanged statusChanged;
-    const std::array<platform::HANDLE, 2> handles{stopEvent_.GetHandle(), statusChanged.GetHandle()};
+    const std::array<platform::HANDLE, 2> handles{StopEvent(), statusChanged.GetHandle()};
     PostStatus();
-    while (running_) {
+    while (!StopRequested()) {
       const platform::DWORD result = platform::WaitForMultipleObjects(2, handles.data(), 0, kRecheckMs);
       if (result == platform::WAIT_FAILED) break;
       if (result == platform::WAIT_TIMEOUT && ReadState() == lastPosted_) continue;

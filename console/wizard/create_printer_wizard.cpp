@@ -5,9 +5,8 @@
 #include "console/wizard/wizard_pages.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CreatePrinterWizard, wxWizard);
-wxBEGIN_EVENT_TABLE(CreatePrinterWizard, wxWizard) wxEND_EVENT_TABLE()
 
-    bool CreatePrinterWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& position) {
+bool CreatePrinterWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& position) {
   SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS | wxWIZARD_EX_HELPBUTTON);
   if (!wxWizard::Create(parent, id, L"Create New Virtual Printer", wxNullBitmap, position,
                         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER)) {

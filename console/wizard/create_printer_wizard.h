@@ -26,6 +26,4 @@ class CreatePrinterWizard : public wxWizard {
 
  private:
   void CreateControls();
-
-  wxDECLARE_EVENT_TABLE();
 };

@@ -35,11 +35,11 @@ class PushedHandler {
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CreatePrinterWizardController, wxEvtHandler)
-    EVT_WIZARD_HELP(CreatePrinterWizard::ID_WIZARD, CreatePrinterWizardController::OnWizardHelp)
-        EVT_WIZARD_PAGE_CHANGED(CreatePrinterWizard::ID_WIZARD, CreatePrinterWizardController::OnWizardPageChanged)
-            wxEND_EVENT_TABLE()
+  EVT_WIZARD_HELP(CreatePrinterWizard::ID_WIZARD, CreatePrinterWizardController::OnWizardHelp)
+  EVT_WIZARD_PAGE_CHANGED(CreatePrinterWizard::ID_WIZARD, CreatePrinterWizardController::OnWizardPageChanged)
+wxEND_EVENT_TABLE()
 
-                CreatePrinterWizardController::CreatePrinterWizardController(wxWindow* parent) {
+CreatePrinterWizardController::CreatePrinterWizardController(wxWindow* parent) {
   wizard.Create(parent, CreatePrinterWizard::ID_WIZARD, wxDefaultPosition);
   wizard.SetPageSize(kPageArea);
   wizard.PushEventHandler(this);

@@ -10,9 +10,10 @@
 #include "engine/printing/drivers.h"
 
 wxBEGIN_EVENT_TABLE(DriverPageController, wxEvtHandler)
-    EVT_BUTTON(WizardPage1::ID_ADD_NEW, DriverPageController::OnAddNewDriver) wxEND_EVENT_TABLE()
+  EVT_BUTTON(WizardPage1::ID_ADD_NEW, DriverPageController::OnAddNewDriver)
+wxEND_EVENT_TABLE()
 
-        void DriverPageController::OnAddNewDriver(wxCommandEvent&) {
+void DriverPageController::OnAddNewDriver(wxCommandEvent&) {
   std::wstring problem;
   try {
     const DriverList before;

@@ -30,9 +30,11 @@ struct DisabledOwner {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(NewDriverDialog, wxDialog) EVT_BUTTON(wxID_OK, NewDriverDialog::OnOk) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(NewDriverDialog, wxDialog)
+  EVT_BUTTON(wxID_OK, NewDriverDialog::OnOk)
+wxEND_EVENT_TABLE()
 
-    NewDriverDialog::NewDriverDialog(wxWindow* parent)
+NewDriverDialog::NewDriverDialog(wxWindow* parent)
     : wxDialog(parent, ID_DIALOG, L"Add Printer Driver", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   auto* top = new wxBoxSizer(wxVERTICAL);

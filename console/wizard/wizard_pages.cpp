@@ -5,6 +5,8 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 #include "console/actions/actions_box.h"
 #include "console/controls/combo_validators.h"
 #include "console/wizard/drivers_combo_box.h"
@@ -20,21 +22,21 @@ wxStaticBoxSizer* CreatePageSizer(wxWizardPageSimple* page, const wchar_t* headi
   return sizer;
 }
 
-bool CreatePage(wxWizardPageSimple* page, wxWizard* parent) {
+// Creates the page with its controls, sized to fit them.
+bool CreatePage(wxWizardPageSimple* page, wxWizard* parent, const std::function<void()>& createControls) {
   page->SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
-  return page->wxWizardPageSimple::Create(parent, nullptr, nullptr, wxNullBitmap);
+  if (!page->wxWizardPageSimple::Create(parent, nullptr, nullptr, wxNullBitmap)) return false;
+  createControls();
+  page->GetSizer()->Fit(page);
+  return true;
 }
 
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-    bool WizardPage::Create(wxWizard* parent) {
-  if (!CreatePage(this, parent)) return false;
-  CreateControls();
-  GetSizer()->Fit(this);
-  return true;
+bool WizardPage::Create(wxWizard* parent) {
+  return CreatePage(this, parent, [this] { CreateControls(); });
 }
 
 void WizardPage::CreateControls() {
@@ -45,13 +47,9 @@ void WizardPage::CreateControls() {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage1, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage1, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-    bool WizardPage1::Create(wxWizard* parent) {
-  if (!CreatePage(this, parent)) return false;
-  CreateControls();
-  GetSizer()->Fit(this);
-  return true;
+bool WizardPage1::Create(wxWizard* parent) {
+  return CreatePage(this, parent, [this] { CreateControls(); });
 }
 
 void WizardPage1::CreateControls() {
@@ -66,13 +64,9 @@ void WizardPage1::CreateControls() {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(WizardPage2, wxWizardPageSimple);
-wxBEGIN_EVENT_TABLE(WizardPage2, wxWizardPageSimple) wxEND_EVENT_TABLE()
 
-    bool WizardPage2::Create(wxWizard* parent) {
-  if (!CreatePage(this, parent)) return false;
-  CreateControls();
-  GetSizer()->Fit(this);
-  return true;
+bool WizardPage2::Create(wxWizard* parent) {
+  return CreatePage(this, parent, [this] { CreateControls(); });
 }
 
 void WizardPage2::CreateControls() {

@@ -22,8 +22,6 @@ class WizardPage : public wxWizardPageSimple {
 
  private:
   void CreateControls();
-
-  wxDECLARE_EVENT_TABLE();
 };
 
 class WizardPage1 : public wxWizardPageSimple {
@@ -42,8 +40,6 @@ class WizardPage1 : public wxWizardPageSimple {
 
  private:
   void CreateControls();
-
-  wxDECLARE_EVENT_TABLE();
 };
 
 class WizardPage2 : public wxWizardPageSimple {
@@ -58,6 +54,4 @@ class WizardPage2 : public wxWizardPageSimple {
 
  private:
   void CreateControls();
-
-  wxDECLARE_EVENT_TABLE();
 };

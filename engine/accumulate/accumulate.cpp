@@ -40,7 +40,6 @@ const Tag kFileSizeTag("FileSize");
 const Tag kFileSizeUnitTag("FileSizeUnit");
 const Tag kSearchTriggerTextTag("SearchTriggerText");
 const Tag kSearchTypeTag("SearchType");
-const Tag kActionsTag("Actions");
 
 std::int64_t Now100ns() {
   platform::FILETIME now{};
@@ -69,11 +68,7 @@ void Accumulate::WriteElement(SXP::COutStream& stream, const SXP::Attributes& at
   stream.CloseTag(kAccumulateTag);
 }
 
-void Accumulate::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  if (!element.IsA(kActionsTag)) return;
-  actions.Clear();
-  parser.PushHandler(actions);
-}
+void Accumulate::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
 
 void Accumulate::EndElement(SXP::IParser& parser, SXP::IElement& element) {
   if (element.IsA(kUidTag)) {

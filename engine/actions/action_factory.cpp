@@ -1,5 +1,8 @@
 #include "engine/actions/action_factory.h"
 
+#include <mutex>
+#include <vector>
+
 #include "engine/accumulate/accumulate.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/conditional.h"
@@ -7,6 +10,7 @@
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/log_message.h"
+#include "engine/actions/runas.h"
 #include "engine/actions/throw_exception.h"
 #include "engine/actions/unknown_action.h"
 #include "engine/sxp/element.h"
@@ -23,7 +27,7 @@ std::shared_ptr<IActionObject> Make() {
 
 struct ActionKind {
   Tag tag;
-  std::shared_ptr<IActionObject> (*make)();
+  MakeAction make;
 };
 
 // Every kind of action by its element name. A kind joins this table when its class is built;
@@ -37,12 +41,20 @@ const ActionKind kKinds[] = {
     {Tag("Conditional"), &Make<Conditional>},
     {Tag("ThrowException"), &Make<ThrowException>},
     {Tag("Distill"), &Make<Distiller>},
+    {Tag("RunAs"), &Make<RunAs>},
 };
+
+std::mutex addedKindsLock;
+std::vector<ActionKind> addedKinds;
 
 }  // namespace
 
 std::shared_ptr<IActionObject> CreateAction(SXP::IElement& element) {
   for (const auto& kind : kKinds) {
+    if (element.IsA(kind.tag)) return kind.make();
+  }
+  std::lock_guard guard(addedKindsLock);
+  for (const auto& kind : addedKinds) {
     if (element.IsA(kind.tag)) return kind.make();
   }
   return nullptr;
@@ -56,4 +68,9 @@ std::shared_ptr<IActionObject> ReadAction(SXP::IParser& parser, SXP::IElement& e
   auto kept = std::make_shared<UnknownAction>();
   parser.KeepElement(kept->element);
   return kept;
+}
+
+void RegisterActionKind(const Tag& tag, MakeAction make) {
+  std::lock_guard guard(addedKindsLock);
+  addedKinds.push_back({tag, make});
 }

@@ -11,7 +11,6 @@ const Tag kActionListTag("ActionList");
 const Tag kLabelTag("Label");
 const Tag kEnableLoadBalancingTag("EnableLoadBalancing");
 const Tag kUidTag("UID");
-const Tag kActionsTag("Actions");
 }  // namespace
 
 ActionList::ActionList() : uid(NewUid()), label(L"New Port") {}
@@ -27,11 +26,7 @@ void ActionList::WriteElement(SXP::COutStream& stream, const SXP::Attributes& at
   stream.CloseTag(kActionListTag);
 }
 
-void ActionList::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  if (!element.IsA(kActionsTag)) return;
-  actions.Clear();
-  parser.PushHandler(actions);
-}
+void ActionList::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
 
 void ActionList::EndElement(SXP::IParser&, SXP::IElement& element) {
   if (element.IsA(kLabelTag)) {

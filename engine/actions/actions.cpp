@@ -24,6 +24,12 @@ void RecordFailure(JobPtr& job, const std::wstring& description, platform::DWORD
 
 }  // namespace
 
+void Actions::ReadAt(SXP::IParser& parser, SXP::IElement& element) {
+  if (!element.IsA(kActionsTag)) return;
+  Clear();
+  parser.PushHandler(*this);
+}
+
 const Tag& Actions::GetClassTag() const { return kActionsTag; }
 
 void Actions::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {

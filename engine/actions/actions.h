@@ -31,6 +31,11 @@ class Actions : public SXP::IPersistObj {
   // list. Only the last child gets the caller's lastAction.
   void RunChildren(JobPtr& job, bool lastAction) const;
 
+  // For the groups that own a list: at the start of an "Actions" element the children read
+  // from it replace the list's (so of two such elements the second wins); other starts are
+  // left alone.
+  void ReadAt(SXP::IParser& parser, SXP::IElement& element);
+
   const Tag& GetClassTag() const override;
   void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
   // Each child element is an action of the kind its name gives; one of an unknown kind is kept

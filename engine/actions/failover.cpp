@@ -10,7 +10,6 @@
 namespace {
 const Tag kFailoverTag("Failover");
 const Tag kLabelTag("Label");
-const Tag kActionsTag("Actions");
 }  // namespace
 
 const Tag& FailOver::GetClassTag() const { return kFailoverTag; }
@@ -22,11 +21,7 @@ void FailOver::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attr
   stream.CloseTag(kFailoverTag);
 }
 
-void FailOver::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  if (!element.IsA(kActionsTag)) return;
-  actions.Clear();
-  parser.PushHandler(actions);
-}
+void FailOver::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
 
 void FailOver::EndElement(SXP::IParser&, SXP::IElement& element) {
   if (element.IsA(kLabelTag)) element.ReadText(label);

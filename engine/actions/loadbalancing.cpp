@@ -9,7 +9,6 @@
 namespace {
 const Tag kLoadBalancingTag("LoadBalancing");
 const Tag kUidTag("UID");
-const Tag kActionsTag("Actions");
 }  // namespace
 
 LoadBalancing::LoadBalancing() : uid(NewUid()) {}
@@ -23,11 +22,7 @@ void LoadBalancing::WriteElement(SXP::COutStream& stream, const SXP::Attributes&
   stream.CloseTag(kLoadBalancingTag);
 }
 
-void LoadBalancing::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  if (!element.IsA(kActionsTag)) return;
-  actions.Clear();
-  parser.PushHandler(actions);
-}
+void LoadBalancing::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
 
 void LoadBalancing::EndElement(SXP::IParser&, SXP::IElement& element) {
   if (element.IsA(kUidTag)) element.ReadText(uid);

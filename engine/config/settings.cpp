@@ -4,11 +4,11 @@
 #include "base/exception.h"
 #include "base/mutex.h"
 #include "base/registry.h"
-#include "engine/config/whole_file.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
+#include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 
 namespace {
@@ -60,7 +60,8 @@ void Settings::Write(const std::wstring& path) const {
   stream.WriteObject(*this, {});
   Mutex mutex(kConfigFileMutex);
   const MutexLock hold(mutex);
-  ReplaceWholeFile(path, stream.Bytes());
+  // Never left half-written: a failed save keeps the old file whole.
+  if (!platform::ReplaceFileContents(path, stream.Bytes())) throw Win32Exception(90, L"settings.cpp");
 }
 
 void Settings::FillDriverNames() {

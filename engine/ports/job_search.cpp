@@ -14,7 +14,8 @@ constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
 constexpr int kSearchPasses = 15;
 }  // namespace
 
-std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName) {
+std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
+                                         platform::DWORD client) {
   for (const auto& name : printers) {
     const SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ACCESS_USE);
     const auto ports = SplitCommaList(printer.GetPortName());
@@ -22,7 +23,7 @@ std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printe
     // Only the first printer on the port is searched.
     bool keepTrying = true;
     for (int pass = 0; pass < kSearchPasses; ++pass) {
-      if (auto job = FindPrintingJob(printer.Get(), name, portName, keepTrying)) return job;
+      if (auto job = FindPrintingJob(printer.Get(), name, portName, client, keepTrying)) return job;
       platform::Sleep(1u << pass);
       if (!keepTrying) break;
     }
@@ -32,7 +33,8 @@ std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printe
 }
 
 std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
-                                                 const std::wstring& portName, bool& keepTrying) {
+                                                 const std::wstring& portName, platform::DWORD client,
+                                                 bool& keepTrying) {
   const platform::DWORD count = GetPrinterJobCount(printer);
   std::vector<platform::JOB_INFO_2W> jobs;
   if (!platform::EnumJobsW(printer, 0, count, jobs)) throw Win32Exception(313, kSource);
@@ -40,14 +42,20 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
     keepTrying = false;
     return nullptr;
   }
-  const auto printing = std::find_if(jobs.begin(), jobs.end(), [](const platform::JOB_INFO_2W& job) {
-    return (job.Status & platform::JOB_STATUS_PRINTING) != 0;
-  });
-  if (printing == jobs.end()) return nullptr;
-  auto fields = std::make_shared<JobInfo2Wrapper>(
-      static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
-  fields->Load(printerName, *printing, L"", portName);
-  return fields;
+  bool printing = false;
+  for (const auto& job : jobs) {
+    if ((job.Status & platform::JOB_STATUS_PRINTING) == 0) continue;
+    printing = true;
+    platform::DWORD deliverer = 0;
+    if (client != 0 && (!platform::GetJobDeliveryProcessId(printer, job.JobId, &deliverer) || deliverer != client)) {
+      continue;
+    }
+    auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
+    fields->Load(printerName, job, L"", portName);
+    return fields;
+  }
+  if (printing) keepTrying = false;
+  return nullptr;
 }
 
 platform::DWORD GetPrinterJobCount(platform::HANDLE printer) {

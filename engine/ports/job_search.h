@@ -13,12 +13,17 @@ class JobInfo2Wrapper;
 // Searches the first of the printers whose port list holds the port, up to 15 passes with
 // pauses of 1, 2, 4 ... 16384 ms; after the first pass when the printer holds no job. Empty
 // when no printing job was found; throws "Printer not found for port " and the port name when
-// no printer holds the port, and the spooler's failures.
-std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName);
+// no printer holds the port, and the spooler's failures. With a client (its process id, 0 for
+// none) only a job that this process delivers is taken: whoever else connects to the port's pipe
+// never has its data taken for another's job.
+std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
+                                         platform::DWORD client);
 
 // One pass: the fields of the printer's first printing job (with an empty spool path), or
-// empty. Clears keepTrying when the printer holds no job at all.
+// empty. Clears keepTrying when the printer holds no job at all, and when it holds printing
+// jobs none of which is the client's (a client's job prints before the client connects).
 std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
-                                                 const std::wstring& portName, bool& keepTrying);
+                                                 const std::wstring& portName, platform::DWORD client,
+                                                 bool& keepTrying);
 
 platform::DWORD GetPrinterJobCount(platform::HANDLE printer);

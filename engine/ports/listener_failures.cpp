@@ -1,5 +1,6 @@
 #include "engine/ports/listener_failures.h"
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -7,10 +8,12 @@
 #include "base/log.h"
 #include "base/stringtools.h"
 
-void LogListenerFailure(const std::exception_ptr& failure, const wchar_t* unknownText, bool standardText) {
+namespace {
+
+void LogFailure(const wchar_t* unknownText, bool standardText) {
   std::wstring text = unknownText;
   try {
-    std::rethrow_exception(failure);
+    throw;
   } catch (const Exception& e) {
     text = e.GetMessage();
   } catch (const std::exception& e) {
@@ -19,3 +22,9 @@ void LogListenerFailure(const std::exception_ptr& failure, const wchar_t* unknow
   }
   Log::Instance().Error(text, false, nullptr);
 }
+
+}  // namespace
+
+void LogListenerFailure() { LogFailure(L"Unknown exception in NamedPipeListener::Listen", true); }
+
+void LogProcessingFailure() { LogFailure(L"Unknown exception in ProcessFile()", false); }

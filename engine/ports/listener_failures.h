@@ -1,8 +1,12 @@
 #pragma once
 // How the listener threads report what they cannot carry out: as error entries of the log,
-// never in a message box, so that the thread can go on or end on its own.
-#include <exception>
+// never in a message box, so that the thread can go on or end on its own. Each logs the
+// exception being handled; call them inside a catch block.
 
-// An Exception is logged with its message; a standard exception with its text when
-// standardText is true; anything else as the unknown text.
-void LogListenerFailure(const std::exception_ptr& failure, const wchar_t* unknownText, bool standardText);
+// A failure of a listener: an Exception with its message, a standard exception with its text,
+// anything else as "Unknown exception in NamedPipeListener::Listen".
+void LogListenerFailure();
+
+// A failure of a job's processing: an Exception with its message, anything else as
+// "Unknown exception in ProcessFile()".
+void LogProcessingFailure();

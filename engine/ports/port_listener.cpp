@@ -24,7 +24,7 @@ namespace {
 constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
 constexpr platform::DWORD kStartWait = 30000;
 constexpr platform::DWORD kInstances = 2;
-constexpr platform::DWORD kBufferSize = 16384;
+constexpr platform::DWORD kPipeBufferSize = 16384;
 
 // What a new listener thread is handed. The thread shares it, so it stays valid when the
 // starter stopped waiting for the started signal.
@@ -41,7 +41,7 @@ platform::DWORD TimeoutWish(const Ports& context) {
   try {
     return context.GetTimeout();
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogListenerFailure();
     return platform::INFINITE;
   }
 }
@@ -51,7 +51,7 @@ void RunTimedActions(Ports& context) {
     const ComInitializer com;
     context.OnTimeout();
   } catch (...) {
-    LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+    LogListenerFailure();
   }
 }
 
@@ -68,7 +68,7 @@ class NamedPipeListener {
     try {
       Serve(port, *start);
     } catch (...) {
-      LogListenerFailure(std::current_exception(), L"Unknown exception in NamedPipeListener::Listen", true);
+      LogListenerFailure();
     }
     port.listenerCounter.Leave();
     return 0;
@@ -85,7 +85,7 @@ class NamedPipeListener {
     NamedPipe pipe;
     const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
                                      (start.firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kBufferSize, kBufferSize,
+    pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize, kPipeBufferSize,
                 platform::INFINITE, security.Get());
     start.started.Set();
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/crypto/sodium.h"
-#include "platform/files/descriptor_io.h"
 #include "platform/files/machine_folder.h"
+#include "platform/files/new_file.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/unique_fd.h"
@@ -43,26 +43,9 @@ std::string MachineKeyPath() { return MachinePath(kKeyFile); }
 bool MakeMachineKey() {
   if (!StartSodium()) return Fail(ERROR_NOT_SUPPORTED, false);
   if (!MakeFolder(MachinePath(kKeyFolder), 0700)) return false;
-  const std::string path = MachineKeyPath();
-  if (access(path.c_str(), F_OK) == 0) return true;
-  // The key appears under its name whole or not at all, and never replaces one that another
-  // init made meanwhile: link fails on an existing name.
-  std::string temporary = path + ".XXXXXX";
-  UniqueFd fd(mkstemp(temporary.data()));
-  if (fd.Get() < 0) return FailWithErrno(), false;
   MachineKey key;
   randombytes_buf(key.Data(), MachineKey::kSize);
-  const bool written =
-      fchmod(fd.Get(), 0600) == 0 && WriteWhole(fd.Get(), key.Data(), MachineKey::kSize) && fsync(fd.Get()) == 0;
-  if (!written) {
-    FailWithErrno();
-    unlink(temporary.c_str());
-    return false;
-  }
-  const bool linked = link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
-  if (!linked) FailWithErrno();
-  unlink(temporary.c_str());
-  return linked;
+  return PlaceNewFile(MachineKeyPath(), key.Data(), MachineKey::kSize, 0600);
 }
 
 bool ReadMachineKey(MachineKey& key) {

@@ -53,29 +53,54 @@ bool Rename(const std::string& from, const std::string& to, bool replace, DWORD 
   return false;
 }
 
-// Copies into a hidden file beside the target and renames it over, so the target never holds
-// a partial copy.
+// A new file beside a target that takes the target's place in one rename, so that the target
+// never holds a partial file. It is removed when it does not get there.
+class ReplacementFile {
+ public:
+  // The new file is readable by its owner only. Valid() is false with the last error set.
+  explicit ReplacementFile(const std::string& target) : target_(target) {
+    const auto slash = target.find_last_of('/');
+    path_ = slash == std::string::npos ? "." + target : target.substr(0, slash + 1) + "." + target.substr(slash + 1);
+    path_ += ".XXXXXX";
+    fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
+    created_ = fd_.Valid();
+    if (!created_) FailForPath(path_);
+  }
+  ~ReplacementFile() {
+    if (created_ && !committed_) unlink(path_.c_str());
+  }
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Valid() const { return fd_.Valid(); }
+  int Fd() const { return fd_.Get(); }
+
+  // Flushes and closes the new file and renames it over the target (replace), or onto a target
+  // that must not exist (existsCode otherwise). False with the last error; the target is then
+  // as it was.
+  bool Commit(bool replace, DWORD existsCode) {
+    if (fsync(fd_.Get()) != 0 || !fd_.Close()) return FailWithErrno(), false;
+    committed_ = Rename(path_, target_, replace, existsCode);
+    return committed_;
+  }
+
+ private:
+  std::string target_;
+  std::string path_;
+  UniqueFd fd_;
+  bool created_ = false;
+  bool committed_ = false;
+};
+
 bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists) {
   const UniqueFd source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!source.Valid()) return FailForPath(from), false;
   struct stat info {};
   if (fstat(source.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED, false);
-  const auto slash = to.find_last_of('/');
-  std::string temporary = slash == std::string::npos ? "." + to : to.substr(0, slash + 1) + "." + to.substr(slash + 1);
-  temporary += ".copy-XXXXXX";
-  UniqueFd target(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!target.Valid()) return FailForPath(temporary), false;
-  bool copied = CopyDescriptor(source.Get(), target.Get()) &&
-                (fchmod(target.Get(), info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
-                (fsync(target.Get()) == 0 || (FailWithErrno(), false));
-  if (!target.Close() && copied) copied = (FailWithErrno(), false);
-  if (copied) copied = Rename(temporary, to, !failIfExists, ERROR_FILE_EXISTS);
-  if (!copied) {
-    const DWORD code = GetLastError();
-    unlink(temporary.c_str());
-    SetLastError(code);
-  }
-  return copied;
+  ReplacementFile copy(to);
+  return copy.Valid() && CopyDescriptor(source.Get(), copy.Fd()) &&
+         (fchmod(copy.Fd(), info.st_mode & 07777) == 0 || (FailWithErrno(), false)) &&
+         copy.Commit(!failIfExists, ERROR_FILE_EXISTS);
 }
 
 }  // namespace
@@ -111,6 +136,19 @@ BOOL CopyFileW(const std::wstring& existingPath, const std::wstring& newPath, BO
   std::string from, to;
   if (!MapBoth(existingPath, newPath, from, to)) return 0;
   return CopyWhole(from, to, failIfExists != 0) ? 1 : 0;
+}
+
+BOOL ReplaceFileContents(const std::wstring& path, std::string_view contents) {
+  std::string target;
+  if (!MapPath(path, target)) return 0;
+  ReplacementFile file(target);
+  if (!file.Valid()) return 0;
+  // A replaced file keeps the permissions its administrator gave it; a new one stays readable
+  // by its owner only, as it may hold passwords.
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && fchmod(file.Fd(), info.st_mode & 07777) != 0) return FailWithErrno(), 0;
+  if (!WriteWhole(file.Fd(), contents.data(), contents.size()) || !file.Commit(true, ERROR_ALREADY_EXISTS)) return 0;
+  return SyncFolder(FolderOf(target)) ? 1 : 0;
 }
 
 BOOL CreateDirectoryW(const std::wstring& path, const SECURITY_ATTRIBUTES*) {

@@ -2,6 +2,7 @@
 // Files and folders by path: delete, move, copy, folders, attributes, temporary file names.
 // Paths are Windows paths (mapped by MapPath); results and last errors are those of Windows.
 #include <string>
+#include <string_view>
 
 #include "platform/win_types.h"
 
@@ -22,6 +23,14 @@ BOOL MoveFileExW(const std::wstring& existingPath, const std::wstring& newPath, 
 // The copy appears whole or not at all. With failIfExists an existing new path fails with
 // ERROR_FILE_EXISTS (80).
 BOOL CopyFileW(const std::wstring& existingPath, const std::wstring& newPath, BOOL failIfExists);
+
+// Replaces the file's contents (or makes the file) so that it is never seen half-written: the
+// contents go to a new file in the same folder, reach the disk, and are renamed over the file,
+// whose folder then reaches the disk too. A replaced file keeps its permissions; a new one is
+// readable by its owner only. On failure the old file is as it was and no new file remains,
+// except when only the last flush of the folder failed: the new contents are then in place
+// but may not survive a crash.
+BOOL ReplaceFileContents(const std::wstring& path, std::string_view contents);
 
 // ERROR_ALREADY_EXISTS (183) when the path exists, ERROR_PATH_NOT_FOUND (3) when its parent
 // does not.

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,21 @@ class ThreadObject : public KernelObject {
   std::shared_ptr<ThreadState> state_;
 };
 
+// The state of the calling thread when the layer made it; null in other threads.
+thread_local ThreadState* ownState = nullptr;
+
+void FinishThread(ThreadState& state, DWORD exitCode) {
+  // As on Windows, the thread's mutexes are abandoned before its handle is signalled.
+  AbandonOwnedMutexes();
+  {
+    std::lock_guard guard(state.lock);
+    state.exitCode = exitCode;
+    state.finished = true;
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(state.doneFd.Get(), &one, sizeof one);
+}
+
 void* ThreadMain(void* argument) {
   const std::unique_ptr<std::shared_ptr<ThreadState>> handed(static_cast<std::shared_ptr<ThreadState>*>(argument));
   const std::shared_ptr<ThreadState> state = std::move(*handed);
@@ -72,16 +88,10 @@ void* ThreadMain(void* argument) {
     state->changed.wait(guard, [&] { return state->suspendCount == 0 || state->cancelled; });
     run = !state->cancelled;
   }
+  ownState = state.get();
   const DWORD exitCode = run ? state->routine(state->parameter) : 0;
-  // As on Windows, the thread's mutexes are abandoned before its handle is signalled.
-  AbandonOwnedMutexes();
-  {
-    std::lock_guard guard(state->lock);
-    state->exitCode = exitCode;
-    state->finished = true;
-  }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = write(state->doneFd.Get(), &one, sizeof one);
+  ownState = nullptr;
+  FinishThread(*state, exitCode);
   return nullptr;
 }
 
@@ -121,6 +131,18 @@ HANDLE CreateThread(const SECURITY_ATTRIBUTES*, std::size_t stackSize, LPTHREAD_
     *threadId = static_cast<DWORD>(state->id);
   }
   return RegisterHandle(std::move(object));
+}
+
+void ExitThread(DWORD exitCode) {
+  if (ownState != nullptr) {
+    FinishThread(*ownState, exitCode);
+  } else {
+    AbandonOwnedMutexes();
+  }
+  // The kernel's exit of one thread: glibc's would unwind the stack, and unwinding may not pass
+  // the destructors from which a thread that must not go on is ended. The thread's state stays
+  // alive with the handles that share it; its stack is not reclaimed.
+  for (;;) syscall(SYS_exit, exitCode);
 }
 
 DWORD ResumeThread(HANDLE thread) {

@@ -27,4 +27,9 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 DWORD GetCurrentThreadId();
 
+// Ends the calling thread at once, with the exit code, without unwinding its stack (nothing
+// more of it runs, no destructor, no handler): for a thread that must not go on. Its mutexes
+// are abandoned and its handle is signalled; the process and its other threads run on.
+[[noreturn]] void ExitThread(DWORD exitCode);
+
 }  // namespace platform

@@ -56,6 +56,10 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
 //   call blocks until one comes and returns TRUE.
 BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped);
 
+// The process at the other end of a server instance's connection; ERROR_PIPE_LISTENING when no
+// client is connected.
+BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
+
 // Ends the connection of a server instance (the client reads the end of the pipe) and makes
 // the instance free for the next client. A pending operation fails with
 // ERROR_PIPE_NOT_CONNECTED.

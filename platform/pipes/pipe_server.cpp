@@ -160,6 +160,16 @@ class PipeInstance : public PipeEnd {
     }
   }
 
+  BOOL ClientProcessId(DWORD* processId) {
+    std::lock_guard guard(lock_);
+    if (!fd_.Valid()) return Fail(ERROR_PIPE_LISTENING, 0);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd_.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return FailWithErrno(), 0;
+    *processId = static_cast<DWORD>(peer.pid);
+    return 1;
+  }
+
   BOOL Disconnect() {
     std::lock_guard guard(lock_);
     CloseConnectionLocked(ERROR_PIPE_NOT_CONNECTED);
@@ -228,6 +238,12 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
 BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
   const auto instance = LookupHandleAs<PipeInstance>(pipe);
   return instance ? instance->Connect(overlapped) : 0;
+}
+
+BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId) {
+  if (clientProcessId == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  const auto instance = LookupHandleAs<PipeInstance>(pipe);
+  return instance ? instance->ClientProcessId(clientProcessId) : 0;
 }
 
 BOOL DisconnectNamedPipe(HANDLE pipe) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/unique_fd.h"
 
@@ -106,7 +107,8 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
     dup2(null, 2);
   }
   int err = 0;
-  if (chdir(folder.c_str()) != 0) {
+  // A program started while the thread impersonates runs as the account, with no way back.
+  if (!TakeOnThreadAccountInChild() || chdir(folder.c_str()) != 0) {
     err = errno;
   } else {
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());

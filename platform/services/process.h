@@ -27,7 +27,8 @@ struct ProcessIdentity {
 // Starts a program detached from the caller: in a session of its own, with standard input and
 // output on /dev/null, in the given folder, with the caller's environment plus the given
 // NAME=VALUE entries. It is not the caller's child, so it outlives the caller and never waits
-// to be reaped by it. False with the last error (ERROR_FILE_NOT_FOUND for a missing program)
+// to be reaped by it. Started from a thread that impersonates an account, it runs fully as
+// that account. False with the last error (ERROR_FILE_NOT_FOUND for a missing program)
 // when it could not be started.
 bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& folder, ProcessIdentity& started);

@@ -63,9 +63,13 @@ JobRecord ReadRow(const Statement& row) {
   job.Size = Number(row, 19);
   job.Submitted = UniversalTime(row.Int(20));
   job.PagesPrinted = Number(row, 21);
-  if ((job.Status & JOB_STATUS_PRINTING) != 0 && !IsRunning(static_cast<pid_t>(row.Int(22)))) {
-    job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
-    job.pStatus = L"The job's delivery to its port was interrupted.";
+  if ((job.Status & JOB_STATUS_PRINTING) != 0) {
+    if (IsRunning(static_cast<pid_t>(row.Int(22)))) {
+      record.deliverer = Number(row, 22);
+    } else {
+      job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
+      job.pStatus = L"The job's delivery to its port was interrupted.";
+    }
   }
   return record;
 }

@@ -12,7 +12,8 @@ namespace platform::spooler {
 
 struct JobRecord {
   std::int64_t printerId = 0;
-  JOB_INFO_2W info;  // with the printer's name and the job's place in its queue
+  JOB_INFO_2W info;     // with the printer's name and the job's place in its queue
+  DWORD deliverer = 0;  // the process handing the job to its port while it prints
 };
 
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);

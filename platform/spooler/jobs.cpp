@@ -80,6 +80,15 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job) {
   });
 }
 
+BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId) {
+  if (processId == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
+    const JobRecord job = PrinterJob(db, record, jobId);
+    if (job.deliverer == 0) Refuse(ERROR_INVALID_PARAMETER);
+    *processId = job.deliverer;
+  });
+}
+
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job) {
   JOB_INFO_2W full;
   if (!GetJobW(printer, jobId, full)) return 0;

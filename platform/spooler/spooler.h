@@ -78,6 +78,10 @@ BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INF
 // A job that is not the printer's fails with ERROR_INVALID_PARAMETER (87).
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job);
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
+// The process that is handing a printing job to its port: for a pipe port, the client that
+// delivers the job's data. A job that is not the printer's, or not printing, fails with
+// ERROR_INVALID_PARAMETER (87).
+BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId);
 // Level 2 writes the document, user, machine and notify names, the status text, the priority
 // (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may
 // change the user or machine name. Level 0 only runs the command. Commands:

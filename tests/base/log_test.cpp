@@ -20,7 +20,9 @@
 #include "platform/files/file.h"
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
+#include "support/message_box_recorder.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -29,13 +31,6 @@ const std::string kHeader =
     "www.tamsery.example/velloran\r\n"
     "\r\n"
     "Date       Time     Description\r\n";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -78,14 +73,15 @@ TEST_F(LogTest, ANewFileGetsTheHeaderAndEntriesAreAppendedWithCrLf) {
   Log::Instance().Message(L"hello", false, nullptr);
   Log::Instance().Error(L"Cannot read settings file (settings.cpp-62)", false, nullptr);
   Log::Instance().Message(L"two\nlines", false, nullptr);
-  EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("hello") + Line("[Error]Cannot read settings file (settings.cpp-62)") +
-                                     Line("two\r\nlines"));
+  EXPECT_EQ(
+      ReadWholeFile(LogPath()),
+      kHeader + Line("hello") + Line("[Error]Cannot read settings file (settings.cpp-62)") + Line("two\r\nlines"));
 }
 
 TEST_F(LogTest, AnExistingFileIsOnlyAppendedTo) {
   WriteFile(LogPath(), "earlier\r\n");
   Log::Instance().Message(L"later", false, nullptr);
-  EXPECT_EQ(ReadFile(LogPath()), "earlier\r\n" + Line("later"));
+  EXPECT_EQ(ReadWholeFile(LogPath()), "earlier\r\n" + Line("later"));
 }
 
 // A file that exists but cannot be read keeps its entries (it was once truncated for that).
@@ -107,7 +103,7 @@ TEST_F(LogTest, AFileThatCannotBeReadIsNeverTruncated) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::string content = ReadFile(LogPath());
+  const std::string content = ReadWholeFile(LogPath());
   EXPECT_EQ(content.rfind("earlier\r\n", 0), 0u) << content;
   EXPECT_NE(content.find(" appended\r\n"), std::string::npos) << content;
 }
@@ -125,9 +121,9 @@ TEST_F(LogTest, AFileAboveTenMebibytesIsMovedAsideBeforeTheNextEntry) {
     Log::Instance().Message(L"next", false, nullptr);
     if (c.rotated) {
       EXPECT_EQ(std::filesystem::file_size(LogPath() + "~"), c.size);
-      EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("next"));
+      EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("next"));
     } else {
-      EXPECT_EQ(ReadFile(LogPath() + "~"), "older rotation\r\n");
+      EXPECT_EQ(ReadWholeFile(LogPath() + "~"), "older rotation\r\n");
       EXPECT_EQ(std::filesystem::file_size(LogPath()), c.size + Line("next").size());
     }
   }
@@ -146,21 +142,17 @@ TEST_F(LogTest, RawBlocksAreWrittenAsTheyAreUpToTheirFirstNul) {
   Log::Instance().Raw("abc\r\ndef\r\n", 10);
   Log::Instance().Raw("a\0b", 3);
   Log::Instance().Raw(nullptr, -5);
-  EXPECT_EQ(ReadFile(LogPath()), kHeader + "abc\r\r\ndef\r\r\n\r\n" + "a\r\n" + "\r\n");
+  EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + "abc\r\r\ndef\r\r\n\r\n" + "a\r\n" + "\r\n");
 }
 
 TEST_F(LogTest, ABoxAskedForShowsTheEntryTextAndComesBeforeTheEntry) {
-  std::vector<std::wstring> shown;
-  const auto previous = platform::SetMessageBoxHook(
-      [&](platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) {
-        shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
-        return platform::IDOK;
-      });
+  MessageBoxRecorder shown;
   Log::Instance().Error(L"bad", true, nullptr);
   Log::Instance().Message(L"quiet", false, nullptr);
-  platform::SetMessageBoxHook(previous);
-  EXPECT_EQ(shown, std::vector<std::wstring>{L"Velloran|[Error]bad|48"});
-  EXPECT_EQ(ReadFile(LogPath()), kHeader + Line("[Error]bad") + Line("quiet"));
+  EXPECT_EQ(
+      shown.boxes,
+      (std::vector<MessageBoxRecorder::Box>{{nullptr, L"[Error]bad", L"Velloran", platform::MB_ICONEXCLAMATION}}));
+  EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("[Error]bad") + Line("quiet"));
 }
 
 TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
@@ -180,7 +172,7 @@ TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
   }
   for (const pid_t child : children) waitpid(child, nullptr, 0);
 
-  std::istringstream lines(ReadFile(LogPath()).substr(kHeader.size()));
+  std::istringstream lines(ReadWholeFile(LogPath()).substr(kHeader.size()));
   const std::regex entry("2026/03/07 09:05 " + Log::Instance().GetBuildText() + " [0-9]:x{3000}\r");
   std::string line;
   int count = 0;
@@ -192,19 +184,14 @@ TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
 }
 
 TEST(ConsoleLog, ShowsEveryEntryInABoxAndIgnoresRawBlocks) {
-  std::vector<std::wstring> shown;
-  const auto previous = platform::SetMessageBoxHook(
-      [&](platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
-        shown.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" +
-                        std::to_wstring(reinterpret_cast<std::uintptr_t>(owner)));
-        return platform::IDOK;
-      });
-  ConsoleLog log(reinterpret_cast<platform::HWND>(7));
+  MessageBoxRecorder shown;
+  const auto owner = reinterpret_cast<platform::HWND>(7);
+  ConsoleLog log(owner);
   log.Error(L"e", false, nullptr);
   log.Message(L"m", false, nullptr);
   log.Raw("raw", 3);
-  platform::SetMessageBoxHook(previous);
-  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Velloran|e|48|7", L"Velloran|m|0|7"}));
+  EXPECT_EQ(shown.boxes, (std::vector<MessageBoxRecorder::Box>{{owner, L"e", L"Velloran", platform::MB_ICONEXCLAMATION},
+                                                               {owner, L"m", L"Velloran", platform::MB_OK}}));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "base/exception.h"
 #include "base/registry.h"
 #include "platform/files/path_map.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -38,10 +38,7 @@ class PathFilesTest : public ::testing::Test {
     std::filesystem::create_directory(machine.Path("c"));
     SetRegistryString(L"LogFile", L"C:\\log.txt");
   }
-  std::string Contents(const std::string& name) const {
-    std::ifstream file(machine.Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Contents(const std::string& name) const { return ReadWholeFile(machine.Path(name)); }
   bool IsFolder(const std::string& name) const { return std::filesystem::is_directory(machine.Path(name)); }
 
   TempMachine machine;

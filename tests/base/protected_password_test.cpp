@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "base/exception.h"
@@ -13,6 +11,7 @@
 #include "platform/crypto/machine_key.h"
 #include "platform/files/path_map.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -25,10 +24,7 @@ class ProtectedPasswordTest : public ::testing::Test {
     SetRegistryString(L"LogFile", platform::ToWindowsPath(machine_.Path("vllog.txt")));
   }
 
-  std::string LogText() const {
-    std::ifstream in(machine_.Path("vllog.txt"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string LogText() const { return ReadWholeFile(machine_.Path("vllog.txt")); }
 
   // The message of the exception the unprotect throws, or "" when it throws none.
   static std::wstring UnprotectFailure(const std::wstring& text) {

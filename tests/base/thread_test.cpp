@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -16,6 +14,7 @@
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 using namespace std::chrono_literals;
 
@@ -125,7 +124,6 @@ TEST(ThreadBaseTest, AnExceptionLeavingRunIsLoggedAndEndsOnlyTheThread) {
     worker.Resume();
     EXPECT_EQ(worker.Wait(), platform::WAIT_OBJECT_0);
   }
-  std::ifstream log(logPath);
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  const std::string text = ReadWholeFile(logPath);
   EXPECT_NE(text.find("[Error]worker failed (worker.cpp-7)"), std::string::npos) << text;
 }

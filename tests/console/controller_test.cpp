@@ -90,6 +90,33 @@ TEST_F(ControllerTest, TheTestToolFollowsTheSelectionOnly) {
   EXPECT_EQ(controller_->GetSelectedPrinter(), "");
 }
 
+TEST(ManagerFrameTest, PopupMenusHoldTheirItemsInOrderWithoutSeparators) {
+  struct Item {
+    int id;
+    const char* label;
+    const char* help;
+  };
+  const auto expect = [](const wxMenu& menu, const std::vector<Item>& items) {
+    ASSERT_EQ(menu.GetMenuItemCount(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const wxMenuItem* item = menu.FindItemByPosition(i);
+      EXPECT_EQ(item->GetId(), items[i].id) << i;
+      EXPECT_EQ(item->GetItemLabel(), items[i].label) << i;
+      EXPECT_EQ(item->GetHelp(), items[i].help) << i;
+    }
+  };
+  // The printer popup's labels differ in case from the menu bar's, as the console has always had them.
+  expect(*ManagerFrame::CreatePrinterMenu(), {{console_ids::PopupEditPrinter, "Edit printer", ""},
+                                              {console_ids::PopupDeletePrinter, "Delete Printer", ""},
+                                              {console_ids::PopupTestPrint, "Test Print", ""},
+                                              {console_ids::PopupPrinterProperties, "Printer properties", ""},
+                                              {console_ids::PopupPrintingPreferences, "Printing preferences", ""}});
+  expect(*ManagerFrame::CreateLogMenu(),
+         {{console_ids::PopupCopyLog, "Copy log to clipboard", "Copy the contents of the log window to the clipboard"},
+          {console_ids::PopupSaveLog, "Save log to file", "Save the log to file including historical information"},
+          {console_ids::PopupClearLog, "Clear log window", "Clear the log window"}});
+}
+
 TEST_F(ControllerTest, CommandsOfLaterVersionsSaySo) {
   const std::vector<std::pair<int, std::wstring>> commands{{console_ids::MenuBackup, L"Backup"},
                                                            {console_ids::MenuRestore, L"Restore"},

@@ -21,9 +21,9 @@
 #include "console/mainframe/mainframecontroller.h"
 #include "engine/changes/settings_change.h"
 #include "engine/config/settings.h"
-#include "engine/config_fixture.h"
 #include "group_dialog_driver.h"
-#include "message_box_recorder.h"
+#include "support/message_box_recorder.h"
+#include "tests/engine/config_fixture.h"
 #include "wizard_driver.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/runas.h"
 
 class ScopedGroupEditors {
  public:
@@ -24,6 +25,7 @@ class ScopedGroupEditors {
     InstallActionEditor(ActionList().GetClassTag(), nullptr);
     InstallActionEditor(LoadBalancing().GetClassTag(), nullptr);
     InstallActionEditor(FailOver().GetClassTag(), nullptr);
+    InstallActionEditor(RunAs().GetClassTag(), nullptr);
   }
   ScopedGroupEditors(const ScopedGroupEditors&) = delete;
   ScopedGroupEditors& operator=(const ScopedGroupEditors&) = delete;

@@ -67,10 +67,11 @@ class GroupDialogsTest : public ::testing::Test {
   EditContext context;
 };
 
-TEST_F(GroupDialogsTest, TheCatalogueOffersTheThreeGroupsAsAddable) {
+TEST_F(GroupDialogsTest, TheCatalogueOffersTheFourGroupsAsAddable) {
   for (const auto& prototype : BuildActionCatalogue().children) {
     const std::wstring name = prototype->GetName();
-    const bool group = name == L"Load Balancing" || name == L"Failover" || name == L"Action Group";
+    const bool group =
+        name == L"Load Balancing" || name == L"Failover" || name == L"Action Group" || name == L"Run As User";
     EXPECT_EQ(WhyActionCannotBeAdded(*prototype).empty(), group) << platform::WideToUtf8(name);
   }
 }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,15 +16,11 @@
 #include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
-#include "message_box_recorder.h"
 #include "pump_until.h"
+#include "support/message_box_recorder.h"
+#include "support/whole_file.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class LogCommandsTest : public ::testing::Test {
  protected:
@@ -99,9 +94,9 @@ TEST_F(LogCommandsTest, SaveCopiesTheWholeLogFileAndReplacesAnExistingOne) {
   Command(console_ids::PopupSaveLog);
 
   EXPECT_EQ(dialogs_.Unanswered(), 0);
-  const std::string log = FileBytes(machine_.Path("vllog.txt"));  // where init puts the log
+  const std::string log = ReadWholeFile(machine_.Path("vllog.txt"));  // where init puts the log
   EXPECT_NE(log.find("an entry older than the view"), std::string::npos) << log;
-  EXPECT_EQ(FileBytes(target), log);
+  EXPECT_EQ(ReadWholeFile(target), log);
   EXPECT_EQ(View()->GetText(), "Log file saved.\r\n");
   EXPECT_TRUE(messageBoxes_.boxes.empty());
 }

@@ -13,9 +13,9 @@
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
-#include "engine/printer_changes_fixture.h"
 #include "engine/printing/printers.h"
 #include "test_actions.h"
+#include "tests/engine/printer_changes_fixture.h"
 #include "wizard_driver.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "console/groups/load_balance_dialog.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
-#include "engine/printer_changes_fixture.h"
 #include "group_dialog_driver.h"
+#include "tests/engine/printer_changes_fixture.h"
 #include "wizard_driver.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console_machine.h"
-#include "message_box_recorder.h"
 #include "pump_until.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 

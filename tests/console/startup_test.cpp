@@ -15,8 +15,8 @@
 #include "console/mainframe/queueslistctrl.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
-#include "message_box_recorder.h"
 #include "pump_until.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/files/path_map.h"
 #include "platform/services/service.h"
 #include "platform/shell/message_box.h"
+#include "support/message_box_recorder.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -105,29 +106,6 @@ TEST_F(ValidatorTest, ComboTextIsCutTo259Units) {
   EXPECT_EQ(bound, std::wstring(258, L'p'));
 }
 
-// Native message boxes, recorded; each is answered OK.
-class NativeBoxes {
- public:
-  struct Box {
-    std::wstring text;
-    std::wstring caption;
-    unsigned type;
-  };
-  NativeBoxes() {
-    previous_ = platform::SetMessageBoxHook(
-        [this](platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) {
-          boxes.push_back({text, caption, type});
-          return platform::IDOK;
-        });
-  }
-  ~NativeBoxes() { platform::SetMessageBoxHook(previous_); }
-
-  std::vector<Box> boxes;
-
- private:
-  platform::MessageBoxHook previous_;
-};
-
 class MachineValidatorTest : public ValidatorTest {
  protected:
   // Registers the routing service under the account.
@@ -146,7 +124,7 @@ class MachineValidatorTest : public ValidatorTest {
   }
 
   TempMachine machine;
-  NativeBoxes native;
+  MessageBoxRecorder native;
   std::wstring bound;
 };
 

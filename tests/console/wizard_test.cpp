@@ -13,8 +13,8 @@
 #include "console/wizard/new_driver_dialog.h"
 #include "console/wizard/printer_name_validator.h"
 #include "engine/changes/printer_name.h"
-#include "engine/printer_changes_fixture.h"
 #include "engine/printing/drivers.h"
+#include "tests/engine/printer_changes_fixture.h"
 #include "wizard_driver.h"
 
 namespace {

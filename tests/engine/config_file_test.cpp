@@ -154,9 +154,12 @@ const std::vector<std::pair<std::string, std::string>> kKindsOfAction = {
      "\t\t\t\t\t<Accumulate>\r\n\t\t\t\t\t\t<UID>{11111111-2222-3333-4444-555555555555}</UID>\r\n"
      "\t\t\t\t\t\t<Actions>\r\n\t\t\t\t\t\t\t<Failover>\r\n\t\t\t\t\t\t\t\t<Label>inner</Label>\r\n"
      "\t\t\t\t\t\t\t</Failover>\r\n\t\t\t\t\t\t</Actions>\r\n\t\t\t\t\t</Accumulate>\r\n"},
+    // Its password was protected on another machine, so it reads as empty and the load goes on.
     {"RunAs",
-     "\t\t\t\t\t<RunAs>\r\n\t\t\t\t\t\t<User>print</User>\r\n\t\t\t\t\t\t<Password>0A1B2C</Password>\r\n"
-     "\t\t\t\t\t\t<Actions>\r\n\t\t\t\t\t\t</Actions>\r\n\t\t\t\t\t</RunAs>\r\n"},
+     "\t\t\t\t\t<RunAs>\r\n\t\t\t\t\t\t<Account>print</Account>\r\n\t\t\t\t\t\t<Domain>.</Domain>\r\n"
+     "\t\t\t\t\t\t<Password>0125006B72A3C979E71AD5ACC03372CCD6BB915C7FDC7F5E17809F361C919628FE46D067722FDA2364"
+     "080050617373776F72648891D998F68A8330BE858CE5206D3D4F8828FA830FB529C0C3B2093132F49FD3C5792FA9252D5797F2705E14"
+     "</Password>\r\n\t\t\t\t\t\t<Actions>\r\n\t\t\t\t\t\t</Actions>\r\n\t\t\t\t\t</RunAs>\r\n"},
     {"LogMessage",
      "\t\t\t\t\t<LogMessage>\r\n\t\t\t\t\t\t<Message>Job ?ID? \xC3\xA9</Message>\r\n"
      "\t\t\t\t\t\t<IsError>true</IsError>\r\n\t\t\t\t\t</LogMessage>\r\n"},

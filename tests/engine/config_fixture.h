@@ -3,27 +3,27 @@
 // the file's bytes.
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "base/registry.h"
 #include "engine_fixture.h"
+#include "support/whole_file.h"
+#include "platform/crypto/machine_key.h"
 
 class ConfigTest : public EngineTest {
  protected:
-  ConfigTest() { SetRegistryString(L"ConfigFile", WindowsPath("config.xml")); }
+  // The machine's key protects the passwords of the configuration, as on a machine that init made.
+  ConfigTest() {
+    SetRegistryString(L"ConfigFile", WindowsPath("config.xml"));
+    EXPECT_TRUE(platform::MakeMachineKey());
+  }
 
   void WriteBytes(const std::string& bytes, const std::string& name = "config.xml") const {
     std::ofstream(machine_.Path(name), std::ios::binary) << bytes;
   }
 
-  std::string ReadBytes(const std::string& name = "config.xml") const {
-    std::ifstream file(machine_.Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  std::string ReadBytes(const std::string& name = "config.xml") const { return ReadWholeFile(machine_.Path(name)); }
 };
 
 // A document as the writer lays it out: one element or leaf per line, indented by tabs, every

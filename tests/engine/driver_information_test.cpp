@@ -7,6 +7,7 @@
 #include "engine/printing/drivers.h"
 #include "platform/shell/message_box.h"
 #include "printing_fixture.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
@@ -91,27 +92,17 @@ TEST_F(DriverInformationTest, DriverListLeavesOutDriversThatNeedTheirOwnUserInte
 
 class AddPrinterDriverTest : public DriverInformationTest {
  protected:
-  AddPrinterDriverTest() {
-    previousBox_ = platform::SetMessageBoxHook([this](platform::HWND owner, const std::wstring& text,
-                                                      const std::wstring& caption, unsigned type) {
-      boxes_.push_back(caption + L"|" + text + L"|" + std::to_wstring(type) + L"|" + std::to_wstring(owner == nullptr));
-      return platform::IDOK;
-    });
-  }
-  ~AddPrinterDriverTest() override {
-    platform::SetMessageBoxHook(previousBox_);
-    SetAddDriverDialog(nullptr);
-  }
+  ~AddPrinterDriverTest() override { SetAddDriverDialog(nullptr); }
 
-  const std::wstring kBox =
-      L"Message|Unable to launch the 'Add Printer Driver Wizard' on this platform, manual installation required.|0|1";
-  std::vector<std::wstring> boxes_;
-  platform::MessageBoxHook previousBox_;
+  const MessageBoxRecorder::Box kBox{
+      nullptr, L"Unable to launch the 'Add Printer Driver Wizard' on this platform, manual installation required.",
+      L"Message", platform::MB_OK};
+  MessageBoxRecorder boxes_;
 };
 
 TEST_F(AddPrinterDriverTest, WithoutDialogTheBoxSaysSo) {
   AddPrinterDriver(nullptr);
-  EXPECT_EQ(boxes_, std::vector<std::wstring>{kBox});
+  EXPECT_EQ(boxes_.boxes, std::vector<MessageBoxRecorder::Box>{kBox});
 }
 
 TEST_F(AddPrinterDriverTest, DialogAddsTheNamedDriver) {
@@ -123,12 +114,12 @@ TEST_F(AddPrinterDriverTest, DialogAddsTheNamedDriver) {
   });
   AddPrinterDriver(&window);
   EXPECT_EQ(shownFor, &window);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_TRUE(DriverList(File("{}")).Contains(L"Office Laser"));
 
   SetAddDriverDialog([](platform::HWND) { InstallPrinterDriver(L""); });  // the spooler refuses it
   AddPrinterDriver(&window);
-  EXPECT_EQ(boxes_, std::vector<std::wstring>{kBox});
+  EXPECT_EQ(boxes_.boxes, std::vector<MessageBoxRecorder::Box>{kBox});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "base/registry.h"
 #include "engine/actions/actionlist.h"
@@ -17,6 +16,7 @@
 #include "engine/config/settings.h"
 #include "platform/spooler/spooler.h"
 #include "printing_fixture.h"
+#include "support/whole_file.h"
 
 // What a printer change can touch.
 struct MachineState {
@@ -121,12 +121,7 @@ class PrinterChangesTest : public PrintingTest {
     return state;
   }
 
-  std::string ReadConfiguration() const {
-    std::ifstream file(machine_.Path("config.xml"), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  std::string ReadConfiguration() const { return ReadWholeFile(machine_.Path("config.xml")); }
 
   static void ExpectSameState(const MachineState& before, const MachineState& after, const char* what) {
     EXPECT_EQ(after.printers, before.printers) << what;

@@ -5,22 +5,18 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "platform/crypto/machine_key.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
 using platform::DataBlob;
 
-std::string ReadKeyFile() {
-  std::ifstream in(platform::MachineKeyPath(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadKeyFile() { return ReadWholeFile(platform::MachineKeyPath()); }
 
 class DataProtectionTest : public ::testing::Test {
  protected:

@@ -64,37 +64,47 @@ TEST(EventTest, InitialStateSignalled) {
   CloseHandle(event);
 }
 
-TEST(EventTest, AutoResetReleasesOneWaiterPerSet) {
-  HANDLE event = CreateEventW(nullptr, 0, 0, nullptr);
-  const auto results = WaitInThreads(event, 3, 300, [&] { SetEvent(event); });
-  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), 1);
-  EXPECT_EQ(CountOf(results, WAIT_TIMEOUT), 2);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+// Three threads wait on an event while it is set or pulsed once: how many wake, and whether the
+// event is signalled afterwards, for every mode, with and without a name.
+struct WakeCase {
+  const char* name;
+  bool manualReset;
+  const wchar_t* objectName;  // null: unnamed
+  BOOL (*signal)(HANDLE);
+  int woken;
+  bool signalledAfter;
+};
+
+class EventWakeTest : public ::testing::TestWithParam<WakeCase> {
+ protected:
+  TempMachine machine_;
+};
+
+TEST_P(EventWakeTest, WakesItsWaitersAndLeavesItsState) {
+  const WakeCase& c = GetParam();
+  HANDLE event = CreateEventW(nullptr, c.manualReset, 0, c.objectName);
+  ASSERT_NE(event, nullptr);
+  // Waiters that must stay asleep are given a short time; the others a long one.
+  const DWORD limit = c.woken == 3 ? 5000 : 300;
+  const auto results = WaitInThreads(event, 3, limit, [&] { EXPECT_TRUE(c.signal(event)); });
+  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), c.woken);
+  EXPECT_EQ(CountOf(results, WAIT_TIMEOUT), 3 - c.woken);
+  EXPECT_EQ(WaitForSingleObject(event, 0), c.signalledAfter ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
   CloseHandle(event);
 }
 
-TEST(EventTest, ManualSetReleasesEveryWaiter) {
-  HANDLE event = CreateEventW(nullptr, 1, 0, nullptr);
-  const auto results = WaitInThreads(event, 3, 5000, [&] { SetEvent(event); });
-  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), 3);
-  CloseHandle(event);
-}
-
-TEST(EventTest, PulseOfManualEventReleasesCurrentWaitersAndLeavesItReset) {
-  HANDLE event = CreateEventW(nullptr, 1, 0, nullptr);
-  const auto results = WaitInThreads(event, 3, 5000, [&] { PulseEvent(event); });
-  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), 3);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
-  CloseHandle(event);
-}
-
-TEST(EventTest, PulseOfAutoEventReleasesOneWaiter) {
-  HANDLE event = CreateEventW(nullptr, 0, 0, nullptr);
-  const auto results = WaitInThreads(event, 3, 300, [&] { PulseEvent(event); });
-  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), 1);
-  EXPECT_EQ(CountOf(results, WAIT_TIMEOUT), 2);
-  CloseHandle(event);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EventWakeTest,
+    ::testing::Values(WakeCase{"AutoSetWakesOne", false, nullptr, SetEvent, 1, false},
+                      WakeCase{"ManualSetWakesAllAndStaysSet", true, nullptr, SetEvent, 3, true},
+                      WakeCase{"AutoPulseWakesOne", false, nullptr, PulseEvent, 1, false},
+                      WakeCase{"ManualPulseWakesAllAndResets", true, nullptr, PulseEvent, 3, false},
+                      WakeCase{"NamedAutoSetWakesOne", false, L"Global\\auto-set", SetEvent, 1, false},
+                      WakeCase{"NamedManualSetWakesAllAndStaysSet", true, L"Global\\manual-set", SetEvent, 3, true},
+                      WakeCase{"NamedAutoPulseWakesOne", false, L"Global\\auto-pulse", PulseEvent, 1, false},
+                      WakeCase{"NamedManualPulseWakesAllAndResets", true, L"Global\\manual-pulse", PulseEvent, 3,
+                               false}),
+    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
 
 TEST(EventTest, PulseWithoutWaitersLeavesEventNotSignalled) {
   HANDLE manual = CreateEventW(nullptr, 1, 1, nullptr);
@@ -214,21 +224,6 @@ TEST(NamedEventTest, AutoResetNamedEventIsConsumedOnce) {
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   CloseHandle(event);
   CloseHandle(other);
-}
-
-TEST(NamedEventTest, NamedPulseReleasesWaitersAndLeavesItReset) {
-  TempMachine machine;
-  HANDLE event = CreateEventW(nullptr, 1, 0, L"Global\\pulse");
-  const auto results = WaitInThreads(event, 3, 5000, [&] { PulseEvent(event); });
-  EXPECT_EQ(CountOf(results, WAIT_OBJECT_0), 3);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
-  CloseHandle(event);
-
-  HANDLE automatic = CreateEventW(nullptr, 0, 0, L"Global\\pulse-auto");
-  const auto one = WaitInThreads(automatic, 3, 300, [&] { PulseEvent(automatic); });
-  EXPECT_EQ(CountOf(one, WAIT_OBJECT_0), 1);
-  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
-  CloseHandle(automatic);
 }
 
 TEST(NamedEventTest, NameOfAnotherKindFailsWithInvalidHandle) {

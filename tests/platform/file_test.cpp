@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 using namespace platform;
 
@@ -30,10 +30,7 @@ class FileTest : public ::testing::Test {
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(Posix(name), std::ios::binary) << content;
   }
-  std::string Contents(const std::string& name) const {
-    std::ifstream file(Posix(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Contents(const std::string& name) const { return ReadWholeFile(Posix(name)); }
   static std::string ReadAll(HANDLE file) {
     std::string text;
     char buffer[4];
@@ -226,6 +223,26 @@ TEST_F(FileTest, DeletesMovesAndCopies) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   // No copy leaves a partial or temporary file behind.
   for (const auto& entry : std::filesystem::directory_iterator(machine.Root()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST_F(FileTest, ReplacingContentsMakesOrReplacesTheWholeFileAndKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  const auto mode = [&](const std::string& name) { return fs::status(Posix(name)).permissions() & fs::perms::mask; };
+  ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), "first"));
+  EXPECT_EQ(Contents("settings.xml"), "first");
+  EXPECT_EQ(mode("settings.xml"), fs::perms::owner_read | fs::perms::owner_write) << "a new file may hold secrets";
+
+  fs::permissions(Posix("settings.xml"), fs::perms(0640));
+  ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), std::string(100000, 'x')));
+  EXPECT_EQ(Contents("settings.xml"), std::string(100000, 'x'));
+  EXPECT_EQ(mode("settings.xml"), fs::perms(0640));
+
+  EXPECT_FALSE(ReplaceFileContents(Win(L"nofolder\\settings.xml"), "lost"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(ReplaceFileContents(L"D:\\settings.xml", "lost"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  for (const auto& entry : fs::directory_iterator(machine.Root()))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 

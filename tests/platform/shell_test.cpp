@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/shell/html_help.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 using namespace platform;
 
@@ -35,10 +35,7 @@ class ShellTest : public ::testing::Test {
                             << exitCode << "\n";
     chmod(launcher.c_str(), 0755);
   }
-  std::string Arguments() {
-    std::ifstream file(machine.Path("arguments"));
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Arguments() { return ReadWholeFile(machine.Path("arguments")); }
   static std::uintptr_t Open(const wchar_t* target, const wchar_t* verb = L"open") {
     return reinterpret_cast<std::uintptr_t>(ShellExecuteW(nullptr, verb, target, nullptr, nullptr, SW_SHOWNORMAL));
   }

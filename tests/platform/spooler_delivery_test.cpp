@@ -1,13 +1,15 @@
 // Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "platform/files/file.h"
 #include "platform/pipes/pipe.h"
 #include "spooler_fixture.h"
+#include "support/whole_file.h"
 
 namespace platform {
 namespace {
@@ -17,10 +19,8 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
   std::string ReadOutput(const std::string& relative) {
-    std::ifstream file(machine_.Path(relative), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return file ? text.str() : std::string("<missing>");
+    const std::string path = machine_.Path(relative);
+    return std::filesystem::exists(path) ? ReadWholeFile(path) : std::string("<missing>");
   }
 };
 
@@ -113,11 +113,19 @@ struct PortReader {
   std::string data;
   DWORD statusWhileReading = 0;
   std::size_t jobsAfterReading = 0;
+  DWORD client = 0;  // the process at the other end of the pipe
+  DWORD errorBeforeConnect = 0;
+  // The process delivering the job while it is read; and (by the last error) after.
+  std::function<DWORD(DWORD job)> deliverer;
+  DWORD delivererWhileReading = 0;
 
   void Serve(HANDLE pipe, const std::function<std::vector<JOB_INFO_2W>()>& jobs) {
+    if (!GetNamedPipeClientProcessId(pipe, &client)) errorBeforeConnect = GetLastError();
     if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    GetNamedPipeClientProcessId(pipe, &client);
     const auto found = jobs();
     if (!found.empty()) statusWhileReading = found[0].Status;
+    if (!found.empty() && deliverer) delivererWhileReading = deliverer(found[0].JobId);
     char buffer[4096];
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) data.append(buffer, got);
@@ -133,14 +141,27 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
                                        PIPE_REJECT_REMOTE_CLIENTS, 2, 16384, 16384, INFINITE, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
   PortReader reader;
+  const HANDLE printer = Open(L"Virtual");
+  reader.deliverer = [&](DWORD job) {
+    DWORD process = 0;
+    return GetJobDeliveryProcessId(printer, job, &process) ? process : 0;
+  };
   std::thread server([&] { reader.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
   const std::string data(50000, 'p');
-  Print(L"Virtual", data);
+  const DWORD job = Print(L"Virtual", data);
   server.join();
   CloseHandle(pipe);
 
   EXPECT_EQ(reader.data, data);
   EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING);
+  // The pipe's client is the process that delivers the job, here this one.
+  EXPECT_EQ(reader.errorBeforeConnect, ERROR_PIPE_LISTENING);
+  EXPECT_EQ(reader.client, static_cast<DWORD>(getpid()));
+  EXPECT_EQ(reader.delivererWhileReading, static_cast<DWORD>(getpid()));
+  DWORD gone = 0;
+  EXPECT_FALSE(GetJobDeliveryProcessId(printer, job, &gone));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ClosePrinter(printer);
   EXPECT_EQ(reader.jobsAfterReading, 1u);
   EXPECT_TRUE(Jobs(L"Virtual").empty());
 }

@@ -1,13 +1,13 @@
 // Several processes printing to one printer at once: every job is kept whole, under an id of
 // its own.
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <vector>
 
 #include "spooler_fixture.h"
 #include "support/child_process.h"
+#include "support/whole_file.h"
 
 namespace platform {
 namespace {
@@ -43,11 +43,6 @@ int PrintJobs(int process) {
   return 0;
 }
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 using SpoolerProcessesTest = SpoolerTest;
 
 TEST_F(SpoolerProcessesTest, ConcurrentPrintersLoseNoJob) {
@@ -68,7 +63,7 @@ TEST_F(SpoolerProcessesTest, ConcurrentPrintersLoseNoJob) {
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("ports/FILE%3A"))) {
     EXPECT_EQ(entry.path().extension(), ".prn") << entry.path();
     ++files;
-    printed.insert(Slurp(entry.path()));
+    printed.insert(ReadWholeFile(entry.path()));
   }
   EXPECT_EQ(files, expected.size());
   EXPECT_TRUE(printed == expected) << printed.size() << " distinct whole jobs of " << expected.size();

@@ -111,3 +111,38 @@ TEST(ThreadTest, ForkedChildHasAThreadIdOfItsOwn) {
       [mine] { return GetCurrentThreadId() != mine && GetCurrentThreadId() == static_cast<DWORD>(getpid()) ? 0 : 1; });
   EXPECT_EQ(WaitChild(child), 0);
 }
+
+namespace {
+
+struct EndedEarly {
+  std::atomic<bool> destroyed{false};
+  std::atomic<bool> ranOn{false};
+  HANDLE mutex = nullptr;
+};
+
+DWORD EndsInTheMiddle(void* parameter) {
+  auto* record = static_cast<EndedEarly*>(parameter);
+  struct Guard {
+    EndedEarly* record;
+    ~Guard() { record->destroyed = true; }
+  } guard{record};
+  WaitForSingleObject(record->mutex, 0);
+  ExitThread(9);
+}
+
+}  // namespace
+
+TEST(ThreadTest, ExitThreadEndsOnlyTheThreadAtOnceAndSignalsItsHandle) {
+  EndedEarly record;
+  record.mutex = CreateMutexW(nullptr, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, &EndsInTheMiddle, &record, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 9u);
+  EXPECT_FALSE(record.destroyed);  // nothing more of the thread ran
+  EXPECT_EQ(WaitForSingleObject(record.mutex, 0), WAIT_ABANDONED_0);
+  CloseHandle(record.mutex);
+  CloseHandle(thread);
+}

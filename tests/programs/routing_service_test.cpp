@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -16,6 +14,7 @@
 #include "platform/last_error.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -100,8 +99,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   EXPECT_NE(last.find(L" Velloran service stopped"), std::wstring::npos) << WideToUtf8(last);
   CloseHandle(pipe);
 
-  std::ifstream logFile(machine_.Path("vllog.txt"), std::ios::binary);
-  const std::string log(std::istreambuf_iterator<char>(logFile), {});
+  const std::string log = ReadWholeFile(machine_.Path("vllog.txt"));
   EXPECT_NE(log.find(" Velloran service started\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" Velloran service stopped\r\n"), std::string::npos) << log;
 }

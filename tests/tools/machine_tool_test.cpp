@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("pipe")));
   EXPECT_TRUE(std::filesystem::is_directory(machine.Path("raw")));
+  // The jobs' data that the service takes in is for administrators only.
+  EXPECT_EQ(std::filesystem::status(machine.Path("raw")).permissions(), std::filesystem::perms::owner_all);
   EXPECT_EQ(Get("ConfigFile"), InWindowsForm("config.xml"));
   EXPECT_EQ(Get("LogFile"), InWindowsForm("vllog.txt"));
   EXPECT_EQ(Get("rawfolder"), InWindowsForm("raw"));
@@ -51,6 +55,10 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   EXPECT_EQ(std::filesystem::status(machine.Path("keys/machine.key")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::filesystem::status(machine.Path("keys")).permissions(), fs::perms::owner_all);
+  // Accounts log on through the machine's own PAM service, which checks the system's accounts.
+  std::ifstream pam(machine.Path("pam.d/velloran"));
+  const std::string service(std::istreambuf_iterator<char>(pam), {});
+  EXPECT_NE(service.find("auth     required   pam_unix.so"), std::string::npos) << service;
   // The service's first load finds an empty configuration rather than no file.
   std::unique_ptr<Settings> settings;
   ASSERT_NO_THROW(settings = LoadSettings());

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "support/print_spooler.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ constexpr const char* kDefaultPorts =
     "FILE:\tLocal Monitor\n"
     "OFFICE:\tLocal Monitor\n"
     "DRAFTS:\tLocal Monitor\n";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class PrinterVerbsTest : public ::testing::Test {
  protected:
@@ -79,7 +74,7 @@ TEST_F(PrinterVerbsTest, InitInstallsDefaultDriversPortsAndPrintersOnce) {
   // The shipped driver list file describes exactly the installed drivers, one of each kind.
   const std::string tool = VELLORAN_MACHINE_TOOL;
   const auto file =
-      std::dynamic_pointer_cast<JSONObject>(ReadJSON(Slurp(tool.substr(0, tool.rfind('/')) + "/drivers.json")));
+      std::dynamic_pointer_cast<JSONObject>(ReadJSON(ReadWholeFile(tool.substr(0, tool.rfind('/')) + "/drivers.json")));
   ASSERT_NE(file, nullptr);
   std::map<std::string, std::string> kinds;
   for (const auto& [driver, value] : file->GetMembers()) {
@@ -110,7 +105,7 @@ TEST_F(PrinterVerbsTest, PrintSendsTheFileToThePrintersPort) {
   const ProgramRun run = Tool({"print", "Office", WriteInput(content), "--document", "Report"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "printed job 1 on Office (70000 bytes)\n");
-  EXPECT_EQ(Slurp(machine_.Path("ports/OFFICE%3A/1.prn")), content);
+  EXPECT_EQ(ReadWholeFile(machine_.Path("ports/OFFICE%3A/1.prn")), content);
   EXPECT_EQ(Tool({"jobs", "Office"}).out, "Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
 }
 
@@ -199,7 +194,7 @@ TEST_F(PrinterVerbsTest, PausedPrinterHoldsItsJobsUntilResumed) {
 
   const ProgramRun resume = Tool({"resume", "Office"});
   ASSERT_EQ(resume.exitCode, 0) << resume.err;
-  EXPECT_EQ(Slurp(machine_.Path("ports/OFFICE%3A/1.prn")), "held");
+  EXPECT_EQ(ReadWholeFile(machine_.Path("ports/OFFICE%3A/1.prn")), "held");
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paper-out,offline\n");
   ASSERT_EQ(Tool({"printer-status", "Office", "ready"}).exitCode, 0);
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "ready\n");

@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "platform/codepage.h"
+#include "platform/last_error.h"
 #include "tools/machine/verbs.h"
 
 namespace machine_tool {
@@ -50,6 +51,8 @@ const VerbEntry* FindVerb(const std::vector<std::string>& args, std::size_t& use
 Verb::Verb(const char* words, const char* usage, VerbFunction run) { Table().push_back({words, usage, run}); }
 
 const std::vector<VerbEntry>& Verbs() { return Table(); }
+
+std::string LastErrorText() { return platform::WideToUtf8(GetSystemErrorText(platform::GetLastError())); }
 
 }  // namespace machine_tool
 

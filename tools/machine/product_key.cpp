@@ -1,8 +1,9 @@
 // The init steps of the machine's own settings: the drive-C folder and the product key with
-// its paths inside the machine root.
+// its paths inside the machine root (the raw folder is made with it).
 #include <string>
 
 #include "base/registry.h"
+#include "platform/files/machine_folder.h"
 #include "platform/files/path_map.h"
 #include "platform/machine.h"
 #include "tools/machine/init_step.h"
@@ -26,6 +27,9 @@ std::wstring MachineWindowsPath(const std::string& relative) {
 void MakeProductKey(const InitOptions&) {
   SetRegistryString(L"ConfigFile", MachineWindowsPath("config.xml"));
   SetRegistryString(L"LogFile", MachineWindowsPath("vllog.txt"));
+  // The raw folder holds the data of the jobs the service takes in: administrators only.
+  if (!platform::MakeFolder(platform::MachinePath("raw"), 0700))
+    throw ToolError{"cannot make the folder " + platform::MachinePath("raw") + ": " + LastErrorText()};
   SetRegistryString(L"RawFolder", MachineWindowsPath("raw"));
   SetRegistryString(L"SerialNumber", L"0");
 }

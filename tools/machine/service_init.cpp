@@ -2,8 +2,6 @@
 // velloran-service program that came with this tool.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "base/exception.h"
@@ -11,6 +9,7 @@
 #include "base/smarthandle.h"
 #include "platform/codepage.h"
 #include "platform/services/service.h"
+#include "platform/shell/module.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 
@@ -21,10 +20,10 @@ namespace {
 constexpr const char* kServiceProgram = "velloran-service";
 
 std::string ToolFolder() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) throw ToolError{std::string("cannot find this tool's own program: ") + std::strerror(errno)};
-  const std::string tool(path, static_cast<std::size_t>(length));
+  const std::string tool = platform::RunningProgramPath();
+  if (tool.empty()) {
+    throw ToolError{"cannot find this tool's own program: " + LastErrorText()};
+  }
   return tool.substr(0, tool.rfind('/'));
 }
 

@@ -29,4 +29,7 @@ struct VerbEntry {
 
 const std::vector<VerbEntry>& Verbs();
 
+// The system's text for the calling thread's last error, for the messages of ToolError.
+std::string LastErrorText();
+
 }  // namespace machine_tool

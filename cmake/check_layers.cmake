@@ -1,0 +1,43 @@
+# The test "layering": fails when code includes a header of a higher layer or of a peer. Each
+# layer's folder, and its tests' folder tests/<folder>, may include its own headers and those
+# of the layers below it. The build's include paths already refuse such an include; this check
+# also finds one that no build compiles and names every one at once.
+#   cmake -D SOURCE_DIR=<tree> -D LAYERS=<layer>|<layer>|... -P check_layers.cmake
+# LAYERS lists the layers lowest first; peers of one layer are separated by commas.
+string(REPLACE "|" ";" layers "${LAYERS}")
+set(folders)
+set(rank 0)
+foreach(layer IN LISTS layers)
+  string(REPLACE "," ";" peers "${layer}")
+  foreach(folder IN LISTS peers)
+    set(rank_${folder} ${rank})
+    list(APPEND folders ${folder})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(faults 0)
+foreach(folder IN LISTS folders)
+  foreach(tree ${folder} tests/${folder})
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${tree}/*.h ${SOURCE_DIR}/${tree}/*.cpp)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][A-Za-z0-9_]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([A-Za-z0-9_]+)/.*" "\\1" included "${line}")
+        if(NOT DEFINED rank_${included} OR included STREQUAL folder)
+          continue()
+        endif()
+        if(rank_${included} GREATER_EQUAL rank_${folder})
+          file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+          string(STRIP "${line}" line)
+          message(SEND_ERROR "${shown}: ${line}: ${folder} may not include ${included}, which is not below it")
+          math(EXPR faults "${faults} + 1")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) reach a higher layer or a peer; the layers, lowest first: ${LAYERS}")
+endif()
+message(STATUS "Every include keeps to the layers (lowest first): ${LAYERS}")

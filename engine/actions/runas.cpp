@@ -1,0 +1,67 @@
+#include "engine/actions/runas.h"
+
+#include "base/impersonate.h"
+#include "base/log.h"
+#include "base/protected_password.h"
+#include "base/user.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/parser.h"
+#include "engine/sxp/tag.h"
+
+namespace {
+const Tag kRunAsTag("RunAs");
+const Tag kAccountTag("Account");
+const Tag kDomainTag("Domain");
+const Tag kPasswordTag("Password");
+}  // namespace
+
+std::wstring ProtectPassword(const std::wstring& password) {
+  return ProtectPasswordText(password, {108, L"runas.cpp"});
+}
+
+std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account) {
+  return UnprotectPasswordText(text, account, {134, L"runas.cpp"});
+}
+
+const Tag& RunAs::GetClassTag() const { return kRunAsTag; }
+
+void RunAs::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
+  stream.OpenTag(kRunAsTag, attributes);
+  stream.WriteText(kAccountTag, account);
+  stream.WriteText(kDomainTag, domain);
+  stream.WriteText(kPasswordTag, ProtectPassword(password));
+  stream.WriteObject(actions, attributes);
+  stream.CloseTag(kRunAsTag);
+}
+
+void RunAs::BeginElement(SXP::IParser& parser, SXP::IElement& element) { actions.ReadAt(parser, element); }
+
+void RunAs::EndElement(SXP::IParser&, SXP::IElement& element) {
+  if (element.IsA(kAccountTag)) {
+    element.ReadText(account);
+  } else if (element.IsA(kDomainTag)) {
+    element.ReadText(domain);
+  } else if (element.IsA(kPasswordTag)) {
+    std::wstring text;
+    element.ReadText(text);
+    password = UnprotectPassword(text, account);
+  }
+}
+
+void RunAs::Run(JobPtr& job, bool lastAction) {
+  Log::Instance().Message(L"Running actions as user: " + account, false, nullptr);
+  const User user(account, domain, password);
+  const Impersonate asAccount(user);
+  job->PutStop(false);
+  job->PutSkipNext(false);
+  job->PutFailed(false);
+  actions.RunChildren(job, lastAction);
+}
+
+void RunAs::OnTimeout() {
+  if (actions.GetTimeout() == platform::INFINITE) return;
+  const User user(account, domain, password);
+  const Impersonate asAccount(user);
+  actions.OnTimeout();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The run-as group (element "RunAs"): runs its children on the job's thread as another account,
+// which logs on with its password for every run. The configuration holds the password only in
+// its protected form (base/protected_password.h).
+#include <string>
+
+#include "engine/actions/actions.h"
+
+class RunAs : public IActionObject, public ITimeoutAction {
+ public:
+  const Tag& GetClassTag() const override;
+  // The password is written protected anew, so its text changes from save to save.
+  void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
+  void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
+  void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
+
+  // Logs "Running actions as user: " and the account, logs the account on, then runs the
+  // children by the list rules as the account, the job's flags cleared first. A failed logon
+  // throws before any child runs.
+  void Run(JobPtr& job, bool lastAction) override;
+  std::wstring GetIcon() const override { return L"user"; }
+  std::wstring GetName() const override { return L"Run As User"; }
+  std::wstring GetDescription() const override { return L"Run as " + account; }
+  std::wstring GetHelpText() const override { return L"Run actions under a different user account"; }
+
+  platform::DWORD GetTimeout() override { return actions.GetTimeout(); }
+  // The children's delayed work runs as the account too, never as the service; it logs the
+  // account on only when a child has delayed work.
+  void OnTimeout() override;
+
+  Actions actions;
+  std::wstring account;
+  // "." is the local machine.
+  std::wstring domain = L".";
+  // Plain only in memory.
+  std::wstring password;
+};
+
+// The stored text of a password, and the password of a stored text. A text protected on another
+// machine reads as empty with a warning naming the account; any other text that is not a
+// protected password throws Win32Exception.
+std::wstring ProtectPassword(const std::wstring& password);
+std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account);

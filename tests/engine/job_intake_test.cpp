@@ -1,0 +1,376 @@
+// Job intake in this process: ports started on a machine of the test's own, jobs printed
+// through its spooler to their pipes, and the actions' runs recorded with the job they saw.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/registry.h"
+#include "engine/config/ports.h"
+#include "engine/sxp/tag.h"
+#include "engine_fixture.h"
+#include "platform/codepage.h"
+#include "platform/files/path_map.h"
+#include "platform/store.h"
+#include "support/print_spooler.h"
+#include "support/whole_file.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+using namespace test_spooler;
+
+const Tag kRecorderTag("TestRecorder");
+
+struct RunSeen {
+  std::string name;
+  bool lastAction = false;
+  IJob job;
+  std::string data;  // the spool file's content during the run
+};
+
+// What the recorders of one test saw, shared with the listener threads that run them.
+class Runs {
+ public:
+  void Add(RunSeen run) {
+    std::lock_guard guard(lock_);
+    runs_.push_back(std::move(run));
+    changed_.notify_all();
+  }
+  std::vector<RunSeen> All() {
+    std::lock_guard guard(lock_);
+    return runs_;
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& run : All()) names.push_back(run.name + (run.lastAction ? "*" : ""));
+    return names;
+  }
+  bool WaitForCount(std::size_t count) {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, 20s, [&] { return runs_.size() >= count; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<RunSeen> runs_;
+};
+
+std::string ReadWindowsFile(const std::wstring& windowsPath) {
+  std::string path;
+  if (!MapPath(windowsPath, path)) return {};
+  return ReadWholeFile(path);
+}
+
+// An action that records every run with a copy of the job. It can fail, wait at a gate, and
+// ask once for a time-out whose work fails.
+class Recorder : public IActionObject, public ITimeoutAction {
+ public:
+  Recorder(Runs& runs, std::string name) : runs_(runs), name_(std::move(name)) {}
+
+  void Run(JobPtr& job, bool lastAction) override {
+    runs_.Add({name_, lastAction, *job, ReadWindowsFile(job->GetPrintFilePath())});
+    if (gate.valid()) gate.wait();
+    if (failures > 0) {
+      --failures;
+      throw Exception(L"recorder failed", 7, L"recorder.cpp");
+    }
+  }
+
+  platform::DWORD GetTimeout() override { return timeoutWanted ? 0 : INFINITE; }
+  void OnTimeout() override {
+    timeoutWanted = false;
+    runs_.Add({name_ + " timeout", false, IJob(), ""});
+    throw Exception(L"timed work failed", 9, L"recorder.cpp");
+  }
+
+  const Tag& GetClassTag() const override { return kRecorderTag; }
+  void WriteElement(SXP::COutStream&, const SXP::Attributes&) const override {}
+  void BeginElement(SXP::IParser&, SXP::IElement&) override {}
+  void EndElement(SXP::IParser&, SXP::IElement&) override {}
+  std::wstring GetIcon() const override { return L""; }
+  std::wstring GetName() const override { return L"Recorder"; }
+  std::wstring GetDescription() const override { return L""; }
+  std::wstring GetHelpText() const override { return L""; }
+
+  std::atomic<int> failures{0};
+  std::shared_future<void> gate;
+  std::atomic<bool> timeoutWanted{false};
+
+ private:
+  Runs& runs_;
+  std::string name_;
+};
+
+class JobIntakeTest : public EngineTest {
+ protected:
+  JobIntakeTest() {
+    AddDriver(kDriver);
+    SetRegistryString(L"RawFolder", WindowsPath("raw"));
+    SetRegistryString(L"SerialNumber", L"0");
+    mkdir(machine_.Path("raw").c_str(), 0700);
+    ports_.before.actions.children.push_back(before_);
+    ports_.after.actions.children.push_back(after_);
+  }
+  ~JobIntakeTest() override {
+    for (const auto& port : ports_.portList) port->Stop();
+    WaitForJobDeliveries();
+  }
+
+  // A virtual printer as the console makes it: a pipe port, a printer on it, its port record.
+  std::shared_ptr<Recorder> AddVirtualPrinter(const std::wstring& portName, const std::wstring& printerName) {
+    AddPort(PipePortName(portName));
+    AddPrinter(printerName, PipePortName(portName));
+    auto port = std::make_shared<NamedPipeVirtualPrinter>();
+    port->SetName(portName);
+    auto own = std::make_shared<Recorder>(runs_, "own");
+    port->list.actions.children.push_back(own);
+    ports_.portList.push_back(port);
+    return own;
+  }
+
+  void StartPorts() {
+    for (const auto& port : ports_.portList) port->Start(ports_);
+  }
+
+  // Starts the ports and prints a job to "Printer A" whose own action waits at the gate until
+  // released; returns the thread that prints it once the job is being processed.
+  std::thread PrintHeldJob(Recorder& own, std::promise<void>& release, const char* data) {
+    own.gate = release.get_future().share();
+    StartPorts();
+    std::thread printing([data] { Print(L"Printer A", data); });
+    EXPECT_TRUE(runs_.WaitForCount(2));
+    return printing;
+  }
+
+  // Prints the data as another application would: the job held until its record is described,
+  // then handed to its port; returns once the port has taken it.
+  DWORD PrintDescribed(const std::wstring& printerName, const std::string& data,
+                       const std::function<void(JOB_INFO_2W&)>& describe, bool spoolerSizeZero = false) {
+    const HANDLE printer = Open(printerName, PRINTER_ALL_ACCESS);
+    const DOC_INFO_1W document{L"?DocumentName? $(id) %s `x`", L"", L"RAW"};
+    const DWORD job = StartDocPrinterW(printer, 1, &document);
+    EXPECT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE));
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(printer, data.data(), static_cast<DWORD>(data.size()), &written));
+    EXPECT_TRUE(EndDocPrinter(printer));
+    JOB_INFO_2W record;
+    EXPECT_TRUE(GetJobW(printer, job, record));
+    describe(record);
+    EXPECT_TRUE(SetJobW(printer, job, 2, &record, 0));
+    if (spoolerSizeZero) {
+      Store::ForMachine()->Write([&](sqlite3* db) {
+        Statement(db, "UPDATE spool_jobs SET size = 0 WHERE id = ?1").Bind(1, static_cast<std::int64_t>(job)).Run();
+      });
+    }
+    EXPECT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_RESUME));
+    ClosePrinter(printer);
+    WaitForJobDeliveries();
+    return job;
+  }
+
+  std::size_t SpoolFilesLeft() const {
+    const std::filesystem::directory_iterator files(machine_.Path("raw"));
+    return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+  }
+
+  bool Logged(const std::wstring& error) const {
+    const auto errors = LoggedErrors();
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
+  }
+
+  Runs runs_;
+  std::shared_ptr<Recorder> before_ = std::make_shared<Recorder>(runs_, "before");
+  std::shared_ptr<Recorder> after_ = std::make_shared<Recorder>(runs_, "after");
+  Ports ports_;
+};
+
+TEST_F(JobIntakeTest, APrintedJobRunsBeforeOwnAndAfterWithItsFieldsAndItsSpoolFileGoes) {
+  AddVirtualPrinter(L"A", L"Printer A");
+  StartPorts();
+  struct Case {
+    const char* what;
+    std::int16_t copies, color, duplex;
+    bool spoolerSizeZero;
+    std::int32_t copiesSeen;
+    bool colorSeen, duplexSeen;
+  };
+  const Case cases[] = {
+      {"simplex, monochrome", 2, DMCOLOR_MONOCHROME, DMDUP_SIMPLEX, false, 2, false, false},
+      {"colour, long-edge duplex, no copies", 0, DMCOLOR_COLOR, DMDUP_VERTICAL, false, 1, true, true},
+      {"short-edge duplex, spooler without a size", 1, DMCOLOR_MONOCHROME, DMDUP_HORIZONTAL, true, 1, false, true},
+  };
+  std::size_t expectedRuns = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = std::string("job data of ") + c.what;
+    const DWORD id = PrintDescribed(
+        L"Printer A", data,
+        [&](JOB_INFO_2W& job) {
+          ASSERT_TRUE(job.pDevMode.has_value());
+          job.pDevMode->dmCopies = c.copies;
+          job.pDevMode->dmColor = c.color;
+          job.pDevMode->dmDuplex = c.duplex;
+        },
+        c.spoolerSizeZero);
+    expectedRuns += 3;
+    ASSERT_TRUE(runs_.WaitForCount(expectedRuns));
+    const auto names = runs_.Names();
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"before", "own", "after*"}));
+    const auto runs = runs_.All();
+    const IJob& job = runs.back().job;
+    EXPECT_EQ(job.GetID(), static_cast<std::int32_t>(id));
+    EXPECT_EQ(job.GetSize(), static_cast<std::int32_t>(data.size()));
+    EXPECT_EQ(job.GetTotalPages(), 1);  // printed without pages
+    EXPECT_EQ(job.GetCopies(), c.copiesSeen);
+    EXPECT_EQ(job.GetColor(), c.colorSeen);
+    EXPECT_EQ(job.GetDuplex(), c.duplexSeen);
+    EXPECT_EQ(job.GetDocument(), L"?DocumentName? $(id) %s `x`");
+    EXPECT_EQ(job.GetPrinterName(), L"Printer A");
+    EXPECT_EQ(job.GetPortName(), PipePortName(L"A"));
+    EXPECT_EQ(job.GetDataType(), L"RAW");
+    EXPECT_EQ(job.GetSerialNumber(), static_cast<std::int32_t>(expectedRuns / 3));
+    EXPECT_EQ(job.GetLog(), &Log::Instance());
+    EXPECT_GT(job.GetJobTime(), 40000.0);
+    EXPECT_EQ(runs.back().data, data);
+    EXPECT_EQ(SpoolFilesLeft(), 0u);
+  }
+  EXPECT_TRUE(Jobs(L"Printer A").empty());
+}
+
+TEST_F(JobIntakeTest, AConnectionThatDeliversNoByteRunsNothing) {
+  AddVirtualPrinter(L"A", L"Printer A");
+  StartPorts();
+  Print(L"Printer A", "");
+  Print(L"Printer A", "x");
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  EXPECT_EQ(runs_.Names(), (std::vector<std::string>{"before", "own", "after*"}));
+  EXPECT_EQ(runs_.All().back().data, "x");
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// The listener keeps serving its port after a job whose list fails and after failing timed
+// work; the failed job's spool file goes all the same.
+TEST_F(JobIntakeTest, AListenerSurvivesAFailingJobAndFailingTimedWork) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  auto& list = ports_.portList.back()->list;
+  list.enableLoadBalancing = true;  // a failing child then fails the whole list
+  own->failures = 1;
+  own->timeoutWanted = true;
+  StartPorts();
+  ASSERT_TRUE(runs_.WaitForCount(1));
+  Print(L"Printer A", "first");
+  Print(L"Printer A", "second");
+  ASSERT_TRUE(runs_.WaitForCount(6));
+  EXPECT_EQ(runs_.Names(), (std::vector<std::string>{"own timeout", "before", "own", "before", "own", "after*"}));
+  EXPECT_TRUE(Logged(L"timed work failed (recorder.cpp-9)"));
+  EXPECT_TRUE(Logged(L"recorder failed (recorder.cpp-7)"));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// Only the first printer on a port is searched: a job printed to the second is not found; it is
+// logged with the port's name and its data read, so its printing program is not left waiting.
+TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
+  AddVirtualPrinter(L"A", L"First");
+  AddPrinter(L"Second", PipePortName(L"A"));
+  StartPorts();
+  Print(L"Second", "12345");
+  EXPECT_TRUE(Jobs(L"Second").empty());
+  EXPECT_TRUE(
+      Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 5 bytes received "
+             L"were discarded"));
+  Print(L"First", "found");
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  EXPECT_EQ(runs_.All().front().data, "found");
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// Any local account may connect to a port's pipe; what a process that delivers no job sends is
+// never taken for the job that is printing meanwhile.
+TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::promise<void> release;
+  std::thread first = PrintHeldJob(*own, release, "job A");
+
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(PipePortName(L"A"), socketPath));
+  const pid_t intruder = fork();
+  if (intruder == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const bool sent =
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "evil", 4) == 4;
+    _exit(sent ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(intruder, &status, 0), intruder);
+  ASSERT_EQ(status, 0);
+  // Job B prints, its data queued behind the intruder's, when the next listener searches.
+  std::thread second([] { Print(L"Printer A", "job B"); });
+  while (Jobs(L"Printer A").size() < 2) std::this_thread::sleep_for(1ms);
+  own->gate = {};
+  release.set_value();
+  first.join();
+  second.join();
+
+  ASSERT_TRUE(runs_.WaitForCount(6));
+  const auto runs = runs_.All();
+  EXPECT_EQ(runs_.Names(), (std::vector<std::string>{"before", "own", "after*", "before", "own", "after*"}));
+  EXPECT_EQ(runs[2].data, "job A");
+  EXPECT_EQ(runs[5].data, "job B");
+  EXPECT_TRUE(
+      Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 4 bytes received "
+             L"were discarded"));
+}
+
+TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
+  AddVirtualPrinter(L"A", L"Printer A");
+  DeleteRegistryValue(L"SerialNumber");  // the job's serial number cannot be drawn
+  StartPorts();
+  Print(L"Printer A", "kept");
+  EXPECT_TRUE(runs_.All().empty());
+  const std::filesystem::directory_iterator files(machine_.Path("raw"));
+  const auto left = std::vector<std::filesystem::directory_entry>(begin(files), end(files));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(Logged(L"Spool file left in the raw folder: " + ToWindowsPath(left.front().path().string())));
+  EXPECT_EQ(ReadWindowsFile(ToWindowsPath(left.front().path().string())), "kept");
+}
+
+TEST_F(JobIntakeTest, StopWaitsForTheJobInProgressAndEndsTheWaitingListener) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::promise<void> release;
+  std::thread printing = PrintHeldJob(*own, release, "slow");
+  auto stopped = std::async(std::launch::async, [&] { ports_.portList.back()->Stop(); });
+  EXPECT_EQ(stopped.wait_for(200ms), std::future_status::timeout) << "Stop did not wait for the job";
+  release.set_value();
+  EXPECT_EQ(stopped.wait_for(20s), std::future_status::ready);
+  printing.join();
+  EXPECT_EQ(runs_.Names(), (std::vector<std::string>{"before", "own", "after*"}));
+  // Nothing serves the port any more: a job printed now waits in the queue.
+  Print(L"Printer A", "late");
+  const auto queued = Jobs(L"Printer A");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_NE(queued.front().Status & JOB_STATUS_ERROR, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Printing to a virtual printer end to end: a machine of the test's own, a virtual printer made
+// as the console's New command makes it, the routing service (with a probe action that logs
+// each job it sees) started by the machine tool, and files printed with the machine tool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/event.h"
+#include "base/ntservice.h"
+#include "engine/changes/change_progress.h"
+#include "engine/changes/printer_changes.h"
+#include "engine/changes/step_transaction.h"
+#include "engine/config/settings.h"
+#include "platform/codepage.h"
+#include "platform/store.h"
+#include "support/probe_service/service_probe.h"
+#include "support/program_runner.h"
+#include "support/temp_machine.h"
+#include "support/whole_file.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kPrinter = "My Virtual Printer";
+
+class NoProgress : public IChangeProgress {
+ public:
+  void Update(int, const std::wstring&) override {}
+};
+
+std::shared_ptr<ServiceProbe> Probe(const std::wstring& label, std::int32_t pause = 0) {
+  return std::make_shared<ServiceProbe>(label, pause);
+}
+
+class JobIntakeServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Tool({"init"}).exitCode, 0);
+    ServiceProbe::Register();
+    // The service "Velloran" runs the routing service with the probe action.
+    platform::Store::ForMachine()->Write([](sqlite3* db) {
+      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
+          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
+          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
+          .Run();
+    });
+    Settings settings;
+    settings.Load();
+    settings.ports.before.actions.children.push_back(Probe(L"before"));
+    settings.ports.after.actions.children.push_back(Probe(L"after"));
+    settings.Save();
+  }
+
+  void TearDown() override {
+    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
+  }
+
+  ProgramRun Tool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
+    return RunProgram(std::move(arguments));
+  }
+
+  void AddVirtualPrinter(const std::string& name, Actions actions) {
+    StepTransaction transaction;
+    NoProgress progress;
+    CreateVirtualPrinter(transaction, {platform::Utf8ToWide(name), L"Velloran PostScript", std::move(actions), L""},
+                         progress);
+    transaction.Commit();
+  }
+
+  static Actions ActionsOf(std::shared_ptr<IActionObject> action) {
+    Actions actions;
+    actions.children.push_back(std::move(action));
+    return actions;
+  }
+
+  void StartService() {
+    EventLoadConfig().Reset();  // the set-up's saves are read by the start itself
+    const ProgramRun start = Tool({"service", "start"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+  }
+
+  std::string WriteFile(const std::string& name, const std::string& data) {
+    const std::string path = machine_.Path(name);
+    std::ofstream(path, std::ios::binary) << data;
+    return path;
+  }
+
+  // Prints the data and returns the job's id from what the tool says.
+  unsigned Print(const std::string& printer, const std::string& data, std::vector<std::string> options = {}) {
+    std::vector<std::string> arguments = {"print", printer, WriteFile("job.prn", data)};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProgramRun run = Tool(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::smatch id;
+    return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? std::stoul(id[1]) : 0;
+  }
+
+  std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt")); }
+
+  // The text after "Probe " of every probe line of the log, in order.
+  std::vector<std::string> ProbeRuns() const {
+    std::vector<std::string> runs;
+    const std::string log = Log();
+    const std::regex line("Probe (.*)\r\n");
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match) {
+      runs.push_back((*match)[1]);
+    }
+    return runs;
+  }
+
+  bool WaitForLog(const std::string& text, std::size_t count = 1) const {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+      const std::string log = Log();
+      std::size_t found = 0;
+      for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+      if (found >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  bool RawFolderEmpty() const { return std::filesystem::is_empty(machine_.Path("raw")); }
+
+  TempMachine machine_;
+};
+
+TEST_F(JobIntakeServiceTest, APrintedJobRunsBeforeOwnAndAfterInTheServiceWithItsFields) {
+  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own")));
+  StartService();
+
+  Print(kPrinter, "");  // a connection that delivers no byte runs nothing
+  const unsigned id = Print(kPrinter, "hello world",
+                            {"--pages", "0", "--copies", "3", "--color", "--duplex", "2", "--document", "?Doc? $(id)"});
+  const std::string fields = "ID=" + std::to_string(id) + " Size=11 TotalPages=1 Copies=3 Color=1 Duplex=1";
+  EXPECT_EQ(ProbeRuns(), (std::vector<std::string>{
+                             "before ran: " + fields + " Last=0 SpoolFile=present Document=?Doc? $(id)",
+                             "own ran: " + fields + " Last=0 SpoolFile=present Document=?Doc? $(id)",
+                             "after ran: " + fields + " Last=1 SpoolFile=present Document=?Doc? $(id)",
+                         }));
+  // With the printer's own settings: one copy, colour, one-sided.
+  const unsigned plain = Print(kPrinter, "plain");
+  ASSERT_EQ(ProbeRuns().size(), 6u);
+  EXPECT_NE(ProbeRuns().back().find("ID=" + std::to_string(plain) + " Size=5 TotalPages=1 Copies=1 Color=1 Duplex=0"),
+            std::string::npos)
+      << ProbeRuns().back();
+  EXPECT_TRUE(RawFolderEmpty());
+  EXPECT_EQ(Tool({"jobs", kPrinter}).out.find("printing"), std::string::npos);
+}
+
+// Every reload stops the listeners and starts those of the configuration read; one that cannot
+// be read leaves the old ones listening.
+TEST_F(JobIntakeServiceTest, ReloadsListenOnTheNewConfigurationAndAFailedOneKeepsTheOld) {
+  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own")));
+  StartService();
+  AddVirtualPrinter("Second", ActionsOf(Probe(L"second")));
+  ASSERT_TRUE(WaitForLog(" Configuration loaded\r\n", 2));
+  Print("Second", "to the second");
+  ASSERT_EQ(ProbeRuns().size(), 3u);
+  EXPECT_EQ(ProbeRuns()[1].substr(0, 10), "second ran");
+
+  std::ofstream(machine_.Path("config.xml"), std::ios::binary) << "<Settings><Ports>";
+  EventLoadConfig().Set();
+  ASSERT_TRUE(WaitForLog("[Error]Cannot read settings file"));
+  Print(kPrinter, "to the first");
+  ASSERT_EQ(ProbeRuns().size(), 6u);
+  EXPECT_EQ(ProbeRuns()[4].substr(0, 7), "own ran");
+}
+
+TEST_F(JobIntakeServiceTest, StopWaitsForTheJobInProgressWithinItsBound) {
+  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own", 1500)));
+  StartService();
+  StartedProgram printing(
+      {VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, WriteFile("slow.prn", "slow")});
+  ASSERT_TRUE(WaitForLog("Probe own ran"));
+  const auto started = std::chrono::steady_clock::now();
+  const ProgramRun stop = Tool({"service", "stop"});
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+  EXPECT_EQ(printing.Wait().exitCode, 0);
+  const std::string log = Log();
+  const auto after = log.find("Probe after ran");
+  ASSERT_NE(after, std::string::npos) << log;
+  EXPECT_LT(after, log.find(" Velloran service stopped\r\n"));
+  EXPECT_TRUE(RawFolderEmpty());
+}
+
+}  // namespace
