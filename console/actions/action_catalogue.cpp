@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "base/exception.h"
+#include "engine/accumulate/accumulate.h"
 #include "engine/actions/action_editor.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/log_message.h"
 #include "engine/actions/runas.h"
 #include "engine/sxp/tag.h"
 
@@ -58,9 +60,9 @@ Actions BuildActionCatalogue() {
   catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
   catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
-  catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
+  catalogue.Add(std::make_shared<Accumulate>());
   catalogue.Add(std::make_shared<RunAs>());
-  catalogue.Add(Unbuilt("LogMessage", L"Log Message", L"Write a message or error to the log", L"logmessage"));
+  catalogue.Add(std::make_shared<LogMessage>());
   return catalogue;
 }
 

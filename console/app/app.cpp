@@ -5,10 +5,12 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/accumulate/accumulate_editor.h"
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
 #include "console/groups/group_editors.h"
+#include "console/small_actions/small_action_editors.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -26,6 +28,8 @@ bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
   InstallGroupActionEditors();
+  InstallAccumulateEditor();
+  InstallSmallActionEditors();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

@@ -46,12 +46,23 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
   return actions;
 }
 
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpId, bool okIsDefault) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   top.Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_OK, L"&OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  auto* ok = new wxButton(&dialog, wxID_OK, L"&OK");
+  if (okIsDefault) ok->SetDefault();
+  row->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   row->Add(new wxButton(&dialog, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new HelpButton(&dialog, kHelpButtonId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  row->Add(new HelpButton(&dialog, helpId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+void EndWithOk(wxDialog& dialog) {
+  if (dialog.IsModal()) {
+    dialog.EndModal(wxID_OK);
+  } else {
+    dialog.SetReturnCode(wxID_OK);
+    dialog.Hide();
+  }
 }
 
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent) {

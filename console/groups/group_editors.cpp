@@ -2,40 +2,19 @@
 
 #include <wx/textctrl.h>
 
-#include <memory>
-
-#include "base/exception.h"
 #include "console/actions/actions_box.h"
+#include "console/actions/kind_editor.h"
 #include "console/groups/action_list_dialog.h"
 #include "console/groups/failover_dialog.h"
 #include "console/groups/group_dialog_parts.h"
 #include "console/groups/load_balance_dialog.h"
 #include "console/groups/run_as_dialog_controller.h"
-#include "engine/actions/action_editor.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/runas.h"
 
 namespace {
-
-// An editor of one kind, installed under that kind's element name.
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-class GroupEditor : public IActionEditor {
- public:
-  bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
-    auto* group = dynamic_cast<Kind*>(&action);
-    if (group == nullptr) {
-      throw Exception(L"The editor of a group was given an action of another kind", 27, L"group_editors.cpp");
-    }
-    return EditKind(*group, parent, context);
-  }
-};
-
-template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
-void Install() {
-  InstallActionEditor(Kind().GetClassTag(), std::make_shared<GroupEditor<Kind, EditKind>>());
-}
 
 bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& context) {
   ActionListDialog dialog(parent, group_dialog::kDialogId, L"Actions", wxDefaultPosition, group_dialog::kSize,
@@ -100,8 +79,8 @@ bool EditRunAs(RunAs& group, wxWindow* parent, const EditContext& context) {
 }  // namespace
 
 void InstallGroupActionEditors() {
-  Install<ActionList, EditActionList>();
-  Install<LoadBalancing, EditLoadBalancing>();
-  Install<FailOver, EditFailOver>();
-  Install<RunAs, EditRunAs>();
+  InstallKindEditor<ActionList, EditActionList>();
+  InstallKindEditor<LoadBalancing, EditLoadBalancing>();
+  InstallKindEditor<FailOver, EditFailOver>();
+  InstallKindEditor<RunAs, EditRunAs>();
 }
