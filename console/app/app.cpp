@@ -10,7 +10,7 @@
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
 #include "console/groups/group_editors.h"
-#include "console/small_actions/small_action_editors.h"
+#include "console/small_actions/log_message_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -29,7 +29,7 @@ bool App::OnInit() {
   InstallHelpViewer();
   InstallGroupActionEditors();
   InstallAccumulateEditor();
-  InstallSmallActionEditors();
+  InstallLogMessageEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

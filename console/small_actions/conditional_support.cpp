@@ -1,32 +1,12 @@
-#include "console/small_actions/small_action_editors.h"
+#include "console/small_actions/conditional_support.h"
 
-#include <wx/checkbox.h>
-#include <wx/textctrl.h>
-
-#include "console/actions/condition_support.h"
-#include "console/actions/kind_editor.h"
 #include "console/groups/group_dialog_parts.h"
 #include "console/small_actions/expression_dialog.h"
-#include "console/small_actions/log_message_dialog.h"
 #include "engine/actions/conditional.h"
-#include "engine/actions/log_message.h"
 
 namespace {
 
-constexpr wxWindowID kLogMessageDialogId = 10000;
-
-bool EditLogMessage(LogMessage& action, wxWindow* parent, const EditContext&) {
-  LogMessageDialog dialog(parent, kLogMessageDialogId, L"Log Message", wxDefaultPosition, group_dialog::kSize,
-                          group_dialog::kStyle | wxTAB_TRAVERSAL);
-  dialog.messageText->SetValue(action.message);
-  dialog.errorCheck->SetValue(action.logError);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  action.message = dialog.messageText->GetValue().ToStdWstring();
-  action.logError = dialog.errorCheck->GetValue();
-  return true;
-}
-
-class ConditionalSupport : public IConditionSupport {
+class ConditionalSupport final : public IConditionSupport {
  public:
   bool IsConditional(const IActionObject& action) const override { return Of(action) != nullptr; }
 
@@ -59,7 +39,4 @@ class ConditionalSupport : public IConditionSupport {
 
 }  // namespace
 
-void InstallSmallActionEditors() {
-  InstallKindEditor<LogMessage, EditLogMessage>();
-  InstallConditionSupport(std::make_shared<ConditionalSupport>());
-}
+std::shared_ptr<IConditionSupport> MakeConditionalSupport() { return std::make_shared<ConditionalSupport>(); }
