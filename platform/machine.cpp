@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace platform {
@@ -14,6 +16,12 @@ std::string MachinePath(const std::string& relative) {
   std::string path = MachineRoot();
   if (!path.empty() && path.back() != '/') path += '/';
   return path + relative;
+}
+
+std::string HostName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "localhost";
+  return host;
 }
 
 }  // namespace platform

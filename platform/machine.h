@@ -11,4 +11,7 @@ std::string MachineRoot();
 // A path inside the machine root ("pipe/velloranpipe", "spool" ...).
 std::string MachinePath(const std::string& relative);
 
+// The machine's host name, UTF-8 ("localhost" when it has none).
+std::string HostName();
+
 }  // namespace platform

@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev
   libexpat1-dev libsqlite3-dev libsodium-dev libpam0g-dev libcurl4-openssl-dev duktape-dev
   xvfb xauth xdg-utils
+  python3-aiosmtpd openssl
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/log_message.h"
 #include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -59,7 +60,7 @@ Actions BuildActionCatalogue() {
   catalogue.Add(std::make_shared<ActionList>());
   catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
   catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
-  catalogue.Add(Unbuilt("SendMail", L"Send Mail", L"Send an email", L"sendmail"));
+  catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(std::make_shared<Accumulate>());
   catalogue.Add(std::make_shared<RunAs>());
   catalogue.Add(std::make_shared<LogMessage>());

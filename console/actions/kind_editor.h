@@ -1,20 +1,20 @@
 #pragma once
-// An editor of one kind of action, installed under that kind's element name: it opens the
-// kind's dialog through the function given, for actions of that kind only.
+// The console's editor of one kind of action, installed under that kind's element name: it
+// hands the action, as its own class, to the function that opens the kind's dialog.
 #include <memory>
 
-#include "base/exception.h"
 #include "engine/actions/action_editor.h"
+
+// Thrown when an editor is handed an action of a kind it was not installed for.
+[[noreturn]] void RefuseActionOfAnotherKind();
 
 template <class Kind, bool (*EditKind)(Kind&, wxWindow*, const EditContext&)>
 class KindEditor : public IActionEditor {
  public:
   bool Edit(IActionObject& action, wxWindow* parent, const EditContext& context) override {
-    auto* ofKind = dynamic_cast<Kind*>(&action);
-    if (ofKind == nullptr) {
-      throw Exception(L"The editor of a kind of action was given an action of another kind", 16, L"kind_editor.h");
-    }
-    return EditKind(*ofKind, parent, context);
+    auto* kind = dynamic_cast<Kind*>(&action);
+    if (kind == nullptr) RefuseActionOfAnotherKind();
+    return EditKind(*kind, parent, context);
   }
 };
 

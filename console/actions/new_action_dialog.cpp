@@ -1,12 +1,11 @@
 #include "console/actions/new_action_dialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
 #include "console/actions/action_list_ctrl.h"
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 
 namespace {
 constexpr int kHelpContext = 110;
@@ -51,13 +50,7 @@ void NewActionDialog::CreateControls() {
   showDeprecated->SetToolTip(L"Select to show obsolete actions");
   groupSizer->Add(showDeprecated, 0, wxEXPAND | wxALL, 5);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-  auto* ok = new wxButton(this, wxID_OK, L"&OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new HelpButton(this, ID_HELP_BUTTON, kHelpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }
 
 // The controller pushed onto the dialog ends it; the dialog's own entry only passes it on.

@@ -10,6 +10,7 @@
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
 #include "console/groups/group_editors.h"
+#include "console/mail/send_mail_editor.h"
 #include "console/small_actions/log_message_editor.h"
 #include "platform/shell/shell.h"
 
@@ -30,6 +31,7 @@ bool App::OnInit() {
   InstallGroupActionEditors();
   InstallAccumulateEditor();
   InstallLogMessageEditor();
+  InstallSendMailEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

@@ -1,12 +1,11 @@
 #include "console/groups/group_dialog_parts.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "console/actions/actions_box.h"
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 
 namespace group_dialog {
 
@@ -46,14 +45,8 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
   return actions;
 }
 
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpId, bool okIsDefault) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  top.Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
-  auto* ok = new wxButton(&dialog, wxID_OK, L"&OK");
-  if (okIsDefault) ok->SetDefault();
-  row->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxButton(&dialog, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new HelpButton(&dialog, helpId, helpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
+  AddDialogButtons(dialog, top, kHelpButtonId, helpContext, false);
 }
 
 void EndWithOk(wxDialog& dialog) {

@@ -39,8 +39,7 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
                           int orientation = wxHORIZONTAL);
 
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
-void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext, wxWindowID helpId = kHelpButtonId,
-                  bool okIsDefault = false);
+void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);
 
 // Closes the dialog as confirmed: ends it with wxID_OK when it is modal, else sets that as its
 // return code and hides it.

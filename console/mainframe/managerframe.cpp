@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/web_site.h"
 #include "console/app/pictures.h"
-#include "console/app/web_site.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/queueslistctrl.h"

@@ -4,6 +4,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "console/controls/dialog_buttons.h"
 #include "console/controls/text_validators.h"
 #include "console/groups/group_dialog_parts.h"
 
@@ -33,5 +34,5 @@ void ExpressionDialog::CreateControls() {
   expressionText = new wxTextCtrl(box, ID_EXPRESSION, wxEmptyString, wxDefaultPosition, wxSize(300, -1), 0,
                                   TextValidator(&expression));
   boxSizer->Add(expressionText, 1, wxGROW | wxALL, 5);
-  group_dialog::AddButtonRow(*this, *top, kHelpContext, kHelpId, true);
+  AddDialogButtons(*this, *top, kHelpId, kHelpContext, true);
 }

@@ -5,6 +5,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -35,5 +36,5 @@ void LogMessageDialog::CreateControls() {
   errorCheck = new wxCheckBox(box, ID_ERROR, L"Error");
   errorCheck->SetValue(false);
   boxSizer->Add(errorCheck, 0, wxALL, 5);
-  group_dialog::AddButtonRow(*this, *top, kHelpContext, kHelpId, true);
+  AddDialogButtons(*this, *top, kHelpId, kHelpContext, true);
 }

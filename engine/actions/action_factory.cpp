@@ -11,6 +11,7 @@
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/log_message.h"
 #include "engine/actions/runas.h"
+#include "engine/actions/sendmail.h"
 #include "engine/actions/throw_exception.h"
 #include "engine/actions/unknown_action.h"
 #include "engine/sxp/element.h"
@@ -42,6 +43,7 @@ const ActionKind kKinds[] = {
     {Tag("ThrowException"), &Make<ThrowException>},
     {Tag("Distill"), &Make<Distiller>},
     {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},
 };
 
 std::mutex addedKindsLock;

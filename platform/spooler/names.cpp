@@ -15,12 +15,6 @@ namespace {
 constexpr std::size_t kMaxPrinterName = 220;
 constexpr std::size_t kMaxPortName = 259;
 
-std::wstring HostName() {
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return L"localhost";
-  return Utf8ToWide(host);
-}
-
 // The server part of "\\server\rest" (without the backslashes), and the rest.
 bool SplitServer(const std::wstring& name, std::wstring& server, std::wstring& rest) {
   if (name.size() < 3 || name[0] != L'\\' || name[1] != L'\\') return false;
@@ -31,7 +25,7 @@ bool SplitServer(const std::wstring& name, std::wstring& server, std::wstring& r
 }
 
 bool IsLocalHost(const std::wstring& server) {
-  return server == L"." || SameName(server, L"localhost") || SameName(server, HostName());
+  return server == L"." || SameName(server, L"localhost") || SameName(server, Utf8ToWide(HostName()));
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ std::vector<std::wstring> SplitPortList(const std::wstring& ports) {
   }
 }
 
-std::wstring CallingMachineName() { return L"\\\\" + HostName(); }
+std::wstring CallingMachineName() { return L"\\\\" + Utf8ToWide(HostName()); }
 
 std::wstring CallingUserName() {
   const uid_t uid = geteuid();  // the calling thread's own, also while it impersonates

@@ -19,7 +19,7 @@
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
 #include "platform/store.h"
-#include "support/probe_service/service_probe.h"
+#include "tests/probe_service/service_probe.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 #include "support/whole_file.h"

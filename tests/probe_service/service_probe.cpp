@@ -1,4 +1,4 @@
-#include "support/probe_service/service_probe.h"
+#include "tests/probe_service/service_probe.h"
 
 #include <chrono>
 #include <thread>

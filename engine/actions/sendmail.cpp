@@ -1,0 +1,143 @@
+#include "engine/actions/sendmail.h"
+
+#include "base/globalmemory.h"
+#include "base/log.h"
+#include "base/protected_password.h"
+#include "base/web_site.h"
+#include "engine/mail/mime_message.h"
+#include "engine/mail/smtp_client.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/tag.h"
+#include "engine/templates/expand_template.h"
+#include "platform/codepage.h"
+
+namespace {
+
+const Tag kSendMailTag("SendMail");
+const Tag kServerTag("Server");
+const Tag kRemotePortTag("RemotePort");
+const Tag kFromTag("From");
+const Tag kToTag("To");
+const Tag kSubjectTag("Subject");
+const Tag kBodyTag("Body");
+const Tag kAttachmentTag("Attachment");
+const Tag kAttachmentNameTag("AttachmentName");
+const Tag kUseNameAndPasswordTag("UseNameAndPassword");
+const Tag kUseSecureConnectionTag("UseSecureConnection");
+const Tag kUserNameTag("UserName");
+// The password as files written before it was protected hold it: plain text.
+const Tag kPasswordTag("Password");
+const Tag kProtectedPasswordTag("ProtectedPassword");
+
+constexpr ThrowSite kProtectSite{118, L"sendmail.cpp"};
+constexpr ThrowSite kUnprotectSite{131, L"sendmail.cpp"};
+
+constexpr std::size_t kHeaderUnits = 997;
+
+std::wstring Expand(const std::wstring& text, const JobPtr& job) { return ExpandTemplate(text, job ? &*job : nullptr); }
+
+// The part of the path after its last separator; the whole path when it has none.
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+}  // namespace
+
+SendMail::SendMail()
+    : Subject(L"Print file from ?UN?"),
+      Body(L"Please find attached a raw print file sent by Velloran\n" + platform::Utf8ToWide(kWebSiteAddress)),
+      Attachment(L"?PF?") {}
+
+const Tag& SendMail::GetClassTag() const { return kSendMailTag; }
+
+void SendMail::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
+  stream.OpenTag(kSendMailTag, attributes);
+  stream.WriteText(kServerTag, Server);
+  stream.WriteInt(kRemotePortTag, RemotePort);
+  stream.WriteText(kFromTag, From);
+  stream.WriteText(kToTag, To);
+  stream.WriteText(kSubjectTag, Subject);
+  stream.WriteText(kBodyTag, Body);
+  stream.WriteText(kAttachmentTag, Attachment);
+  stream.WriteText(kAttachmentNameTag, AttachmentName);
+  stream.WriteBool(kUseNameAndPasswordTag, UseNameAndPassword);
+  stream.WriteBool(kUseSecureConnectionTag, UseSecureConnection);
+  stream.WriteText(kUserNameTag, UserName);
+  // No password, nothing to protect: a mail action without one saves on a machine without a key.
+  if (!Password.empty()) stream.WriteText(kProtectedPasswordTag, ProtectPasswordText(Password, kProtectSite));
+  stream.CloseTag(kSendMailTag);
+}
+
+void SendMail::EndElement(SXP::IParser&, SXP::IElement& element) {
+  if (element.IsA(kServerTag)) {
+    element.ReadText(Server);
+  } else if (element.IsA(kRemotePortTag)) {
+    RemotePort = element.ReadInt();
+  } else if (element.IsA(kFromTag)) {
+    element.ReadText(From);
+  } else if (element.IsA(kToTag)) {
+    element.ReadText(To);
+  } else if (element.IsA(kSubjectTag)) {
+    element.ReadText(Subject);
+  } else if (element.IsA(kBodyTag)) {
+    element.ReadText(Body);
+  } else if (element.IsA(kAttachmentTag)) {
+    element.ReadText(Attachment);
+  } else if (element.IsA(kAttachmentNameTag)) {
+    element.ReadText(AttachmentName);
+  } else if (element.IsA(kUseNameAndPasswordTag)) {
+    UseNameAndPassword = element.ReadBool();
+  } else if (element.IsA(kUseSecureConnectionTag)) {
+    UseSecureConnection = element.ReadBool();
+  } else if (element.IsA(kUserNameTag)) {
+    element.ReadText(UserName);
+  } else if (element.IsA(kPasswordTag)) {
+    element.ReadText(Password);
+  } else if (element.IsA(kProtectedPasswordTag)) {
+    std::wstring stored;
+    element.ReadText(stored);
+    Password = UnprotectPasswordText(stored, UserName, kUnprotectSite);
+  }
+}
+
+void SendMail::Run(JobPtr& job, bool) {
+  Log::Instance().Message(L"Sending email.", false, nullptr);
+  platform::DWORD options = 0;
+  if (UseNameAndPassword) options |= SMTPClient::kAuthenticate;
+  if (UseSecureConnection) options |= SMTPClient::kSecureConnection;
+  // Declared in this order, the owners clean up in the order the exchange needs: the exported
+  // block, then the message, then the connection.
+  SMTPClient client(Server, RemotePort, options);
+  if (UseNameAndPassword) client.Authenticate(UserName, Password);
+
+  MimeMessage message;
+  message.SetHeader(L"Subject", CleanHeaderValue(Expand(Subject, job)));
+  message.SetHeader(L"X-Mailer", L"Velloran");
+  const std::wstring recipients = Expand(To, job);
+  message.SetHeader(L"To", recipients);
+  message.SetHeader(L"From", From);
+  message.SetBody(Expand(Body, job));
+  if (!Attachment.empty()) {
+    const std::wstring path = Expand(Attachment, job);
+    std::wstring name = Expand(AttachmentName, job);
+    if (name.empty()) name = FileNameOf(path);
+    message.AttachFile(path, name);
+  }
+  GlobalMemory exported;
+  message.ExportMessage(exported);
+  client.Send(From, recipients, exported);
+}
+
+std::wstring CleanHeaderValue(const std::wstring& text) {
+  std::size_t at = 0;
+  while (at < text.size() && static_cast<unsigned long>(text[at]) <= 32) ++at;
+  std::wstring clean;
+  std::size_t units = 0;
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<unsigned long>(text[at]);
+    if (code <= 31) continue;
+    units += code > 0xFFFF ? 2 : 1;
+    if (units > kHeaderUnits) break;
+    clean += text[at];
+  }
+  return clean;
+}

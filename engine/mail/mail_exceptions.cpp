@@ -1,0 +1,28 @@
+#include "engine/mail/mail_exceptions.h"
+
+namespace {
+
+constexpr const wchar_t* kUnknown = L"Unknown error returned from SocketTools";
+
+Exception MimeFailure(platform::DWORD code) {
+  const std::optional<std::wstring> text = MimeErrorText(code);
+  if (!text) return Exception(kUnknown, 292, L"sendmail.cpp");
+  return Exception((L"SocketTools mime error: " + *text).c_str(), 298, L"sendmail.cpp");
+}
+
+}  // namespace
+
+SMTPException::SMTPException(const std::optional<std::wstring>& transportText)
+    : Exception(transportText ? L"SocketTools smtp error: " + *transportText : std::wstring(kUnknown)) {}
+
+std::optional<std::wstring> MimeErrorText(platform::DWORD code) {
+  switch (static_cast<MimeError>(code)) {
+    case MimeError::kInvalidHeaderName:
+      return L"A header name must be printable ASCII characters other than the colon";
+    case MimeError::kNoMemory:
+      return L"Not enough memory to export the message";
+  }
+  return std::nullopt;
+}
+
+MimeException::MimeException(platform::DWORD code) : Exception(MimeFailure(code)) {}

@@ -1,0 +1,239 @@
+#include "engine/mail/mime_encoding.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "engine/mail/mail_addresses.h"
+#include "platform/codepage.h"
+
+namespace mail {
+
+namespace {
+
+// Folded header lines stay within this many characters where a place to fold allows.
+constexpr std::size_t kFoldWidth = 78;
+// UTF-8 bytes per encoded word, so that a word stays within its 75 characters.
+constexpr std::size_t kEncodedWordBytes = 45;
+constexpr std::size_t kQuotedPrintableWidth = 76;
+constexpr std::size_t kBase64LineBytes = 57;  // 76 characters
+constexpr std::size_t kParameterSegment = 60;
+
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::string Base64(const std::string& bytes, std::size_t first, std::size_t count) {
+  std::string out;
+  out.reserve((count + 2) / 3 * 4);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[first + i]); };
+  std::size_t i = 0;
+  for (; i + 3 <= count; i += 3) {
+    const unsigned group = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
+    out += kBase64Digits[(group >> 18) & 63];
+    out += kBase64Digits[(group >> 12) & 63];
+    out += kBase64Digits[(group >> 6) & 63];
+    out += kBase64Digits[group & 63];
+  }
+  if (i < count) {
+    const bool two = i + 1 < count;
+    const unsigned group = (byte(i) << 16) | (two ? byte(i + 1) << 8 : 0);
+    out += kBase64Digits[(group >> 18) & 63];
+    out += kBase64Digits[(group >> 12) & 63];
+    out += two ? kBase64Digits[(group >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+void PutHex(std::string& out, unsigned char byte) {
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 15];
+}
+
+bool IsAscii(const std::wstring& text) {
+  for (const wchar_t c : text) {
+    if (static_cast<unsigned long>(c) > 127) return false;
+  }
+  return true;
+}
+
+// Encoded words of the whole text, each holding whole characters.
+std::vector<std::string> EncodedWords(const std::wstring& text) {
+  std::vector<std::string> words;
+  std::string chunk;
+  const auto flush = [&] {
+    if (chunk.empty()) return;
+    words.push_back("=?UTF-8?B?" + Base64(chunk, 0, chunk.size()) + "?=");
+    chunk.clear();
+  };
+  for (const wchar_t c : text) {
+    const std::string bytes = platform::WideToUtf8(std::wstring(1, c));
+    if (chunk.size() + bytes.size() > kEncodedWordBytes) flush();
+    chunk += bytes;
+  }
+  flush();
+  return words;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (const auto& part : parts) {
+    if (!out.empty()) out += separator;
+    out += part;
+  }
+  return out;
+}
+
+// Plain ASCII text folded before blanks; a continuation line never holds blanks only.
+std::string FoldedAscii(const std::string& name, const std::string& value) {
+  std::string out = name + ":";
+  std::size_t line = out.size();
+  const auto put = [&](const std::string& piece) {
+    const bool foldable = !piece.empty() && piece[0] == ' ' && piece.find_first_not_of(' ') != std::string::npos;
+    if (foldable && line + piece.size() > kFoldWidth && line > name.size() + 2) {
+      out += "\r\n";
+      line = 0;
+    }
+    out += piece;
+    line += piece.size();
+  };
+  // Each piece but the first begins at a blank, where a fold may stand.
+  std::size_t start = 0;
+  put(" ");
+  for (std::size_t blank = value.find(' ', 1); blank != std::string::npos; blank = value.find(' ', blank + 1)) {
+    put(value.substr(start, blank - start));
+    start = blank;
+  }
+  put(value.substr(start));
+  return out + "\r\n";
+}
+
+}  // namespace
+
+std::string Base64Lines(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() / kBase64LineBytes * 78 + 80);
+  for (std::size_t at = 0; at < bytes.size(); at += kBase64LineBytes) {
+    out += Base64(bytes, at, std::min(kBase64LineBytes, bytes.size() - at));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string CrLfLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else if (text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string QuotedPrintable(const std::string& text) {
+  std::string out;
+  std::size_t line = 0;
+  const auto put = [&](const std::string& token) {
+    if (line + token.size() > kQuotedPrintableWidth - 1) {
+      out += "=\r\n";
+      line = 0;
+    }
+    out += token;
+    line += token.size();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "\r\n";
+      line = 0;
+      ++i;
+      continue;
+    }
+    const bool lineEnds = i + 1 == text.size() || text[i + 1] == '\r';
+    const bool blank = c == ' ' || c == '\t';
+    if ((c >= 33 && c <= 126 && c != '=') || (blank && !lineEnds)) {
+      put(std::string(1, static_cast<char>(c)));
+    } else {
+      std::string escaped = "=";
+      PutHex(escaped, c);
+      put(escaped);
+    }
+  }
+  return out;
+}
+
+std::string UnstructuredHeader(const std::string& name, const std::wstring& value) {
+  const std::wstring clean = BlankControlCharacters(value);
+  if (IsAscii(clean)) return FoldedAscii(name, platform::WideToUtf8(clean));
+  return name + ": " + Join(EncodedWords(clean), "\r\n ") + "\r\n";
+}
+
+std::string AddressHeader(const std::string& name, const std::wstring& value) {
+  std::string out = name + ":";
+  std::size_t line = out.size();
+  bool first = true;
+  for (const std::wstring& item : SplitAddressList(BlankControlCharacters(value))) {
+    std::string text;
+    const std::size_t open = item.rfind(L'<');
+    if (IsAscii(item) || open == std::wstring::npos) {
+      text = platform::WideToUtf8(item);
+    } else {
+      std::wstring phrase = item.substr(0, open);
+      while (!phrase.empty() && phrase.back() == L' ') phrase.pop_back();
+      if (phrase.size() >= 2 && phrase.front() == L'"' && phrase.back() == L'"')
+        phrase = phrase.substr(1, phrase.size() - 2);
+      text = Join(EncodedWords(phrase), " ");
+      if (!text.empty()) text += " ";
+      text += platform::WideToUtf8(item.substr(open));
+    }
+    if (!first) out += ",";
+    if (!first && line + 1 + text.size() > kFoldWidth) {
+      out += "\r\n";
+      line = 0;
+    }
+    out += " " + text;
+    line += 1 + text.size();
+    first = false;
+  }
+  return out + "\r\n";
+}
+
+std::string FileNameParameter(const std::string& parameter, const std::wstring& name) {
+  std::wstring clean;
+  for (const wchar_t c : name) {
+    if (c >= 32 && c != 127) clean += c;
+  }
+  bool plain = true;
+  for (const wchar_t c : clean) plain = plain && c < 127 && c != L'"' && c != L'\\';
+  if (plain) return parameter + "=\"" + platform::WideToUtf8(clean) + "\"";
+
+  // The UTF-8 bytes, percent-encoded, in segments that keep every line short.
+  std::vector<std::string> segments(1, "UTF-8''");
+  for (const unsigned char c : platform::WideToUtf8(clean)) {
+    std::string token;
+    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (alphanumeric || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
+      token = std::string(1, static_cast<char>(c));
+    } else {
+      token = "%";
+      PutHex(token, c);
+    }
+    if (segments.back().size() + token.size() > kParameterSegment) segments.emplace_back();
+    segments.back() += token;
+  }
+  if (segments.size() == 1) return parameter + "*=" + segments[0];
+  std::string out;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) out += ";\r\n ";
+    out += parameter + "*" + std::to_string(i) + "*=" + segments[i];
+  }
+  return out;
+}
+
+}  // namespace mail

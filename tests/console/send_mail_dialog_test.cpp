@@ -1,0 +1,172 @@
+// The mail action's dialog, opened through the action's own Edit: it shows the settings on its
+// three pages, takes them back only on OK, and refuses OK while a required field is empty,
+// whichever page is shown.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "console/actions/action_catalogue.h"
+#include "console/mail/send_mail_dialog.h"
+#include "console/mail/send_mail_editor.h"
+#include "engine/actions/action_editor.h"
+#include "engine/actions/sendmail.h"
+#include "group_dialog_driver.h"
+#include "platform/codepage.h"
+#include "wizard_driver.h"
+
+namespace {
+
+using wizard_driver::Press;
+
+class SendMailDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallSendMailEditor();
+    frame = new wxFrame(nullptr, wxID_ANY, L"owner", wxPoint(100, 200), wxSize(800, 600));
+    action.Server = L"smtp.example.com";
+    action.RemotePort = 587;
+    action.UseSecureConnection = true;
+    action.UseNameAndPassword = true;
+    action.UserName = L"printers";
+    action.Password = L"s3cret";
+    action.From = L"printers@example.com";
+    action.To = L"?UN?@example.com";
+    action.AttachmentName = L"?DN?";
+  }
+  void TearDown() override {
+    frame->Destroy();
+    InstallActionEditor(SendMail().GetClassTag(), nullptr);
+  }
+
+  // Every setting that the dialog edits, as text, for comparing two actions.
+  static std::wstring Settings(const SendMail& mail) {
+    return mail.Server + L"|" + std::to_wstring(mail.RemotePort) + L"|" + (mail.UseSecureConnection ? L"S" : L"-") +
+           (mail.UseNameAndPassword ? L"A" : L"-") + L"|" + mail.UserName + L"|" + mail.Password + L"|" + mail.To +
+           L"|" + mail.From + L"|" + mail.Subject + L"|" + mail.Body + L"|" + mail.Attachment + L"|" +
+           mail.AttachmentName;
+  }
+
+  static void ChangeEveryField(SendMailDialog& dialog) {
+    dialog.serverText->SetValue(L"mail.example.org");
+    dialog.secureCheck->SetValue(false);
+    dialog.portText->SetValue(L"2525");
+    dialog.nameAndPasswordCheck->SetValue(false);
+    dialog.userNameText->SetValue(L"");
+    dialog.passwordText->SetValue(L"n\u00e9w pass");
+    dialog.toText->SetValue(L"audit@example.org");
+    dialog.fromText->SetValue(L"Velloran <v@example.org>");
+    dialog.subjectText->SetValue(L"Job ?ID?");
+    dialog.bodyText->SetValue(L"Line 1\nLine 2");
+    dialog.attachmentPathText->SetValue(L"");
+    dialog.attachmentNameText->SetValue(L"job.prn");
+  }
+
+  DialogAnswerer answers;
+  wxFrame* frame = nullptr;
+  SendMail action;
+};
+
+TEST_F(SendMailDialogTest, ShowsTheSettingsOnThreePagesAndTakesThemBackOnOk) {
+  ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), L"Send Mail Action");
+    EXPECT_EQ(dialog.GetId(), 10056);
+    auto* notebook = static_cast<wxNotebook*>(dialog.FindWindow(SendMailDialog::ID_NOTEBOOK));
+    ASSERT_NE(notebook, nullptr);
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
+    EXPECT_EQ(notebook->GetPageText(0), L"Settings");
+    EXPECT_EQ(notebook->GetPageText(1), L"Message");
+    EXPECT_EQ(notebook->GetPageText(2), L"Attachments");
+    EXPECT_EQ(dialog.FindWindow(SendMailDialog::ID_HELP)->GetLabel(), L"&Help");
+
+    EXPECT_EQ(dialog.serverText->GetValue(), L"smtp.example.com");
+    EXPECT_EQ(dialog.portText->GetValue(), L"587");
+    EXPECT_TRUE(dialog.secureCheck->GetValue());
+    EXPECT_TRUE(dialog.nameAndPasswordCheck->GetValue());
+    EXPECT_EQ(dialog.userNameText->GetValue(), L"printers");
+    EXPECT_EQ(dialog.passwordText->GetValue(), L"s3cret");
+    EXPECT_TRUE(dialog.passwordText->HasFlag(wxTE_PASSWORD)) << "the password is hidden while typed";
+    EXPECT_EQ(dialog.toText->GetValue(), L"?UN?@example.com");
+    EXPECT_EQ(dialog.fromText->GetValue(), L"printers@example.com");
+    EXPECT_EQ(dialog.subjectText->GetValue(), L"Print file from ?UN?");
+    EXPECT_EQ(dialog.bodyText->GetValue(), action.Body);
+    EXPECT_EQ(dialog.attachmentPathText->GetValue(), L"?PF?");
+    EXPECT_EQ(dialog.attachmentNameText->GetValue(), L"?DN?");
+
+    ChangeEveryField(dialog);
+    Press(&dialog, wxID_OK);
+  });
+
+  EXPECT_TRUE(action.Edit(frame, EditContext{}));
+  EXPECT_EQ(Settings(action),
+            L"mail.example.org|2525|--||n\u00e9w pass|audit@example.org|Velloran <v@example.org>|Job ?ID?|Line 1\nLine "
+            L"2||job.prn");
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+TEST_F(SendMailDialogTest, CancelChangesNothing) {
+  const std::wstring before = Settings(action);
+  ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+    ChangeEveryField(dialog);
+    Press(&dialog, wxID_CANCEL);
+  });
+  EXPECT_FALSE(action.Edit(frame, EditContext{}));
+  EXPECT_EQ(Settings(action), before);
+}
+
+TEST_F(SendMailDialogTest, TheRemotePortIsReadFromItsLeadingDigits) {
+  const std::pair<const wchar_t*, std::int32_t> cases[] = {{L"587", 587}, {L"", 0}, {L"25x", 25}};
+  for (const auto& [text, port] : cases) {
+    ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+      dialog.portText->SetValue(text);
+      Press(&dialog, wxID_OK);
+    });
+    EXPECT_TRUE(action.Edit(frame, EditContext{})) << platform::WideToUtf8(text);
+    EXPECT_EQ(action.RemotePort, port) << platform::WideToUtf8(text);
+  }
+}
+
+TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOnAnyPageKeepsTheDialogOpenAndChangesNothing) {
+  const std::wstring before = Settings(action);
+  const std::pair<const wchar_t*, wxTextCtrl * SendMailDialog::*> required[] = {
+      {L"Server", &SendMailDialog::serverText}, {L"To", &SendMailDialog::toText},
+      {L"From", &SendMailDialog::fromText},     {L"Subject", &SendMailDialog::subjectText},
+      {L"Body", &SendMailDialog::bodyText},
+  };
+  for (const auto& [name, field] : required) {
+    SCOPED_TRACE(platform::WideToUtf8(name));
+    ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+      static_cast<wxNotebook*>(dialog.FindWindow(SendMailDialog::ID_NOTEBOOK))->SetSelection(0);
+      dialog.attachmentNameText->SetValue(L"changed");
+      (dialog.*field)->SetValue(L"");
+      answers.ThenReturn(wxID_OK);
+      Press(&dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+      Press(&dialog, wxID_CANCEL);
+    });
+    EXPECT_FALSE(action.Edit(frame, EditContext{}));
+    ASSERT_FALSE(answers.Boxes().empty());
+    EXPECT_EQ(answers.Boxes().back().text, L"Field " + std::wstring(name) + L" is required");
+    EXPECT_EQ(answers.Boxes().back().caption, L"Message");
+    EXPECT_EQ(Settings(action), before);
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+TEST_F(SendMailDialogTest, TheCatalogueOffersMailAndAddsWhatItsDialogConfirms) {
+  Actions catalogue = BuildActionCatalogue();
+  std::shared_ptr<IActionObject> prototype;
+  for (const auto& entry : catalogue.children) {
+    if (entry->GetName() == L"Send Mail") prototype = entry;
+  }
+  ASSERT_NE(std::dynamic_pointer_cast<SendMail>(prototype), nullptr);
+  EXPECT_EQ(WhyActionCannotBeAdded(*prototype), L"");
+  EXPECT_EQ(prototype->GetHelpText(), L"Send an email");
+  EXPECT_EQ(prototype->GetIcon(), L"sendmail");
+  EXPECT_EQ(prototype->GetDescription(), L"To: ");
+}
+
+}  // namespace

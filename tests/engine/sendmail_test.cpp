@@ -1,0 +1,267 @@
+// The mail action: what a run mails for a job (through a real SMTP server on 127.0.0.1), what
+// stops it, and how it is stored.
+#include "engine/actions/sendmail.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "base/exception.h"
+#include "config_fixture.h"
+#include "engine/config/settings.h"
+#include "engine/mail/mail_exceptions.h"
+#include "platform/codepage.h"
+#include "platform/crypto/machine_key.h"
+#include "probe_action.h"
+#include "support/smtp_server.h"
+
+namespace {
+
+using platform::WideToUtf8;
+
+class SendMailRun : public ConfigTest {
+ protected:
+  void SetUp() override {
+    const std::string why = SmtpTestServer::WhyUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no SMTP server for the mail tests: " << why;
+    std::filesystem::create_directories(machine_.Path("spool"));
+    for (int i = 0; i < 5000; ++i) printFile_ += static_cast<char>((i * 7) % 256);
+    std::ofstream(machine_.Path("spool/00012.spl"), std::ios::binary) << printFile_;
+    job_->PutID(12);
+    job_->PutUserName(L"ann");
+    job_->PutDocument(L"Quarterly report.doc");
+    job_->PutPrintFilePath(WindowsPath("spool/00012.spl"));
+  }
+
+  static SendMail MailTo(const SmtpTestServer& server, const std::wstring& to) {
+    SendMail mail;
+    mail.Server = L"127.0.0.1";
+    mail.RemotePort = server.Port();
+    mail.From = L"Velloran <printers@example.com>";
+    mail.To = to;
+    return mail;
+  }
+
+  std::string LogText() const {
+    std::ifstream in(machine_.Path("test.log"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string printFile_;
+  JobPtr job_ = NewJob();
+};
+
+TEST_F(SendMailRun, ANewActionMailsThePrintFileToTheTemplatedRecipients) {
+  SmtpTestServer server({});
+  SendMail action = MailTo(server, L"?UN?@example.com; audit@example.com");
+  action.Run(job_, true);
+
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->sender, "printers@example.com");
+  EXPECT_EQ(mail->recipients, (std::vector<std::string>{"ann@example.com", "audit@example.com"}));
+  EXPECT_EQ(mail->Header("Subject"), "Print file from ann");
+  EXPECT_EQ(mail->Header("X-Mailer"), "Velloran");
+  EXPECT_EQ(mail->Header("To"), "ann@example.com, audit@example.com");
+  EXPECT_EQ(mail->Header("From"), "Velloran <printers@example.com>");
+  EXPECT_EQ(mail->body, "Please find attached a raw print file sent by Velloran\nhttps://velloran.example/");
+  ASSERT_EQ(mail->attachments.size(), 1u);
+  EXPECT_EQ(mail->attachments[0].name, "00012.spl");
+  EXPECT_EQ(mail->attachments[0].bytes, printFile_);
+  EXPECT_EQ(mail->login, "");
+
+  // The headers stand in the order they were set.
+  const std::size_t subject = mail->raw.find("\r\nSubject: ");
+  const std::size_t mailer = mail->raw.find("\r\nX-Mailer: ");
+  const std::size_t to = mail->raw.find("\r\nTo: ");
+  const std::size_t from = mail->raw.find("\r\nFrom: ");
+  EXPECT_TRUE(mail->raw.starts_with("Subject: ") || subject < mailer);
+  EXPECT_LT(mailer, to);
+  EXPECT_LT(to, from);
+  EXPECT_NE(LogText().find("Sending email."), std::string::npos);
+}
+
+TEST_F(SendMailRun, TheAttachmentNameAndTheSubjectAreTemplatesToo) {
+  SmtpTestServer server({});
+  SendMail action = MailTo(server, L"ann@example.com");
+  action.Subject = L" \t Job ?ID?\r\n of ?UN?";
+  action.AttachmentName = L"?DN?";
+  action.Run(job_, true);
+
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->Header("Subject"), "Job 12 of ann");
+  ASSERT_EQ(mail->attachments.size(), 1u);
+  EXPECT_EQ(mail->attachments[0].name, "Quarterly report.doc");
+  EXPECT_EQ(mail->attachments[0].bytes, printFile_);
+}
+
+TEST_F(SendMailRun, AnAttachmentThatCannotBeReadFailsTheRunAndNothingIsSent) {
+  SmtpTestServer server({});
+  struct Case {
+    const char* what;
+    std::wstring attachment;
+    platform::DWORD code;
+  };
+  const Case cases[] = {
+      {"a file that does not exist", WindowsPath("spool/00013.spl"), 2},
+      {"a path that expands to nothing", L"?NN?", 3},
+      {"a folder", WindowsPath("spool"), 5},
+  };
+  for (const Case& c : cases) {
+    SendMail action = MailTo(server, L"ann@example.com");
+    action.Attachment = c.attachment;
+    try {
+      action.Run(job_, true);
+      ADD_FAILURE() << c.what << ": the run did not fail";
+    } catch (const Win32Exception& e) {
+      EXPECT_EQ(e.GetErrorCode(), c.code) << c.what;
+      EXPECT_TRUE(e.GetMessage().ends_with(L"(sendmail.cpp - 346)")) << c.what << ": " << WideToUtf8(e.GetMessage());
+    }
+  }
+  EXPECT_EQ(server.MessageCount(), 0u);
+
+  SendMail withoutAttachment = MailTo(server, L"ann@example.com");
+  withoutAttachment.Attachment.clear();
+  withoutAttachment.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_TRUE(mail->attachments.empty());
+}
+
+TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRefusals) {
+  SmtpTestServer server({.account = "printers:s3cret", .startTls = true, .refusedRecipients = {"nobody@example.com"}});
+  std::filesystem::create_directories(machine_.Path("certificates"));
+  std::ofstream(machine_.Path("certificates/trusted.pem")) << server.Certificate();
+  SendMail action = MailTo(server, L"ann@example.com");
+  action.UseNameAndPassword = true;
+  action.UseSecureConnection = true;
+  action.UserName = L"printers";
+  action.Password = L"s3cret";
+  action.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_TRUE(mail->encrypted);
+  EXPECT_EQ(mail->login, "printers");
+
+  const auto failure = [&](SendMail changed) {
+    try {
+      changed.Run(job_, true);
+    } catch (const SMTPException& e) {
+      return WideToUtf8(e.GetMessage());
+    }
+    return std::string("no SMTPException");
+  };
+  SendMail wrongPassword = action;
+  wrongPassword.Password = L"guess";
+  EXPECT_TRUE(failure(wrongPassword).starts_with("SocketTools smtp error: ")) << failure(wrongPassword);
+  SendMail refusedRecipient = action;
+  refusedRecipient.To = L"nobody@example.com";
+  EXPECT_NE(failure(refusedRecipient).find("Recipient address rejected"), std::string::npos);
+  EXPECT_EQ(server.MessageCount(), 1u);
+}
+
+class SendMailFile : public ConfigTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::MakeMachineKey()); }
+
+  // The first action of the first port of the configuration file, as a load reads it.
+  std::shared_ptr<SendMail> LoadedAction() {
+    settings_ = std::make_unique<Settings>();
+    settings_->Load();
+    return std::dynamic_pointer_cast<SendMail>(settings_->ports.portList.at(0)->list.actions.At(0));
+  }
+
+  std::unique_ptr<Settings> settings_;
+};
+
+TEST_F(SendMailFile, WritesEveryLeafInOrderAndThePasswordOnlyProtected) {
+  WriteBytes(PortWithActions("<SendMail/>"));
+  auto action = LoadedAction();
+  ASSERT_TRUE(action);
+  action->Server = L"smtp.example.com";
+  action->RemotePort = 587;
+  action->From = L"printers@example.com";
+  action->To = L"?UN?@example.com";
+  action->Body = L"Line 1\nLine <2> & \u00e9";
+  action->AttachmentName = L"?DN?";
+  action->UseNameAndPassword = true;
+  action->UserName = L"printers";
+  action->Password = L"s3cret p\u00e4ss";
+  settings_->Save();
+
+  const std::string saved = ReadBytes();
+  const std::string expected =
+      "\t\t\t\t\t<SendMail>\r\n"
+      "\t\t\t\t\t\t<Server>smtp.example.com</Server>\r\n"
+      "\t\t\t\t\t\t<RemotePort>587</RemotePort>\r\n"
+      "\t\t\t\t\t\t<From>printers@example.com</From>\r\n"
+      "\t\t\t\t\t\t<To>?UN?@example.com</To>\r\n"
+      "\t\t\t\t\t\t<Subject>Print file from ?UN?</Subject>\r\n"
+      "\t\t\t\t\t\t<Body>Line 1\r\nLine &lt;2&gt; &amp; \xC3\xA9</Body>\r\n"
+      "\t\t\t\t\t\t<Attachment>?PF?</Attachment>\r\n"
+      "\t\t\t\t\t\t<AttachmentName>?DN?</AttachmentName>\r\n"
+      "\t\t\t\t\t\t<UseNameAndPassword>true</UseNameAndPassword>\r\n"
+      "\t\t\t\t\t\t<UseSecureConnection>false</UseSecureConnection>\r\n"
+      "\t\t\t\t\t\t<UserName>printers</UserName>\r\n"
+      "\t\t\t\t\t\t<ProtectedPassword>";
+  EXPECT_NE(saved.find(expected), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("s3cret"), std::string::npos) << "the password is never stored as typed";
+  EXPECT_EQ(saved.find("<Password>"), std::string::npos);
+
+  auto back = LoadedAction();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Password, L"s3cret p\u00e4ss");
+  EXPECT_EQ(back->Body, L"Line 1\nLine <2> & \u00e9");
+  EXPECT_EQ(back->RemotePort, 587);
+  EXPECT_TRUE(back->UseNameAndPassword);
+  EXPECT_FALSE(back->UseSecureConnection);
+}
+
+TEST_F(SendMailFile, ReadsLeavesInAnyOrderAndAnOlderPlainPasswordWhichTheNextSaveProtects) {
+  WriteBytes(
+      PortWithActions("<SendMail><Password>old plain</Password><UseSecureConnection>TRUE</UseSecureConnection>"
+                      "<Unknown>ignored</Unknown><UseNameAndPassword>true</UseNameAndPassword><Server>smtp</Server>"
+                      "<UserName>printers</UserName></SendMail>"));
+  auto action = LoadedAction();
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->Password, L"old plain");
+  EXPECT_EQ(action->Server, L"smtp");
+  EXPECT_TRUE(action->UseNameAndPassword);
+  EXPECT_FALSE(action->UseSecureConnection) << "a boolean is true only for \"true\"";
+  EXPECT_EQ(action->Subject, L"Print file from ?UN?") << "a missing leaf keeps its default";
+  EXPECT_EQ(action->Attachment, L"?PF?");
+  EXPECT_EQ(action->RemotePort, 0);
+
+  settings_->Save();
+  EXPECT_EQ(ReadBytes().find("old plain"), std::string::npos);
+  auto back = LoadedAction();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Password, L"old plain");
+}
+
+TEST_F(SendMailFile, TheRemotePortIsTheNumberAtTheStartOfItsText) {
+  const std::pair<const char*, std::int32_t> cases[] = {{"587", 587}, {"587x", 587}, {"", 0}, {"x25", 0}};
+  for (const auto& [text, port] : cases) {
+    WriteBytes(PortWithActions(std::string("<SendMail><RemotePort>") + text + "</RemotePort></SendMail>"));
+    auto action = LoadedAction();
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->RemotePort, port) << text;
+  }
+}
+
+TEST(CleanHeaderValue, DropsLeadingBlanksAndEveryControlCharacterAndCutsAt997Units) {
+  const std::wstring printable2000(2000, L'a');
+  const std::wstring wideAtTheCut = std::wstring(996, L'a') + L"\U0001F600" + L"b";
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"  \tJob 12\r\n", L"Job 12"},           {L"Job\t12 \u00e9 ", L"Job12 \u00e9 "},  {L"\r\n\t ", L""}, {L"", L""},
+      {printable2000, std::wstring(997, L'a')}, {wideAtTheCut, std::wstring(996, L'a')},
+  };
+  for (const auto& [text, clean] : cases) EXPECT_EQ(CleanHeaderValue(text), clean) << WideToUtf8(text.substr(0, 20));
+}
+
+}  // namespace
