@@ -9,8 +9,10 @@
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
+#include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
+#include "console/scripts/script_editor.h"
 #include "console/small_actions/log_message_editor.h"
 #include "platform/shell/shell.h"
 
@@ -31,7 +33,9 @@ bool App::OnInit() {
   InstallGroupActionEditors();
   InstallAccumulateEditor();
   InstallLogMessageEditor();
+  InstallDeliveryActionEditors();
   InstallSendMailEditor();
+  InstallScriptEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

@@ -14,6 +14,10 @@
 #include "engine/actions/sendmail.h"
 #include "engine/actions/throw_exception.h"
 #include "engine/actions/unknown_action.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
@@ -37,13 +41,17 @@ const ActionKind kKinds[] = {
     {Tag("ActionList"), &Make<ActionList>},
     {Tag("LoadBalancing"), &Make<LoadBalancing>},
     {Tag("Failover"), &Make<FailOver>},
+    {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},
+    {Tag("WriteFileOut"), &Make<WriteFileOut>},
+    {Tag("RePrint"), &Make<RePrint>},
+    {Tag("RunProgram"), &Make<RunProgram>},
+    {Tag("Script"), &Make<Script>},
     {Tag("Accumulate"), &Make<Accumulate>},
     {Tag("LogMessage"), &Make<LogMessage>},
     {Tag("Conditional"), &Make<Conditional>},
     {Tag("ThrowException"), &Make<ThrowException>},
     {Tag("Distill"), &Make<Distiller>},
-    {Tag("RunAs"), &Make<RunAs>},
-    {Tag("SendMail"), &Make<SendMail>},
 };
 
 std::mutex addedKindsLock;

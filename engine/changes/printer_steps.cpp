@@ -8,6 +8,8 @@
 #include "platform/last_error.h"
 
 namespace {
+// Messages name configtransactions.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"configtransactions.cpp";
 
 constexpr int kAddPrinterAttempts = 11;
 constexpr platform::DWORD kUnknownPortPause = 1000;
@@ -35,7 +37,7 @@ void CreatePrinterStep::Do() {
     if (PrinterHandle(platform::AddPrinterW(nullptr, record)).IsOpen()) return;
     const platform::DWORD error = platform::GetLastError();
     if (attempt == kAddPrinterAttempts || error != platform::ERROR_UNKNOWN_PORT) {
-      throw Win32Exception(error, 88, L"configtransactions.cpp");
+      throw Win32Exception(error, 88, kSource);
     }
     // A port added a moment ago may not be known to the spooler yet.
     platform::Sleep(kUnknownPortPause);

@@ -10,33 +10,22 @@
 
 namespace {
 
-std::vector<platform::PRINTER_INFO_2W> LocalPrinters(unsigned line, const wchar_t* source) {
-  std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(line, source);
-  return printers;
-}
+constexpr wchar_t kSource[] = L"printers.cpp";
 
 bool IsVirtualPrinterPort(const std::wstring& portText) { return portText.rfind(PipePortPrefix, 0) == 0; }
 
 }  // namespace
 
 std::vector<std::wstring> GetPrinters(bool virtualOnly) {
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
   std::vector<std::wstring> names;
-  for (const auto& printer : LocalPrinters(40, L"printers.cpp")) {
+  for (const auto& printer : printers) {
     if (!virtualOnly || IsVirtualPrinterPort(printer.pPortName)) names.push_back(printer.pPrinterName);
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     return platform::WideToUtf16(a) < platform::WideToUtf16(b);
   });
-  return names;
-}
-
-std::vector<std::wstring> FindPrintersForPort(std::wstring port) {
-  std::vector<std::wstring> names;
-  for (const auto& printer : LocalPrinters(230, L"NamedPipeVirtualPrinter.cpp")) {
-    const auto pieces = SplitCommaList(printer.pPortName);
-    if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(printer.pPrinterName);
-  }
   return names;
 }
 
@@ -62,7 +51,7 @@ void DeleteAllVirtualPrinters(platform::HWND owner) {
   }
   // A machine without ports has none to delete.
   std::vector<platform::PORT_INFO_2W> ports;
-  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(19, L"printers.cpp");
+  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(19, kSource);
   for (const auto& port : ports) {
     if (port.pMonitorName == L"Local Monitor" && IsVirtualPrinterPort(port.pPortName)) {
       DeletePipePort(owner, port.pPortName);

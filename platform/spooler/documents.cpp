@@ -50,6 +50,24 @@ BOOL OnDocument(HANDLE printer, Step step) {
   return step(*handle->document) ? 1 : 0;
 }
 
+// Takes the handle's open document from it; false with the last error when it has none.
+bool TakeDocument(HANDLE printer, OpenDocument& document) {
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return false;
+  std::lock_guard guard(handle->documentLock);
+  if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, false);
+  document = std::move(*handle->document);
+  handle->document.reset();
+  return true;
+}
+
+// Removes a job that is not to be printed, with its data.
+bool DropJob(DWORD jobId) {
+  const bool removed = SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+  RemoveSpoolFiles({jobId});
+  return removed;
+}
+
 }  // namespace
 
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document) {
@@ -72,7 +90,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   UniqueFd spoolFile = CreateSpoolFile(jobId);
   if (!spoolFile.Valid()) {
     const DWORD error = GetLastError();
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+    DropJob(jobId);
     return Fail(error, 0u);
   }
   handle->document = OpenDocument{jobId, std::move(spoolFile)};
@@ -108,23 +126,15 @@ BOOL EndPagePrinter(HANDLE printer) {
 }
 
 BOOL EndDocPrinter(HANDLE printer) {
-  const auto handle = LookupPrinterHandle(printer);
-  if (!handle) return 0;
   OpenDocument document;
-  {
-    std::lock_guard guard(handle->documentLock);
-    if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
-    document = std::move(*handle->document);
-    handle->document.reset();
-  }
+  if (!TakeDocument(printer, document)) return 0;
   if (document.pageOpen) ++document.pages;
   if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
     document.writeError = FailWithErrno();
   document.spoolFile.Reset();
   // A job whose data was not kept whole is not printed at all.
   if (document.writeError != ERROR_SUCCESS) {
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
-    RemoveSpoolFiles({document.jobId});
+    DropJob(document.jobId);
     return Fail(document.writeError, 0);
   }
   bool cancelled = false;
@@ -145,6 +155,13 @@ BOOL EndDocPrinter(HANDLE printer) {
   if (!stored) return 0;
   if (!cancelled && !held) HandToPort(document.jobId);
   return 1;
+}
+
+BOOL AbortPrinter(HANDLE printer) {
+  OpenDocument document;
+  if (!TakeDocument(printer, document)) return 0;
+  document.spoolFile.Reset();
+  return DropJob(document.jobId) ? 1 : 0;
 }
 
 }  // namespace platform

@@ -105,6 +105,8 @@ BOOL StartPagePrinter(HANDLE printer);
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written);
 BOOL EndPagePrinter(HANDLE printer);
 BOOL EndDocPrinter(HANDLE printer);
+// Ends the handle's open document without printing it: its job leaves the queue with its data.
+BOOL AbortPrinter(HANDLE printer);
 
 // Jobs go to their ports on threads of the process that ended (or resumed) them. This returns
 // when every job that this process handed over has been delivered or has failed; the process
