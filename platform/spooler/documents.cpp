@@ -1,6 +1,7 @@
 // Documents: a job is spooled between StartDocPrinterW and EndDocPrinter, then goes to its port.
 #include <unistd.h>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/spooler/delivery.h"
@@ -24,10 +25,10 @@ std::wstring ChosenDatatype(const DOC_INFO_1W& document, const PrinterHandle& ha
 }
 
 JOB_INFO_2W NewJob(const DOC_INFO_1W& document, const PrinterHandle& handle, const PrinterRecord& printer,
-                   std::wstring datatype) {
+                   std::wstring datatype, std::wstring user) {
   JOB_INFO_2W job;
   job.pDocument = document.pDocName;
-  job.pUserName = CallingUserName();
+  job.pUserName = std::move(user);
   job.pMachineName = CallingMachineName();
   job.pNotifyName = job.pUserName;
   job.pDatatype = std::move(datatype);
@@ -61,11 +62,11 @@ bool TakeDocument(HANDLE printer, OpenDocument& document) {
   return true;
 }
 
-// Removes a job that is not to be printed, with its data.
+// Removes a job that is not to be printed, with its data. The data goes first: on a full disk
+// that makes the room the store needs to let the job go.
 bool DropJob(DWORD jobId) {
-  const bool removed = SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
   RemoveSpoolFiles({jobId});
-  return removed;
+  return SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
 }
 
 }  // namespace
@@ -75,6 +76,12 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   if (document == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0u);
   // Output to a file of the caller's choice is not offered: a job goes to its printer's port.
   if (!document->pOutputFile.empty()) return Fail(ERROR_NOT_SUPPORTED, 0u);
+  // A thread that acts as another account prints for its process, in the account's name.
+  std::wstring user = CallingUserName();
+  const ActAsProcess spooler;
+  // Only administrators print: what others could do with a job's data and the shared store
+  // could not be kept from the jobs of everyone else.
+  if (!IsPrinterAdministrator()) return Fail(ERROR_ACCESS_DENIED, 0u);
   const auto handle = LookupPrinterHandle(printer);
   if (!handle) return 0;
   std::lock_guard guard(handle->documentLock);
@@ -83,7 +90,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   if (!OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& owner, const PrinterRecord& record) {
         const std::wstring datatype = ChosenDatatype(*document, owner, record);
         if (!IsSupportedDatatype(datatype)) Refuse(ERROR_INVALID_DATATYPE);
-        jobId = InsertJob(db, record.id, NewJob(*document, owner, record, datatype));
+        jobId = InsertJob(db, record.id, NewJob(*document, owner, record, datatype, user));
       })) {
     return 0;
   }
