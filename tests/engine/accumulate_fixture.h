@@ -18,6 +18,7 @@
 #include "engine_fixture.h"
 #include "platform/clock.h"
 #include "probe_action.h"
+#include "written.h"
 
 inline const Tag kSpyTag("TestSpy");
 

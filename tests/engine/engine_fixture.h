@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "engine/sxp/out_stream.h"
 #include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "support/temp_machine.h"
@@ -47,10 +46,3 @@ class EngineTest : public ::testing::Test {
 
   TempMachine machine_;
 };
-
-// The bytes one element is written as, at depth 0.
-inline std::string Written(const SXP::IPersistObj& object) {
-  SXP::COutStream stream;
-  stream.WriteObject(object, {});
-  return stream.Bytes();
-}

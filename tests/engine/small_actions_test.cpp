@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "platform/codepage.h"
 #include "probe_action.h"
+#include "written.h"
 
 namespace {
 
