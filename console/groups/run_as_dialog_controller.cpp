@@ -22,13 +22,7 @@ RunAsDialogController::RunAsDialogController(wxWindow* parent) {
 RunAsDialogController::~RunAsDialogController() { dialog_.PopEventHandler(false); }
 
 void RunAsDialogController::OnOK(wxCommandEvent&) {
-  if (!TestLogon()) return;
-  if (dialog_.IsModal()) {
-    dialog_.EndModal(wxID_OK);
-  } else {
-    dialog_.SetReturnCode(wxID_OK);
-    dialog_.Hide();
-  }
+  if (TestLogon()) group_dialog::EndWithOk(dialog_);
 }
 
 bool RunAsDialogController::TestLogon() {
