@@ -6,6 +6,7 @@
 #include "base/stringtools.h"
 #include "engine/printing/smartprinterhandle.h"
 #include "platform/codepage.h"
+#include "platform/spooler/names.h"
 #include "platform/spooler/spooler.h"
 
 namespace {
@@ -15,8 +16,6 @@ std::vector<platform::PRINTER_INFO_2W> LocalPrinters(unsigned line, const wchar_
   if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(line, source);
   return printers;
 }
-
-bool IsVirtualPrinterPort(const std::wstring& portText) { return portText.rfind(PipePortPrefix, 0) == 0; }
 
 }  // namespace
 
@@ -55,17 +54,29 @@ void RenamePrinter(const std::wstring& oldName, const std::wstring& newName) {
   printer.Close();
 }
 
-void DeleteAllVirtualPrinters(platform::HWND owner) {
-  for (const auto& name : GetPrinters(true)) {
-    SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ALL_ACCESS);
-    printer.DeletePrinter();
-  }
-  // A machine without ports has none to delete.
+std::vector<std::wstring> GetPipePorts(ThrowSite site) {
   std::vector<platform::PORT_INFO_2W> ports;
-  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(19, L"printers.cpp");
-  for (const auto& port : ports) {
+  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(site.line, site.sourceFile);
+  std::vector<std::wstring> names;
+  for (auto& port : ports) {
     if (port.pMonitorName == L"Local Monitor" && IsVirtualPrinterPort(port.pPortName)) {
-      DeletePipePort(owner, port.pPortName);
+      names.push_back(std::move(port.pPortName));
     }
   }
+  return names;
+}
+
+std::vector<std::wstring> FindUnusedPipePorts() {
+  const std::vector<std::wstring> pipePorts = GetPipePorts({849, L"mainframecontroller.cpp"});
+  std::vector<std::wstring> portsInUse;
+  for (const auto& printer : LocalPrinters(40, L"printers.cpp")) {
+    for (auto& port : platform::spooler::SplitPortList(printer.pPortName)) portsInUse.push_back(std::move(port));
+  }
+  std::vector<std::wstring> unused;
+  for (const auto& port : pipePorts) {
+    const bool used = std::any_of(portsInUse.begin(), portsInUse.end(),
+                                  [&](const std::wstring& inUse) { return platform::spooler::SameName(inUse, port); });
+    if (!used) unused.push_back(port);
+  }
+  return unused;
 }

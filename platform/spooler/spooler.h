@@ -106,6 +106,11 @@ BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written);
 BOOL EndPagePrinter(HANDLE printer);
 BOOL EndDocPrinter(HANDLE printer);
 
+// Prints the spooler's own test page (one fixed PostScript page) on the printer, as the raw
+// job "Test Page" of the calling user; it goes to the port as any job does once spooled.
+// Fails as OpenPrinterW and the document calls fail.
+BOOL PrintTestPage(const std::wstring& printerName);
+
 // Jobs go to their ports on threads of the process that ended (or resumed) them. This returns
 // when every job that this process handed over has been delivered or has failed; the process
 // also waits for them when it exits.
