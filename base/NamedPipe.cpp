@@ -7,8 +7,9 @@
 #include "platform/pipes/pipe.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"NamedPipe.cpp";
 constexpr int kCreateTries = 14;
-}
+}  // namespace
 
 void NamedPipe::Create(const std::wstring& name, platform::DWORD openMode, platform::DWORD pipeMode,
                        platform::DWORD maxInstances, platform::DWORD outBufferSize, platform::DWORD inBufferSize,
@@ -21,11 +22,11 @@ void NamedPipe::Create(const std::wstring& name, platform::DWORD openMode, platf
     if (handle_ != platform::INVALID_HANDLE_VALUE) return;
     error = platform::GetLastError();
     if (error != platform::ERROR_PIPE_BUSY && error != platform::ERROR_ACCESS_DENIED) {
-      throw Win32Exception(error, 43, L"NamedPipe.cpp");
+      throw Win32Exception(error, 43, kSource);
     }
     platform::Sleep(1u << attempt);
   }
-  throw Win32Exception(error, 49, L"NamedPipe.cpp");
+  throw Win32Exception(error, 49, kSource);
 }
 
 platform::BOOL NamedPipe::Connect(platform::OVERLAPPED* overlapped) {

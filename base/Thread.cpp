@@ -5,6 +5,10 @@
 #include "platform/handle.h"
 #include "platform/kernel/wait.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"Thread.cpp";
+}  // namespace
+
 Thread::Thread(platform::DWORD creationFlags)
     : handle_(platform::CreateThread(nullptr, 0, &Thread::Routine, this, creationFlags, nullptr)),
       started_((creationFlags & platform::CREATE_SUSPENDED) == 0) {}
@@ -14,7 +18,7 @@ Thread::~Thread() { Wait(); }
 platform::DWORD Thread::Resume() {
   const platform::DWORD previous = platform::ResumeThread(handle_);
   if (previous == static_cast<platform::DWORD>(-1)) {
-    throw Win32Exception(19, L"Thread.cpp");
+    throw Win32Exception(19, kSource);
   }
   started_ = true;
   return previous;

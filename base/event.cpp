@@ -6,17 +6,21 @@
 #include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"event.cpp";
+}  // namespace
+
 Event::Event(bool manualReset) : handle_(platform::CreateEventW(nullptr, manualReset, 0, nullptr)) {
   if (handle_ == nullptr) {
-    throw Win32Exception(9, L"event.cpp");
+    throw Win32Exception(9, kSource);
   }
 }
 
 Event::Event(const wchar_t* name) : handle_(nullptr) {
-  OpenSecurity security(18, 23, L"event.cpp");
+  OpenSecurity security(18, 23, kSource);
   handle_ = platform::CreateEventW(security.Attributes(), 1, 0, name);
   if (handle_ == nullptr) {
-    throw Win32Exception(35, L"event.cpp");
+    throw Win32Exception(35, kSource);
   }
 }
 

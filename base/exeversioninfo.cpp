@@ -5,19 +5,23 @@
 #include "base/exception.h"
 #include "platform/shell/module.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"exeversioninfo.cpp";
+}  // namespace
+
 std::wstring GetExePath() {
   std::wstring path;
-  if (platform::GetModuleFileNameW(nullptr, path) == 0) throw Win32Exception(10, L"exeversioninfo.cpp");
+  if (platform::GetModuleFileNameW(nullptr, path) == 0) throw Win32Exception(10, kSource);
   return path;
 }
 
 platform::VS_FIXEDFILEINFO ExeVersionInfo::GetFixedFileInfo() const {
   platform::DWORD handle = 0;
-  if (platform::GetFileVersionInfoSizeW(path_, &handle) == 0) throw Win32Exception(42, L"exeversioninfo.cpp");
+  if (platform::GetFileVersionInfoSizeW(path_, &handle) == 0) throw Win32Exception(42, kSource);
   std::vector<unsigned char> block;
-  if (!platform::GetFileVersionInfoW(path_, handle, block)) throw Win32Exception(49, L"exeversioninfo.cpp");
+  if (!platform::GetFileVersionInfoW(path_, handle, block)) throw Win32Exception(49, kSource);
   platform::VS_FIXEDFILEINFO info;
-  if (!platform::VerQueryValueW(block, L"\\", info)) throw Win32Exception(57, L"exeversioninfo.cpp");
+  if (!platform::VerQueryValueW(block, L"\\", info)) throw Win32Exception(57, kSource);
   return info;
 }
 

@@ -11,12 +11,16 @@
 #include "platform/kernel/thread.h"
 #include "platform/last_error.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"impersonate.cpp";
+}  // namespace
+
 Impersonate::Impersonate(const User& user) : user_(user) {
   if (!platform::OpenThreadToken(&enclosing_)) enclosing_ = nullptr;
   if (!platform::ImpersonateLoggedOnUser(user_.GetToken())) {
     const platform::DWORD error = platform::GetLastError();
     if (enclosing_ != nullptr) platform::CloseHandle(enclosing_);
-    throw Win32Exception(error, 9, L"impersonate.cpp");
+    throw Win32Exception(error, 9, kSource);
   }
 }
 
@@ -27,7 +31,7 @@ Impersonate::~Impersonate() {
   if (restored) return;
   const platform::DWORD error = platform::GetLastError();
   const std::wstring message = L"A thread could not stop acting as another account and ends: " +
-                               Win32Exception::BuildMessage(error, 27, L"impersonate.cpp");
+                               Win32Exception::BuildMessage(error, 27, kSource);
   // Standard error first: the log itself needs the thread to act as the process again, and
   // ends the thread when it cannot.
   std::fprintf(stderr, "%s\n", platform::WideToUtf8(message).c_str());

@@ -4,6 +4,10 @@
 
 #include "base/exception.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"libraryloader.cpp";
+}  // namespace
+
 LibraryLoader::LibraryLoader(const wchar_t* libraryName) : module_(platform::LoadLibraryW(libraryName)) {
   if (module_ == nullptr) {
     throw Exception(std::wstring(L"Unable to load library ") + (libraryName ? libraryName : L""));
@@ -15,7 +19,7 @@ LibraryLoader::~LibraryLoader() { platform::FreeLibrary(module_); }
 platform::FARPROC LibraryLoader::GetProcAddress(const char* functionName) {
   const platform::FARPROC address = platform::GetProcAddress(module_, functionName);
   if (address == nullptr) {
-    throw Win32Exception(19, L"libraryloader.cpp");
+    throw Win32Exception(19, kSource);
   }
   return address;
 }

@@ -17,6 +17,7 @@
 #include "platform/last_error.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"log.cpp";
 
 constexpr const wchar_t* kDefaultLogFile = L"vllog.txt";
 // A file larger than this is moved aside before the next entry; one of exactly this size is not.
@@ -198,7 +199,7 @@ std::int64_t Log::GetFileSize() {
                                          platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.IsInvalid()) return 0;
   platform::LARGE_INTEGER size;
-  if (!platform::GetFileSizeEx(file.Get(), &size)) throw Win32Exception(153, L"log.cpp");
+  if (!platform::GetFileSizeEx(file.Get(), &size)) throw Win32Exception(153, kSource);
   return size.QuadPart;
 }
 

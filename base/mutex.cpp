@@ -7,17 +7,21 @@
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"mutex.cpp";
+}  // namespace
+
 Mutex::Mutex() : handle_(platform::CreateMutexW(nullptr, 0, nullptr)) {
   if (handle_ == nullptr) {
-    throw Win32Exception(8, L"mutex.cpp");
+    throw Win32Exception(8, kSource);
   }
 }
 
 Mutex::Mutex(const wchar_t* name) {
-  OpenSecurity security(17, 22, L"mutex.cpp");
+  OpenSecurity security(17, 22, kSource);
   handle_ = platform::CreateMutexW(security.Attributes(), 0, name);
   if (handle_ == nullptr) {
-    throw Win32Exception(35, L"mutex.cpp");
+    throw Win32Exception(35, kSource);
   }
   alreadyExisted_ = platform::GetLastError() == platform::ERROR_ALREADY_EXISTS;
 }

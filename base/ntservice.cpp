@@ -4,13 +4,14 @@
 #include "platform/clock.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"ntservice.cpp";
 
 constexpr int kStopTests = 30;
 constexpr platform::DWORD kStopTestInterval = 1000;
 
 platform::DWORD QueryState(platform::SC_HANDLE handle, unsigned failureLine) {
   platform::SERVICE_STATUS status;
-  if (!platform::QueryServiceStatus(handle, &status)) throw Win32Exception(failureLine, L"ntservice.cpp");
+  if (!platform::QueryServiceStatus(handle, &status)) throw Win32Exception(failureLine, kSource);
   return status.dwCurrentState;
 }
 
@@ -19,13 +20,13 @@ platform::DWORD QueryState(platform::SC_HANDLE handle, unsigned failureLine) {
 NTService::~NTService() { platform::CloseServiceHandle(handle_); }
 
 void NTService::Start() {
-  if (!platform::StartServiceW(handle_, 0, nullptr)) throw Win32Exception(18, L"ntservice.cpp");
+  if (!platform::StartServiceW(handle_, 0, nullptr)) throw Win32Exception(18, kSource);
 }
 
 void NTService::Stop() {
   platform::SERVICE_STATUS status;
   if (!platform::ControlService(handle_, platform::SERVICE_CONTROL_STOP, &status)) {
-    throw Win32Exception(29, L"ntservice.cpp");
+    throw Win32Exception(29, kSource);
   }
   for (int test = 1; !IsStopped() && test < kStopTests; ++test) platform::Sleep(kStopTestInterval);
 }
@@ -42,6 +43,6 @@ bool NTService::IsRunning() { return QueryState(handle_, 140) == platform::SERVI
 // 66) does not exist here; a failing query is the size query's failure.
 bool NTService::RunsAsLocalSystem() {
   platform::QUERY_SERVICE_CONFIGW config;
-  if (!platform::QueryServiceConfigW(handle_, &config)) throw Win32Exception(72, L"ntservice.cpp");
+  if (!platform::QueryServiceConfigW(handle_, &config)) throw Win32Exception(72, kSource);
   return !config.lpServiceStartName || *config.lpServiceStartName == L"LocalSystem";
 }

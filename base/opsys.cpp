@@ -4,6 +4,7 @@
 #include "platform/kernel/library.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"opsys.cpp";
 using IsWow64ProcessFunction = platform::BOOL (*)(platform::HANDLE process, platform::BOOL* wow64);
 // The pseudo-handle that names the current process.
 const platform::HANDLE kCurrentProcess = reinterpret_cast<platform::HANDLE>(static_cast<std::intptr_t>(-1));
@@ -18,6 +19,6 @@ bool IsWow64() {
       reinterpret_cast<IsWow64ProcessFunction>(platform::GetProcAddress(kernel, "IsWow64Process"));
   if (isWow64Process == nullptr) return false;
   platform::BOOL wow64 = 0;
-  if (!isWow64Process(kCurrentProcess, &wow64)) throw Win32Exception(50, L"opsys.cpp");
+  if (!isWow64Process(kCurrentProcess, &wow64)) throw Win32Exception(50, kSource);
   return wow64 != 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/last_error.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"path.cpp";
 
 constexpr platform::DWORD kAppendPiece = 1024;
 
@@ -21,7 +22,7 @@ std::size_t FirstFolderEnd(const std::wstring& path) {
   }
   if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return path.find(L'\\', 3);
   if (!path.empty() && path[0] == L'\\') return path.find(L'\\', 1);
-  throw Exception(L"Incorrect path format in Write File action", 65, L"path.cpp");
+  throw Exception(L"Incorrect path format in Write File action", 65, kSource);
 }
 
 }  // namespace
@@ -56,22 +57,22 @@ void CreateFoldersForFile(const std::wstring& filePath) {
 void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath) {
   using namespace platform;
   SmartHandle source(CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (source.IsInvalid()) throw Win32Exception(97, L"path.cpp");
+  if (source.IsInvalid()) throw Win32Exception(97, kSource);
   SmartHandle destination(
       CreateFileW(destinationPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (destination.IsInvalid()) throw Win32Exception(104, L"path.cpp");
+  if (destination.IsInvalid()) throw Win32Exception(104, kSource);
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
   if (SetFilePointer(destination.Get(), 0, &high, FILE_END) == INVALID_SET_FILE_POINTER &&
       GetLastError() != ERROR_SUCCESS)
-    throw Win32Exception(110, L"path.cpp");
+    throw Win32Exception(110, kSource);
   char piece[kAppendPiece];
   for (;;) {
     DWORD read = 0;
     // A failed read must not pass for the end of the source: the destination would be short.
-    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, L"path.cpp");
+    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
     if (read == 0) break;
     DWORD written = 0;
-    if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, L"path.cpp");
+    if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, kSource);
   }
 }

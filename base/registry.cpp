@@ -4,6 +4,10 @@
 
 #include "base/exception.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"registry.cpp";
+}  // namespace
+
 using namespace platform;
 
 namespace {
@@ -18,18 +22,18 @@ RegistryKey ProductKey(unsigned makerLine, unsigned productLine) {
   ProductKeyStep failed{};
   if (const LONG result = CreateProductKey(product, failed)) {
     throw Win32Exception(static_cast<DWORD>(result), failed == ProductKeyStep::kMaker ? makerLine : productLine,
-                         L"registry.cpp");
+                         kSource);
   }
   return product;
 }
 
 void ThrowUnlessReadable(LONG result) {
   if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
-    throw Win32Exception(static_cast<DWORD>(result), 29, L"registry.cpp");
+    throw Win32Exception(static_cast<DWORD>(result), 29, kSource);
 }
 
 void ThrowUnlessWritten(LONG result) {
-  if (result != ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), 75, L"registry.cpp");
+  if (result != ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), 75, kSource);
 }
 
 }  // namespace

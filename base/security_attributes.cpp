@@ -3,13 +3,14 @@
 #include "base/exception.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"security_attributes.cpp";
 constexpr const wchar_t* kPortPipeSecurity = L"D:(A;OICI;GRGW;;;AU)(A;OICI;GA;;;BA)";
-}
+}  // namespace
 
 SecurityAttributes::SecurityAttributes() {
   if (!platform::ConvertStringSecurityDescriptorToSecurityDescriptorW(kPortPipeSecurity, platform::SDDL_REVISION_1,
                                                                       &descriptor_)) {
-    throw Win32Exception(20, L"security_attributes.cpp");
+    throw Win32Exception(20, kSource);
   }
   attributes_.nLength = sizeof attributes_;
   attributes_.lpSecurityDescriptor = &descriptor_;

@@ -5,6 +5,10 @@
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"server_pipe.cpp";
+}  // namespace
+
 LogPipeRecord MakeLogPipeRecord(const std::wstring& text) {
   // The cut counts code units and may fall between the halves of a surrogate pair.
   std::u16string units = platform::WideToUtf16(text);
@@ -29,7 +33,7 @@ void LogPipeServer::Send(const std::wstring& text) {
     case platform::ERROR_PIPE_LISTENING:
       return;
     default:
-      throw Win32Exception(60, L"server_pipe.cpp");
+      throw Win32Exception(60, kSource);
   }
 }
 
@@ -38,6 +42,6 @@ void LogPipeServer::Write(const std::wstring& text) {
   platform::DWORD written = 0;
   if (!platform::WriteFile(pipe_, record.data(), static_cast<platform::DWORD>(record.size()), &written, nullptr) &&
       platform::GetLastError() != platform::ERROR_NO_DATA) {
-    throw Win32Exception(80, L"server_pipe.cpp");
+    throw Win32Exception(80, kSource);
   }
 }

@@ -7,21 +7,25 @@
 #include "platform/ascii_case.h"
 #include "platform/files/multibyte.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"stringtools.cpp";
+}  // namespace
+
 std::wstring ToWide(const std::string& text) {
   const int size = platform::MultiByteToWideChar(platform::CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (size == 0) throw Exception(L"Couldn't get size in call to MultiByteToWideChar", 9, L"stringtools.cpp");
+  if (size == 0) throw Exception(L"Couldn't get size in call to MultiByteToWideChar", 9, kSource);
   std::vector<wchar_t> buffer(static_cast<std::size_t>(size));
   if (platform::MultiByteToWideChar(platform::CP_ACP, 0, text.c_str(), -1, buffer.data(), size) == 0)
-    throw Win32Exception(16, L"stringtools.cpp");
+    throw Win32Exception(16, kSource);
   return std::wstring(buffer.data());
 }
 
 std::string ToNarrow(const std::wstring& text, unsigned codePage) {
   const int size = platform::WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size == 0) throw Exception(L"Couldn't get size in call to WideCharToMultiByte", 30, L"stringtools.cpp");
+  if (size == 0) throw Exception(L"Couldn't get size in call to WideCharToMultiByte", 30, kSource);
   std::vector<char> buffer(static_cast<std::size_t>(size));
   if (platform::WideCharToMultiByte(codePage, 0, text.c_str(), -1, buffer.data(), size, nullptr, nullptr) == 0)
-    throw Win32Exception(37, L"stringtools.cpp");
+    throw Win32Exception(37, kSource);
   return std::string(buffer.data());
 }
 

@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/printer_handle.h"
 #include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
 #include "platform/codepage.h"
 #include "platform/spooler/spooler.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -94,8 +96,9 @@ class Machine {
 // Prints one document and returns once its port has taken it.
 Clock::duration Print(const std::wstring& printerName, const std::string& data) {
   const auto started = Clock::now();
-  platform::HANDLE printer = nullptr;
-  if (!platform::OpenPrinterW(printerName, &printer, nullptr)) throw Exception(L"cannot open the printer");
+  PrinterHandle owner;
+  if (owner.Open(printerName, nullptr) != platform::ERROR_SUCCESS) throw Exception(L"cannot open the printer");
+  const platform::HANDLE printer = owner.Get();
   const platform::DOC_INFO_1W document{L"benchmark.prn", L"", L"RAW"};
   if (platform::StartDocPrinterW(printer, 1, &document) == 0) throw Exception(L"cannot start the document");
   for (std::size_t at = 0; at < data.size(); at += kWriteBlock) {
@@ -104,7 +107,7 @@ Clock::duration Print(const std::wstring& printerName, const std::string& data) 
     if (!platform::WritePrinter(printer, data.data() + at, size, &written)) throw Exception(L"cannot write the job");
   }
   if (!platform::EndDocPrinter(printer)) throw Exception(L"cannot end the document");
-  platform::ClosePrinter(printer);
+  owner.Close();
   platform::WaitForJobDeliveries();
   return Clock::now() - started;
 }
@@ -123,33 +126,32 @@ Clock::duration BareSocket(const std::string& socketPath, int jobs, const std::s
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 4) != 0) {
+  platform::UniqueFd listener(socket(AF_UNIX, SOCK_STREAM, 0));
+  if (!listener.Valid() || bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener.Get(), 4) != 0) {
     throw Exception(L"cannot make the bare socket");
   }
   const pid_t reader = fork();
   if (reader == 0) {
     std::vector<char> buffer(16384);
     for (int job = 0; job < jobs; ++job) {
-      const int connection = accept(listener, nullptr, nullptr);
-      while (read(connection, buffer.data(), buffer.size()) > 0) {
+      const platform::UniqueFd connection(accept(listener.Get(), nullptr, nullptr));
+      while (read(connection.Get(), buffer.data(), buffer.size()) > 0) {
       }
-      close(connection);
     }
     _exit(0);
   }
-  close(listener);
+  listener.Reset();
   const auto started = Clock::now();
   for (int job = 0; job < jobs; ++job) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw Exception(L"cannot connect");
-    SendAll(fd, data);
-    shutdown(fd, SHUT_WR);
+    const platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM, 0));
+    if (connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      throw Exception(L"cannot connect");
+    SendAll(connection.Get(), data);
+    shutdown(connection.Get(), SHUT_WR);
     char ignored = 0;
-    while (read(fd, &ignored, 1) > 0) {
+    while (read(connection.Get(), &ignored, 1) > 0) {
     }
-    close(fd);
   }
   const auto elapsed = Clock::now() - started;
   waitpid(reader, nullptr, 0);

@@ -27,6 +27,9 @@ class IoObject : public KernelObject {
   // Completes an overlapped operation that returned ERROR_IO_PENDING.
   virtual BOOL GetOverlappedResult(OVERLAPPED* overlapped, DWORD* transferred, BOOL wait);
   virtual BOOL CancelIo() { return 1; }
+  // The descriptor that a started process gets where this object is one of its standard
+  // handles; -1 for an object that has none.
+  virtual int StandardHandleFd() const { return -1; }
 };
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* read, OVERLAPPED* overlapped);

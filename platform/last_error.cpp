@@ -69,6 +69,8 @@ DWORD Win32ErrorFromErrno(int err) {
       return ERROR_NOT_SAME_DEVICE;
     case EINTR:
       return ERROR_OPERATION_ABORTED;
+    case ENOEXEC:
+      return ERROR_BAD_EXE_FORMAT;
     default:
       return ERROR_INVALID_FUNCTION;
   }

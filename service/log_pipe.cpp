@@ -7,6 +7,7 @@
 #include "platform/pipes/pipe.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"log_pipe.cpp";
 
 // A service stopped a moment ago may still hold the pipe while its process ends.
 constexpr int kCreateTries = 50;
@@ -22,7 +23,7 @@ platform::HANDLE CreateLogPipe() {
     if (pipe != platform::INVALID_HANDLE_VALUE) return pipe;
     const platform::DWORD error = platform::GetLastError();
     if ((error != platform::ERROR_PIPE_BUSY && error != platform::ERROR_ACCESS_DENIED) || attempt == kCreateTries) {
-      throw Win32Exception(error, 24, L"log_pipe.cpp");
+      throw Win32Exception(error, 24, kSource);
     }
     platform::Sleep(kCreatePause);
   }

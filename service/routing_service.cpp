@@ -10,6 +10,10 @@
 #include "platform/last_error.h"
 #include "service/log_pipe.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"routing_service.cpp";
+}  // namespace
+
 RoutingService::RoutingService() : stop_(true) {}
 
 int RoutingService::Dispatch() {
@@ -37,7 +41,7 @@ void RoutingService::ServiceMain(platform::DWORD, wchar_t**) {
 
 void RoutingService::Run() {
   status_ = platform::RegisterServiceCtrlHandlerExW(kRoutingServiceName, OnControl, this);
-  if (status_ == nullptr) throw Win32Exception(24, L"routing_service.cpp");
+  if (status_ == nullptr) throw Win32Exception(24, kSource);
   Report(platform::SERVICE_START_PENDING);
   try {
     const ServedLogPipe logPipe;
@@ -53,7 +57,7 @@ void RoutingService::Run() {
         ReloadConfiguration();
         continue;
       }
-      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, L"routing_service.cpp");
+      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);
       break;
     }
     Report(platform::SERVICE_STOP_PENDING);

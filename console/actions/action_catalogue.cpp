@@ -9,9 +9,14 @@
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/runas.h"
 #include "engine/actions/sendmail.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/tag.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"action_catalogue.cpp";
 
 // A kind of action that this version does not have: a catalogue row that can never join a
 // list, so it is never run or written.
@@ -33,7 +38,7 @@ class UnbuiltAction : public IActionObject {
 
  private:
   [[noreturn]] void Refuse() const {
-    throw Exception((name_ + L" actions are not available in this version").c_str(), 31, L"action_catalogue.cpp");
+    throw Exception((name_ + L" actions are not available in this version").c_str(), 31, kSource);
   }
 
   Tag tag_;
@@ -51,13 +56,13 @@ std::shared_ptr<IActionObject> Unbuilt(const char* element, const wchar_t* name,
 
 Actions BuildActionCatalogue() {
   Actions catalogue;
-  catalogue.Add(Unbuilt("RePrint", L"Reprint", L"Reprint to another printer", L"reprint"));
-  catalogue.Add(Unbuilt("WriteFileOut", L"Write File", L"Write file to local or network path", L"writefile"));
+  catalogue.Add(std::make_shared<RePrint>());
+  catalogue.Add(std::make_shared<WriteFileOut>());
   catalogue.Add(std::make_shared<LoadBalancing>());
   catalogue.Add(std::make_shared<FailOver>());
   catalogue.Add(std::make_shared<ActionList>());
-  catalogue.Add(Unbuilt("RunProgram", L"Run Program", L"Run an external program", L"runprogram"));
-  catalogue.Add(Unbuilt("Script", L"Script", L"Run a VBScript script", L"script"));
+  catalogue.Add(std::make_shared<RunProgram>());
+  catalogue.Add(std::make_shared<Script>());
   catalogue.Add(std::make_shared<SendMail>());
   catalogue.Add(Unbuilt("Accumulate", L"Accumulate", L"Hold documents and wait for a trigger", L"accumulate"));
   catalogue.Add(std::make_shared<RunAs>());

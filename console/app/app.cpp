@@ -8,8 +8,10 @@
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
+#include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
+#include "console/scripts/script_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -27,7 +29,9 @@ bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
   InstallGroupActionEditors();
+  InstallDeliveryActionEditors();
   InstallSendMailEditor();
+  InstallScriptEditor();
   return StartConsole([] { return platform::IsUserAnAdmin() != 0; }, consoleMutexError_);
 }
 

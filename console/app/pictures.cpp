@@ -4,7 +4,9 @@
 
 #include "icons/delete32.xpm"
 #include "icons/edit32.xpm"
+#include "icons/fields.xpm"
 #include "icons/new32.xpm"
+#include "icons/run_script.xpm"
 #include "icons/textdoc32.xpm"
 #include "icons/textdoc32_disabled.xpm"
 #include "icons/vl3.xpm"
@@ -18,13 +20,15 @@ struct NamedPicture {
   const char* const* xpm;
 };
 
-const std::array<NamedPicture, 6> kPictures{{
+const std::array<NamedPicture, 8> kPictures{{
     {&NewTool, new32_xpm},
     {&EditTool, edit32_xpm},
     {&DeleteTool, delete32_xpm},
     {&TestTool, textdoc32_xpm},
     {&TestToolDisabled, textdoc32_disabled_xpm},
     {&ProductIcon, vl3_xpm},
+    {&RunScriptTool, run_script_xpm},
+    {&FieldsTool, fields_xpm},
 }};
 
 }  // namespace

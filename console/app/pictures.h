@@ -13,6 +13,8 @@ inline const wxString DeleteTool = "../../../icons/delete32.xpm";
 inline const wxString TestTool = "../../../icons/Text Document 32 h i8.ico";
 inline const wxString TestToolDisabled = "../../../icons/Text Document 32 d i8.ico";
 inline const wxString ProductIcon = "../../../icons/vl3.ico";
+inline const wxString RunScriptTool = "../../../icons/run-script.ico";
+inline const wxString FieldsTool = "../../../icons/fields.ico";
 
 // The 32 x 32 picture of that name; an empty bitmap for any other name.
 wxBitmap Bitmap(const wxString& name);

@@ -3,15 +3,27 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/mutex.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/queueslistctrl.h"
 #include "console/servicelink/service_events.h"
 #include "console/wizard/new_driver_dialog.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_map.h"
+#include "platform/shell/message_box.h"
+
+namespace {
+constexpr wchar_t kSource[] = L"mainframecontroller.cpp";
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
   EVT_MENU(console_ids::MenuExit, MainFrameController::OnMenuExitClick)
@@ -139,4 +151,34 @@ void MainFrameController::OnListItemRightClick(wxListEvent&) { PopupAtMouse(Mana
 
 void MainFrameController::PopupAtMouse(std::unique_ptr<wxMenu> menu) {
   frame_->PopupMenu(menu.get(), frame_->ScreenToClient(wxGetMousePosition()));
+}
+
+void MainFrameController::OnLogRightUp(wxMouseEvent&) { PopupAtMouse(ManagerFrame::CreateLogMenu()); }
+
+void MainFrameController::OnMenuCopyLogClick(wxCommandEvent&) {
+  wxClipboardLocker clipboard;
+  if (!clipboard) return;
+  wxTheClipboard->SetData(new wxTextDataObject(frame_->GetLogView()->GetText()));
+}
+
+void MainFrameController::OnMenuClearLogClick(wxCommandEvent&) { frame_->GetLogView()->Clear(); }
+
+void MainFrameController::OnMenuSaveLogClick(wxCommandEvent&) {
+  try {
+    wxFileDialog dialog(frame_.get(), "Save log file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK) return;
+    // Taken under the log's own lock, so the copy never ends inside a half-written entry.
+    LogMutex logLock;
+    {
+      MutexLock hold(logLock);
+      const std::wstring target = platform::ToWindowsPath(dialog.GetPath().utf8_string());
+      if (!platform::CopyFileW(Log::GetFileName(), target, 0)) {
+        throw Win32Exception(744, kSource);
+      }
+    }
+    frame_->GetLogView()->AddLine("Log file saved.");
+  } catch (const Exception& e) {
+    platform::MessageBoxW(GetHwnd(), e.GetMessage(), L"Velloran", platform::MB_ICONERROR);
+  }
 }

@@ -1,25 +1,18 @@
-// The main window's side of the service link: the log view's lines and commands, the status
-// bar and the Service menu.
+// The main window's side of the service link: the service's log lines, the status bar and the
+// Service menu.
 #include <memory>
 
-#include <wx/clipbrd.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "base/exception.h"
 #include "base/log.h"
-#include "base/mutex.h"
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/servicelink/service_access.h"
-#include "platform/files/file_system.h"
-#include "platform/files/path_map.h"
-#include "platform/shell/message_box.h"
 
 namespace {
 
@@ -73,34 +66,4 @@ void MainFrameController::OnMenuStopServiceClick(wxCommandEvent&) {
     const wxBusyCursor waiting;  // the stop waits for the service to report that it stopped
     service.Stop();
   });
-}
-
-void MainFrameController::OnLogRightUp(wxMouseEvent&) { PopupAtMouse(ManagerFrame::CreateLogMenu()); }
-
-void MainFrameController::OnMenuCopyLogClick(wxCommandEvent&) {
-  wxClipboardLocker clipboard;
-  if (!clipboard) return;
-  wxTheClipboard->SetData(new wxTextDataObject(frame_->GetLogView()->GetText()));
-}
-
-void MainFrameController::OnMenuClearLogClick(wxCommandEvent&) { frame_->GetLogView()->Clear(); }
-
-void MainFrameController::OnMenuSaveLogClick(wxCommandEvent&) {
-  try {
-    wxFileDialog dialog(frame_.get(), "Save log file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK) return;
-    // Taken under the log's own lock, so the copy never ends inside a half-written entry.
-    LogMutex logLock;
-    {
-      MutexLock hold(logLock);
-      const std::wstring target = platform::ToWindowsPath(dialog.GetPath().utf8_string());
-      if (!platform::CopyFileW(Log::GetFileName(), target, 0)) {
-        throw Win32Exception(744, L"mainframecontroller.cpp");
-      }
-    }
-    frame_->GetLogView()->AddLine("Log file saved.");
-  } catch (const Exception& e) {
-    platform::MessageBoxW(GetHwnd(), e.GetMessage(), L"Velloran", platform::MB_ICONERROR);
-  }
 }

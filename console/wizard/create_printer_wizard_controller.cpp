@@ -16,6 +16,8 @@
 #include "engine/printing/driverinformation.h"
 
 namespace {
+// Messages name CreatePrinterWizardController.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"CreatePrinterWizardController.cpp";
 
 constexpr unsigned kHelpTopic = 10;
 const wxSize kPageArea(600, 400);
@@ -55,8 +57,7 @@ void CreatePrinterWizardController::SetPrinterName(const std::wstring& name) {
   wizard.namePage->printerName = name;
   auto* text = wizard.namePage->FindWindow(WizardPage::ID_NAME);
   auto* validator = text ? dynamic_cast<PrinterNameValidator*>(text->GetValidator()) : nullptr;
-  if (validator == nullptr)
-    throw Exception(L"Unable to get PrinterNameValidator", 63, L"CreatePrinterWizardController.cpp");
+  if (validator == nullptr) throw Exception(L"Unable to get PrinterNameValidator", 63, kSource);
   validator->SetOriginalName(name);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/sxp/tag.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"action_editor.cpp";
 
 struct EditorTable {
   std::mutex lock;
@@ -34,6 +35,6 @@ std::shared_ptr<IActionEditor> FindActionEditor(const Tag& kind) {
 
 bool IActionObject::Edit(wxWindow* parent, const EditContext& context) {
   const auto editor = FindActionEditor(GetClassTag());
-  if (!editor) throw Exception(L"This program has no editor for this kind of action", 38, L"action_editor.cpp");
+  if (!editor) throw Exception(L"This program has no editor for this kind of action", 38, kSource);
   return editor->Edit(*this, parent, context);
 }

@@ -8,6 +8,10 @@
 #include "engine/actions/loadbalancing.h"
 #include "engine/actions/runas.h"
 #include "engine/actions/sendmail.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
+#include "engine/scripting/script.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/tag.h"
 
@@ -27,11 +31,11 @@ struct ActionKind {
 // Every kind of action by its element name. A kind joins this table when its class is built;
 // a name not in it is kept whole on reading (UnknownAction).
 const ActionKind kKinds[] = {
-    {Tag("ActionList"), &Make<ActionList>},
-    {Tag("LoadBalancing"), &Make<LoadBalancing>},
-    {Tag("Failover"), &Make<FailOver>},
-    {Tag("RunAs"), &Make<RunAs>},
-    {Tag("SendMail"), &Make<SendMail>},
+    {Tag("ActionList"), &Make<ActionList>}, {Tag("LoadBalancing"), &Make<LoadBalancing>},
+    {Tag("Failover"), &Make<FailOver>},     {Tag("RunAs"), &Make<RunAs>},
+    {Tag("SendMail"), &Make<SendMail>},     {Tag("WriteFileOut"), &Make<WriteFileOut>},
+    {Tag("RePrint"), &Make<RePrint>},       {Tag("RunProgram"), &Make<RunProgram>},
+    {Tag("Script"), &Make<Script>},
 };
 
 std::mutex addedKindsLock;

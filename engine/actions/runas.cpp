@@ -10,18 +10,17 @@
 #include "engine/sxp/tag.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"runas.cpp";
 const Tag kRunAsTag("RunAs");
 const Tag kAccountTag("Account");
 const Tag kDomainTag("Domain");
 const Tag kPasswordTag("Password");
 }  // namespace
 
-std::wstring ProtectPassword(const std::wstring& password) {
-  return ProtectPasswordText(password, {108, L"runas.cpp"});
-}
+std::wstring ProtectPassword(const std::wstring& password) { return ProtectPasswordText(password, {108, kSource}); }
 
 std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account) {
-  return UnprotectPasswordText(text, account, {134, L"runas.cpp"});
+  return UnprotectPasswordText(text, account, {134, kSource});
 }
 
 const Tag& RunAs::GetClassTag() const { return kRunAsTag; }

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"sendmail.cpp";
 
 const Tag kSendMailTag("SendMail");
 const Tag kServerTag("Server");
@@ -30,8 +31,8 @@ const Tag kUserNameTag("UserName");
 const Tag kPasswordTag("Password");
 const Tag kProtectedPasswordTag("ProtectedPassword");
 
-constexpr ThrowSite kProtectSite{118, L"sendmail.cpp"};
-constexpr ThrowSite kUnprotectSite{131, L"sendmail.cpp"};
+constexpr ThrowSite kProtectSite{118, kSource};
+constexpr ThrowSite kUnprotectSite{131, kSource};
 
 constexpr std::size_t kHeaderUnits = 997;
 

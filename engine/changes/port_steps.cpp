@@ -10,6 +10,8 @@
 #include "engine/printing/printers.h"
 
 namespace {
+// Messages name configtransactions.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"configtransactions.cpp";
 
 // The record of that short name, or null.
 std::shared_ptr<NamedPipeVirtualPrinter> RecordNamed(const Ports& ports, const std::wstring& name) {
@@ -38,7 +40,7 @@ void CreatePipePortStep::Do() {
   // The pipe port comes first, so a spooler failure leaves the configuration untouched.
   const platform::DWORD error = TryAddPipePort(pipePort);
   if (error != platform::ERROR_SUCCESS && error != platform::ERROR_INVALID_PARAMETER) {
-    throw Win32Exception(error, 41, L"configtransactions.cpp");
+    throw Win32Exception(error, 41, kSource);
   }
   portAdded = error == platform::ERROR_SUCCESS;
   KeepPipePortOnlyIfDone(pipePort, portAdded, [&] {
@@ -64,7 +66,7 @@ CopyPortStep::CopyPortStep(const std::wstring& source, const std::wstring& newNa
 void CopyPortStep::Do() {
   const std::wstring pipePort = PipePortName(newName);
   const platform::DWORD error = TryAddPipePort(pipePort);
-  if (error != platform::ERROR_SUCCESS) throw Win32Exception(error, 155, L"configtransactions.cpp");
+  if (error != platform::ERROR_SUCCESS) throw Win32Exception(error, 155, kSource);
   KeepPipePortOnlyIfDone(pipePort, true, [&] {
     ChangeSettings([&](Ports& ports) {
       const auto original = ports.FindPort(PipePortName(source));
@@ -91,7 +93,7 @@ void DeletePortStep::Do() { removed = RemovePipePortAndRecord(owner, port); }
 
 void DeletePortStep::Undo() {
   const platform::DWORD error = TryAddPipePort(port);
-  if (error != platform::ERROR_SUCCESS) throw Win32Exception(error, 238, L"configtransactions.cpp");
+  if (error != platform::ERROR_SUCCESS) throw Win32Exception(error, 238, kSource);
   KeepPipePortOnlyIfDone(port, true, [&] {
     ChangeSettings([&](Ports& ports) {
       if (RecordNamed(ports, removed.record->GetName())) {

@@ -8,6 +8,8 @@
 #include "platform/last_error.h"
 
 namespace {
+// Messages name configtransactions.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"configtransactions.cpp";
 
 constexpr int kAddPrinterAttempts = 11;
 constexpr platform::DWORD kUnknownPortPause = 1000;
@@ -18,6 +20,9 @@ void MovePrinterToPort(const std::wstring& printerName, const std::wstring& port
 }
 
 }  // namespace
+
+CreatePrinterStep::CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName)
+    : CreatePrinterStep(printerName, driverName, {88, kSource}) {}
 
 CreatePrinterStep::CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName, ThrowSite site)
     : printerName(printerName), driverName(driverName), site(site) {}
@@ -57,7 +62,7 @@ void DeletePrinterStep::Do() {
 }
 
 void DeletePrinterStep::Undo() {
-  if (!PrinterHandle(platform::AddPrinterW(nullptr, deleted)).IsOpen()) throw Win32Exception(61, L"restore.cpp");
+  if (!PrinterHandle(platform::AddPrinterW(nullptr, deleted)).IsOpen()) throw Win32Exception(300, kSource);
 }
 
 RenamePrinterStep::RenamePrinterStep(const std::wstring& oldName, const std::wstring& newName)

@@ -8,12 +8,13 @@
 
 // Adds the printer of a virtual printer on the pipe port named after it: queued, raw only,
 // print processor "WinPrint", comment "Velloran - Virtual Printer". A pipe port that the
-// spooler does not know yet is waited for about ten seconds; a refusal is thrown from the site.
+// spooler does not know yet is waited for about ten seconds; a refusal is thrown from the site
+// given, by default that of the New command.
 // Undo deletes the printer.
 class CreatePrinterStep : public Step {
  public:
-  CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName,
-                    ThrowSite site = {88, L"configtransactions.cpp"});
+  CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName);
+  CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName, ThrowSite site);
   void Do() override;
   void Undo() override;
 

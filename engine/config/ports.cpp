@@ -10,6 +10,7 @@
 #include "engine/sxp/tag.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"ports.cpp";
 const Tag kPortsTag("Ports");
 const Tag kBeforeTag("Before");
 const Tag kAfterTag("After");
@@ -33,13 +34,13 @@ std::vector<Ports::Port>::const_iterator Ports::FindByPipeName(const std::wstrin
 
 void Ports::RemovePort(const std::wstring& pipeName) {
   const auto found = FindByPipeName(pipeName);
-  if (found == portList.end()) throw Exception(L"Port not found", 149, L"ports.cpp");
+  if (found == portList.end()) throw Exception(L"Port not found", 149, kSource);
   portList.erase(found);
 }
 
 Ports::Port Ports::FindPort(const std::wstring& pipeName) const {
   const auto found = FindByPipeName(pipeName);
-  if (found == portList.end()) throw Exception(L"Port not found", 104, L"ports.cpp");
+  if (found == portList.end()) throw Exception(L"Port not found", 104, kSource);
   return *found;
 }
 

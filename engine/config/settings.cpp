@@ -12,6 +12,7 @@
 #include "platform/files/path_map.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"settings.cpp";
 
 const Tag kSettingsTag("Settings");
 const Tag kPortsTag("Ports");
@@ -24,10 +25,10 @@ std::wstring GetConfigFilePath() {
   // Only read, never created.
   RegistryKey key;
   if (const platform::LONG result = key.Open(kProductKeyPath, platform::KEY_READ))
-    throw Win32Exception(static_cast<platform::DWORD>(result), 113, L"settings.cpp");
+    throw Win32Exception(static_cast<platform::DWORD>(result), 113, kSource);
   std::wstring path;
   const platform::LONG result = ReadRegistryString(key.Get(), L"ConfigFile", path);
-  if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 122, L"settings.cpp");
+  if (result != 0) throw Win32Exception(static_cast<platform::DWORD>(result), 122, kSource);
   return path;
 }
 
@@ -44,7 +45,7 @@ void Settings::Read(const std::wstring& path) {
   std::string file;
   SXP::CParser parser(*this);
   if (!platform::MapPath(path, file) || parser.ParseFile(file) != SXP::ParseResult::kOk) {
-    throw Exception(L"Cannot read settings file", 62, L"settings.cpp");
+    throw Exception(L"Cannot read settings file", 62, kSource);
   }
   unknownActionKinds = parser.KeptElementNames();
   ConvertLegacyActionLists();
@@ -60,7 +61,7 @@ void Settings::Write(const std::wstring& path) const {
   Mutex mutex(kConfigFileMutex);
   const MutexLock hold(mutex);
   // Never left half-written: a failed save keeps the old file whole.
-  if (!platform::ReplaceFileContents(path, stream.Bytes())) throw Win32Exception(90, L"settings.cpp");
+  if (!platform::ReplaceFileContents(path, stream.Bytes())) throw Win32Exception(90, kSource);
 }
 
 void Settings::FillDriverNames() {

@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const wchar_t* kSource = L"jobinfo2wrapper.cpp";
+constexpr wchar_t kSource[] = L"jobinfo2wrapper.cpp";
 constexpr const wchar_t* kInvalidGetJob = L"Invalid GetJob function pointer";
 
 // A settings field is signed; its text is that of the sign-extended 32-bit pattern.

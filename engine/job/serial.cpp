@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const wchar_t* kSource = L"serial.cpp";
+constexpr wchar_t kSource[] = L"serial.cpp";
 constexpr const wchar_t* kSerialValue = L"SerialNumber";
 
 }  // namespace

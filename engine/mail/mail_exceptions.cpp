@@ -1,13 +1,15 @@
 #include "engine/mail/mail_exceptions.h"
 
 namespace {
+// Messages name sendmail.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"sendmail.cpp";
 
 constexpr const wchar_t* kUnknown = L"Unknown error returned from SocketTools";
 
 Exception MimeFailure(platform::DWORD code) {
   const std::optional<std::wstring> text = MimeErrorText(code);
-  if (!text) return Exception(kUnknown, 292, L"sendmail.cpp");
-  return Exception((L"SocketTools mime error: " + *text).c_str(), 298, L"sendmail.cpp");
+  if (!text) return Exception(kUnknown, 292, kSource);
+  return Exception((L"SocketTools mime error: " + *text).c_str(), 298, kSource);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr const wchar_t* kSource = L"sendmail.cpp";
+// Messages name sendmail.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"sendmail.cpp";
 
 bool IsHeaderName(const std::wstring& name) {
   if (name.empty()) return false;

@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+// Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 // Larger than the pipe's own buffers: a read takes whatever the socket holds, and fewer, larger
 // writes keep the copy of a large job to its spool file cheap.
 constexpr platform::DWORD kReadBlock = 1 << 20;

@@ -10,7 +10,8 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
-constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+// Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr int kSearchPasses = 15;
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
+// Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 
 const Tag kPortTag("Port");
 const Tag kDriverNameTag("DriverName");
@@ -39,9 +41,8 @@ void NamedPipeVirtualPrinter::EndElement(SXP::IParser&, SXP::IElement& element) 
 
 std::wstring NamedPipeVirtualPrinter::GetDriverName() {
   PrinterHandle printer;
-  if (const platform::DWORD error = printer.Open(GetName(), nullptr))
-    throw Win32Exception(error, 560, L"NamedPipeVirtualPrinter.cpp");
+  if (const platform::DWORD error = printer.Open(GetName(), nullptr)) throw Win32Exception(error, 560, kSource);
   platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(printer.Get(), info)) throw Win32Exception(575, L"NamedPipeVirtualPrinter.cpp");
+  if (!platform::GetPrinterW(printer.Get(), info)) throw Win32Exception(575, kSource);
   return info.pDriverName;
 }

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr const wchar_t* kSource = L"NamedPipeVirtualPrinter.cpp";
+// Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr platform::DWORD kStartWait = 30000;
 constexpr platform::DWORD kInstances = 2;
 constexpr platform::DWORD kPipeBufferSize = 16384;

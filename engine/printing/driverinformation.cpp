@@ -10,6 +10,7 @@
 #include "platform/shell/module.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"driverinformation.cpp";
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::wstring& path) {
@@ -25,10 +26,10 @@ std::string ReadBytes(const std::wstring& path) {
 
 std::wstring GetDriverInformationPath() {
   std::wstring path;
-  if (platform::GetModuleFileNameW(nullptr, path) == 0) throw Win32Exception(32, L"driverinformation.cpp");
+  if (platform::GetModuleFileNameW(nullptr, path) == 0) throw Win32Exception(32, kSource);
   const auto slash = path.rfind(L'\\');
   if (slash == std::wstring::npos) {
-    throw Exception(L"Unable to locate driver information file.", 40, L"driverinformation.cpp");
+    throw Exception(L"Unable to locate driver information file.", 40, kSource);
   }
   return path.substr(0, slash) + L"\\drivers.json";
 }

@@ -8,6 +8,7 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"drivers.cpp";
 
 std::mutex dialogLock;
 AddDriverDialog addDriverDialog;
@@ -23,7 +24,7 @@ DriverList::DriverList() : DriverList(GetDriverInformationPath()) {}
 
 DriverList::DriverList(const std::wstring& driverInformationPath) {
   std::vector<platform::DRIVER_INFO_1W> drivers;
-  if (!platform::EnumPrinterDriversW(nullptr, nullptr, drivers)) throw Win32Exception(22, L"drivers.cpp");
+  if (!platform::EnumPrinterDriversW(nullptr, nullptr, drivers)) throw Win32Exception(22, kSource);
   // Each driver is asked about with the file read anew.
   for (const auto& driver : drivers) {
     if (!DriverInformation(driverInformationPath).RequiresUI(driver.pName)) names_.push_back(driver.pName);
@@ -60,5 +61,5 @@ void InstallPrinterDriver(const std::wstring& driverName) {
   platform::DRIVER_INFO_3W driver;
   driver.cVersion = 3;
   driver.pName = driverName;
-  if (!platform::AddPrinterDriverW(nullptr, driver)) throw Win32Exception(150, L"drivers.cpp");
+  if (!platform::AddPrinterDriverW(nullptr, driver)) throw Win32Exception(150, kSource);
 }

@@ -7,6 +7,8 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
+// Messages name upgrade_legacy_ports.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"upgrade_legacy_ports.cpp";
 
 constexpr int kDeleteAttempts = 30;
 constexpr platform::DWORD kDeleteWaitMilliseconds = 1000;
@@ -23,14 +25,14 @@ bool AddPipePort(std::wstring name) {
     Log::Instance().Message(L"Reusing existing port " + name, false, nullptr);
     return false;
   }
-  throw Win32Exception(121, L"upgrade_legacy_ports.cpp");
+  throw Win32Exception(121, kSource);
 }
 
 void DeletePipePort(platform::HWND owner, std::wstring name) {
   for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
     if (platform::DeletePortW(nullptr, owner, name)) return;
     if (platform::GetLastError() != platform::ERROR_UNKNOWN_PORT) {
-      throw Win32Exception(136, L"upgrade_legacy_ports.cpp");
+      throw Win32Exception(136, kSource);
     }
     platform::Sleep(kDeleteWaitMilliseconds);
   }

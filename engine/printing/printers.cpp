@@ -11,31 +11,20 @@
 
 namespace {
 
-std::vector<platform::PRINTER_INFO_2W> LocalPrinters(unsigned line, const wchar_t* source) {
-  std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(line, source);
-  return printers;
-}
+constexpr wchar_t kSource[] = L"printers.cpp";
 
 }  // namespace
 
 std::vector<std::wstring> GetPrinters(bool virtualOnly) {
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
   std::vector<std::wstring> names;
-  for (const auto& printer : LocalPrinters(40, L"printers.cpp")) {
+  for (const auto& printer : printers) {
     if (!virtualOnly || IsVirtualPrinterPort(printer.pPortName)) names.push_back(printer.pPrinterName);
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     return platform::WideToUtf16(a) < platform::WideToUtf16(b);
   });
-  return names;
-}
-
-std::vector<std::wstring> FindPrintersForPort(std::wstring port) {
-  std::vector<std::wstring> names;
-  for (const auto& printer : LocalPrinters(230, L"NamedPipeVirtualPrinter.cpp")) {
-    const auto pieces = SplitCommaList(printer.pPortName);
-    if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(printer.pPrinterName);
-  }
   return names;
 }
 
@@ -68,8 +57,10 @@ std::vector<std::wstring> GetPipePorts(ThrowSite site) {
 
 std::vector<std::wstring> FindUnusedPipePorts() {
   const std::vector<std::wstring> pipePorts = GetPipePorts({849, L"mainframecontroller.cpp"});
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
   std::vector<std::wstring> portsInUse;
-  for (const auto& printer : LocalPrinters(40, L"printers.cpp")) {
+  for (const auto& printer : printers) {
     for (auto& port : platform::spooler::SplitPortList(printer.pPortName)) portsInUse.push_back(std::move(port));
   }
   std::vector<std::wstring> unused;

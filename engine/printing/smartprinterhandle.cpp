@@ -8,6 +8,8 @@
 #include "platform/last_error.h"
 
 namespace {
+// Messages name printers.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"printers.cpp";
 
 constexpr int kPurgeWaits = 30;
 constexpr platform::DWORD kPurgeWaitMilliseconds = 1000;
@@ -20,7 +22,7 @@ SmartPrinterHandle::SmartPrinterHandle(const wchar_t* printerName, const platfor
     if (error == platform::ERROR_ACCESS_DENIED) {
       throw Exception(L"Access denied in Reprint action, try using in Run As action for remote printers.");
     }
-    throw Win32Exception(error, 147, L"printers.cpp");
+    throw Win32Exception(error, 147, kSource);
   }
 }
 
@@ -29,9 +31,9 @@ SmartPrinterHandle::~SmartPrinterHandle() { Close(); }
 void SmartPrinterHandle::Close() { printer_.Close(); }
 
 platform::PRINTER_INFO_2W SmartPrinterHandle::GetPrinterInfo2() const {
-  if (!printer_.IsOpen()) throw Exception(L"Invalid printer handle", 272, L"printers.cpp");
+  if (!printer_.IsOpen()) throw Exception(L"Invalid printer handle", 272, kSource);
   platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(printer_.Get(), info)) throw Win32Exception(286, L"printers.cpp");
+  if (!platform::GetPrinterW(printer_.Get(), info)) throw Win32Exception(286, kSource);
   return info;
 }
 
@@ -41,7 +43,7 @@ platform::DWORD SmartPrinterHandle::GetJobCount() const { return GetPrinterInfo2
 
 bool SmartPrinterHandle::SetPrinter(platform::DWORD level, const platform::PRINTER_INFO_2W* info,
                                     platform::DWORD command) {
-  if (!platform::SetPrinterW(printer_.Get(), level, info, command)) throw Win32Exception(208, L"printers.cpp");
+  if (!platform::SetPrinterW(printer_.Get(), level, info, command)) throw Win32Exception(208, kSource);
   return true;
 }
 
@@ -65,7 +67,7 @@ void SmartPrinterHandle::DeletePrinter() {
       platform::Sleep(kPurgeWaitMilliseconds);
     }
   }
-  if (GetJobCount() != 0) throw Exception(L"Cannot delete printer while printing in progress.", 236, L"printers.cpp");
+  if (GetJobCount() != 0) throw Exception(L"Cannot delete printer while printing in progress.", 236, kSource);
 
   // Parking the printer on "FILE:" frees its port first; the delete goes on when that fails.
   std::optional<platform::PRINTER_INFO_2W> parkedFrom;
@@ -89,7 +91,7 @@ void SmartPrinterHandle::DeletePrinter() {
                               false, nullptr);
       }
     }
-    throw Win32Exception(error, 252, L"printers.cpp");
+    throw Win32Exception(error, 252, kSource);
   }
   Close();
 }

@@ -4,6 +4,10 @@
 
 #include "base/exception.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"tag.cpp";
+}  // namespace
+
 Tag::Tag(const char* name) : name_(name), length_(std::strlen(name)) { index_ = TagTable::Instance().Insert(name); }
 
 TagTable& TagTable::Instance() {
@@ -33,7 +37,7 @@ std::int32_t TagTable::Insert(const char* name) {
     if (entry.size() == length && entry.compare(0, length, name, length) == 0) return slot;
     slot = (slot + 1) & (kSlots - 1);
   }
-  throw Exception(L"The element name table is full", 40, L"tag.cpp");
+  throw Exception(L"The element name table is full", 40, kSource);
 }
 
 std::int32_t TagTable::Find(const char* name, std::size_t length) const {

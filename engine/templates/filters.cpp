@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"filters.cpp";
 
 // The longest path a file system call takes; no template needs a wider pad.
 constexpr std::int32_t kLongestPadWidth = 32767;
@@ -103,5 +104,5 @@ Variant StripInvalidPathCharactersFilter::Apply(const Variant& input) const {
 Variant DateFormatFilter::Apply(const Variant& input) const {
   if (input.type != Variant::kDate) throw Exception(L"Variable passed to dateformat filter must be DATETIME type");
   RequireParameters(*this, 1, L"The dateformat filter requires one parameter in template.");
-  return Variant(FormatOleDate(input.date, GetParameters()[0], 150, L"filters.cpp"));
+  return Variant(FormatOleDate(input.date, GetParameters()[0], 150, kSource));
 }

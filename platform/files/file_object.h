@@ -16,6 +16,7 @@ class FileObject : public IoObject {
   BOOL Flush() override;
 
   int Fd() const { return fd_.Get(); }
+  int StandardHandleFd() const override { return fd_.Get(); }
 
  private:
   UniqueFd fd_;

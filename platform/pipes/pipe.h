@@ -48,6 +48,11 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
                         DWORD outBufferSize, DWORD inBufferSize, DWORD defaultTimeOut,
                         const SECURITY_ATTRIBUTES* securityAttributes);
 
+// An unnamed byte pipe, such as a started program's output goes through: data written to the
+// write end is read from the read end. Unlike Windows' anonymous pipes, the read end takes
+// overlapped reads too. Nobody else can reach either end.
+BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe);
+
 // Takes a client on a server instance:
 // - a client is (or was already) connected: FALSE with ERROR_PIPE_CONNECTED;
 // - the connected client has closed its end and left nothing to read: FALSE with ERROR_NO_DATA;

@@ -84,6 +84,11 @@ class PipeEnd::Context : public WaitContext {
 PipeEnd::PipeEnd(UniqueFd connected, bool messageType, bool messageRead, bool noWait)
     : fd_(std::move(connected)), messageType_(messageType), messageRead_(messageRead), noWait_(noWait) {}
 
+int PipeEnd::StandardHandleFd() const {
+  std::lock_guard guard(lock_);
+  return fd_.Get();
+}
+
 PipeEnd::~PipeEnd() {
   std::lock_guard guard(lock_);
   if (pending_) {

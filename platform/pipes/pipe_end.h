@@ -34,6 +34,7 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   BOOL ReadOverlapped(void* buffer, DWORD size, DWORD* read, OVERLAPPED* overlapped) override;
   BOOL GetOverlappedResult(OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) override;
   BOOL CancelIo() override;
+  int StandardHandleFd() const override;
   std::unique_ptr<WaitContext> BeginWait() override;
 
   // Runs the pending operation as far as it goes without blocking.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,9 +12,8 @@
 
 #include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
+#include "platform/services/launch.h"
 #include "platform/unique_fd.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -23,11 +21,48 @@ namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// Reads the argument that starts at position; leaves position behind it.
-std::wstring ReadArgument(const std::wstring& line, std::size_t& position) {
+std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
+  std::wstring program;
+  if (position < line.size() && line[position] == L'"') {
+    const std::size_t close = line.find(L'"', position + 1);
+    program = line.substr(position + 1, close == std::wstring::npos ? std::wstring::npos : close - position - 1);
+    position = close == std::wstring::npos ? line.size() : close + 1;
+  }
+  while (position < line.size() && !IsBlank(line[position])) program += line[position++];
+  return program;
+}
+
+[[noreturn]] void RunDetachedChild(const launch::Launch& launch, const std::string& folder, int report) {
+  setsid();
+  const pid_t program = _Fork();                 // no fork handlers: they are not safe in this child
+  if (program != 0) _exit(program < 0 ? 1 : 0);  // the middle process ends at once
+  const pid_t self = getpid();
+  (void)!write(report, &self, sizeof self);
+  launch::ResetSignals();
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  int err = 0;
+  if (!TakeOnThreadAccountInChild() || chdir(folder.c_str()) != 0) {
+    err = errno;
+  } else {
+    execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+    err = errno;
+  }
+  (void)!write(report, &err, sizeof err);
+  _exit(127);
+}
+
+}  // namespace
+
+std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position, const VerbatimRun& verbatim) {
   std::wstring argument;
   bool quoted = false;
   while (position < line.size() && (quoted || !IsBlank(line[position]))) {
+    if (verbatim && verbatim(line, position, argument)) continue;
     std::size_t backslashes = 0;
     while (position < line.size() && line[position] == L'\\') {
       ++backslashes;
@@ -52,86 +87,6 @@ std::wstring ReadArgument(const std::wstring& line, std::size_t& position) {
   return argument;
 }
 
-std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
-  std::wstring program;
-  if (position < line.size() && line[position] == L'"') {
-    const std::size_t close = line.find(L'"', position + 1);
-    program = line.substr(position + 1, close == std::wstring::npos ? std::wstring::npos : close - position - 1);
-    position = close == std::wstring::npos ? line.size() : close + 1;
-  }
-  while (position < line.size() && !IsBlank(line[position])) program += line[position++];
-  return program;
-}
-
-// Everything the new process needs is made before the fork: between fork and exec only calls
-// that are safe in a child of a threaded process run.
-struct Launch {
-  std::vector<std::string> arguments;
-  std::vector<std::string> environment;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-};
-
-Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vector<std::string>& additions) {
-  Launch launch;
-  launch.arguments = arguments;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string current(*entry);
-    const std::string name = current.substr(0, current.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& addition : additions) replaced = replaced || addition.rfind(name, 0) == 0;
-    if (!replaced) launch.environment.push_back(current);
-  }
-  launch.environment.insert(launch.environment.end(), additions.begin(), additions.end());
-  for (auto& argument : launch.arguments) launch.argv.push_back(argument.data());
-  launch.argv.push_back(nullptr);
-  for (auto& entry : launch.environment) launch.envp.push_back(entry.data());
-  launch.envp.push_back(nullptr);
-  return launch;
-}
-
-[[noreturn]] void RunDetachedChild(const Launch& launch, const std::string& folder, int report) {
-  setsid();
-  const pid_t program = _Fork();                 // no fork handlers: they are not safe in this child
-  if (program != 0) _exit(program < 0 ? 1 : 0);  // the middle process ends at once
-  const pid_t self = getpid();
-  (void)!write(report, &self, sizeof self);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) std::signal(signal, SIG_DFL);
-  const int null = open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-  }
-  int err = 0;
-  // A program started while the thread impersonates runs as the account, with no way back.
-  if (!TakeOnThreadAccountInChild() || chdir(folder.c_str()) != 0) {
-    err = errno;
-  } else {
-    execve(launch.argv[0], launch.argv.data(), launch.envp.data());
-    err = errno;
-  }
-  (void)!write(report, &err, sizeof err);
-  _exit(127);
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-  auto* bytes = static_cast<unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
   std::vector<std::wstring> arguments;
   std::size_t position = 0;
@@ -141,14 +96,14 @@ std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
   for (;;) {
     while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
     if (position == commandLine.size()) return arguments;
-    arguments.push_back(ReadArgument(commandLine, position));
+    arguments.push_back(ReadCommandLineArgument(commandLine, position));
   }
 }
 
 bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& folder, ProcessIdentity& started) {
   if (arguments.empty() || arguments[0].empty()) return Fail(ERROR_INVALID_PARAMETER, false);
-  const Launch launch = PrepareLaunch(arguments, environment);
+  const launch::Launch launch = launch::PrepareLaunch(arguments, environment);
   FdPipe report;
   if (!MakePipe(report, O_CLOEXEC)) return FailWithErrno(), false;
   const pid_t middle = fork();
@@ -165,8 +120,8 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
   // error when the exec succeeded.
   pid_t program = 0;
   int err = 0;
-  const bool gotPid = ReadAll(report.read.Get(), &program, sizeof program);
-  const bool failed = gotPid && ReadAll(report.read.Get(), &err, sizeof err);
+  const bool gotPid = launch::ReadAll(report.read.Get(), &program, sizeof program);
+  const bool failed = gotPid && launch::ReadAll(report.read.Get(), &err, sizeof err);
   if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
   if (failed) {
     SetLastError(Win32ErrorFromErrno(err));

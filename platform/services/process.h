@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/win_types.h"
 
 namespace platform {
 
@@ -16,6 +19,15 @@ namespace platform {
 // inside quotes "" gives one literal quote. The first argument, the program, ends at the next
 // blank unless quoted, and its backslashes are always literal.
 std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine);
+
+// Copies a run of the line that the rules do not apply to into the argument, leaving position
+// behind it; false, changing nothing, where no such run starts.
+using VerbatimRun = std::function<bool(const std::wstring& line, std::size_t& position, std::wstring& argument)>;
+
+// Reads the argument (not the program) that starts at position by the rules above, leaving
+// position behind it; verbatim, when given, is asked first at each step.
+std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position,
+                                     const VerbatimRun& verbatim = nullptr);
 
 // A process identified beyond its pid: the start time tells it from a later process that got
 // the same pid.
@@ -38,5 +50,50 @@ bool IdentifyProcess(pid_t pid, ProcessIdentity& identity);
 
 // True while the process runs (a process that has ended but was not reaped yet counts as gone).
 bool IsProcessAlive(const ProcessIdentity& process);
+
+// Programs started as children of the caller, waited for through their process handle.
+
+constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
+
+// The exit code of a process that still runs.
+constexpr DWORD STILL_ACTIVE = 259;
+
+constexpr DWORD STARTF_USESTDHANDLES = 0x100;
+
+struct STARTUPINFOW {
+  DWORD dwFlags = 0;
+  HANDLE hStdInput = nullptr;
+  HANDLE hStdOutput = nullptr;
+  HANDLE hStdError = nullptr;
+};
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess = nullptr;  // signalled when the process has ended
+  DWORD dwProcessId = 0;
+};
+
+// A handle of the caller's own standard input, output or error (the same handle each time),
+// for passing on to a started program; INVALID_HANDLE_VALUE with the last error when the
+// caller has none.
+HANDLE GetStdHandle(DWORD standardHandle);
+
+// Starts the program file (a Windows path, mapped; no search path, no extension added) with
+// the arguments of the command line, split by CommandLineToArgvW, never through a shell. An
+// argument that is a whole Windows path on a drive of the machine ("C:\...") reaches the
+// program as the path it maps to. The program gets the caller's environment and current
+// folder. With STARTF_USESTDHANDLES its standard input, output and error are the descriptors
+// of the three handles (a handle without one gives /dev/null); without, the caller's own.
+// No other descriptor of the caller reaches it. Started by a thread that acts as another
+// account, it runs wholly as that account. False with the last error when it could not be
+// started (ERROR_FILE_NOT_FOUND for a missing program, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT).
+BOOL CreateProcessW(const std::wstring& applicationName, const std::wstring& commandLine,
+                    const STARTUPINFOW& startupInfo, PROCESS_INFORMATION& processInformation);
+
+// STILL_ACTIVE while the process runs; its exit status once it has ended (128 plus the signal
+// number for a program ended by a signal). A process whose handle is closed while it runs is
+// reaped when it ends.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
 }  // namespace platform

@@ -9,23 +9,18 @@
 
 namespace platform {
 
-std::string RunningProgramPath() {
+DWORD GetModuleFileNameW(HMODULE module, std::wstring& fileName) {
+  if (module != nullptr) return Fail(ERROR_MOD_NOT_FOUND, 0u);
   std::string path(256, '\0');
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return FailWithErrno(), std::string();
+    if (length < 0) return FailWithErrno(), 0u;
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));
-      return path;
+      break;
     }
     path.resize(path.size() * 2);
   }
-}
-
-DWORD GetModuleFileNameW(HMODULE module, std::wstring& fileName) {
-  if (module != nullptr) return Fail(ERROR_MOD_NOT_FOUND, 0u);
-  const std::string path = RunningProgramPath();
-  if (path.empty()) return 0u;
   const std::wstring windowsPath = ToWindowsPath(path);
   if (windowsPath.empty()) return Fail(ERROR_PATH_NOT_FOUND, 0u);
   fileName = windowsPath;

@@ -12,9 +12,4 @@ namespace platform {
 // path is never cut short.
 DWORD GetModuleFileNameW(HMODULE module, std::wstring& fileName);
 
-// The running program's full path on this system, as GetModuleFileNameW finds it before
-// giving it its Windows form: for a program that needs its own neighbours' system paths
-// whatever folder drive C maps onto. Empty with the last error when it cannot be read.
-std::string RunningProgramPath();
-
 }  // namespace platform

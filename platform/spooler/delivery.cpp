@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/spooler/job_table.h"
@@ -127,7 +128,12 @@ void Deliveries::Deliver(DWORD jobId) {
 
 }  // namespace
 
-void HandToPort(DWORD jobId) { TheDeliveries().Start(jobId); }
+void HandToPort(DWORD jobId) {
+  // A new thread starts with the identity of the thread that makes it: the delivery is the
+  // process's, also when the job was printed by a thread acting as another account.
+  const ActAsProcess spooler;
+  TheDeliveries().Start(jobId);
+}
 
 std::wstring ErrnoText(int err) {
   std::wstring text;

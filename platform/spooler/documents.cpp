@@ -1,6 +1,7 @@
 // Documents: a job is spooled between StartDocPrinterW and EndDocPrinter, then goes to its port.
 #include <unistd.h>
 
+#include "platform/accounts/impersonation.h"
 #include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/spooler/delivery.h"
@@ -24,10 +25,10 @@ std::wstring ChosenDatatype(const DOC_INFO_1W& document, const PrinterHandle& ha
 }
 
 JOB_INFO_2W NewJob(const DOC_INFO_1W& document, const PrinterHandle& handle, const PrinterRecord& printer,
-                   std::wstring datatype) {
+                   std::wstring datatype, std::wstring user) {
   JOB_INFO_2W job;
   job.pDocument = document.pDocName;
-  job.pUserName = CallingUserName();
+  job.pUserName = std::move(user);
   job.pMachineName = CallingMachineName();
   job.pNotifyName = job.pUserName;
   job.pDatatype = std::move(datatype);
@@ -50,6 +51,24 @@ BOOL OnDocument(HANDLE printer, Step step) {
   return step(*handle->document) ? 1 : 0;
 }
 
+// Takes the handle's open document from it; false with the last error when it has none.
+bool TakeDocument(HANDLE printer, OpenDocument& document) {
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return false;
+  std::lock_guard guard(handle->documentLock);
+  if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, false);
+  document = std::move(*handle->document);
+  handle->document.reset();
+  return true;
+}
+
+// Removes a job that is not to be printed, with its data. The data goes first: on a full disk
+// that makes the room the store needs to let the job go.
+bool DropJob(DWORD jobId) {
+  RemoveSpoolFiles({jobId});
+  return SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+}
+
 }  // namespace
 
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document) {
@@ -57,6 +76,12 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   if (document == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0u);
   // Output to a file of the caller's choice is not offered: a job goes to its printer's port.
   if (!document->pOutputFile.empty()) return Fail(ERROR_NOT_SUPPORTED, 0u);
+  // A thread that acts as another account prints for its process, in the account's name.
+  std::wstring user = CallingUserName();
+  const ActAsProcess spooler;
+  // Only administrators print: what others could do with a job's data and the shared store
+  // could not be kept from the jobs of everyone else.
+  if (!IsPrinterAdministrator()) return Fail(ERROR_ACCESS_DENIED, 0u);
   const auto handle = LookupPrinterHandle(printer);
   if (!handle) return 0;
   std::lock_guard guard(handle->documentLock);
@@ -65,14 +90,14 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document)
   if (!OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& owner, const PrinterRecord& record) {
         const std::wstring datatype = ChosenDatatype(*document, owner, record);
         if (!IsSupportedDatatype(datatype)) Refuse(ERROR_INVALID_DATATYPE);
-        jobId = InsertJob(db, record.id, NewJob(*document, owner, record, datatype));
+        jobId = InsertJob(db, record.id, NewJob(*document, owner, record, datatype, user));
       })) {
     return 0;
   }
   UniqueFd spoolFile = CreateSpoolFile(jobId);
   if (!spoolFile.Valid()) {
     const DWORD error = GetLastError();
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, jobId); });
+    DropJob(jobId);
     return Fail(error, 0u);
   }
   handle->document = OpenDocument{jobId, std::move(spoolFile)};
@@ -108,23 +133,15 @@ BOOL EndPagePrinter(HANDLE printer) {
 }
 
 BOOL EndDocPrinter(HANDLE printer) {
-  const auto handle = LookupPrinterHandle(printer);
-  if (!handle) return 0;
   OpenDocument document;
-  {
-    std::lock_guard guard(handle->documentLock);
-    if (!handle->document) return Fail(ERROR_SPL_NO_STARTDOC, 0);
-    document = std::move(*handle->document);
-    handle->document.reset();
-  }
+  if (!TakeDocument(printer, document)) return 0;
   if (document.pageOpen) ++document.pages;
   if (document.writeError == ERROR_SUCCESS && fsync(document.spoolFile.Get()) != 0)
     document.writeError = FailWithErrno();
   document.spoolFile.Reset();
   // A job whose data was not kept whole is not printed at all.
   if (document.writeError != ERROR_SUCCESS) {
-    SpoolerWrite([&](sqlite3* db) { DeleteJobRow(db, document.jobId); });
-    RemoveSpoolFiles({document.jobId});
+    DropJob(document.jobId);
     return Fail(document.writeError, 0);
   }
   bool cancelled = false;
@@ -145,6 +162,13 @@ BOOL EndDocPrinter(HANDLE printer) {
   if (!stored) return 0;
   if (!cancelled && !held) HandToPort(document.jobId);
   return 1;
+}
+
+BOOL AbortPrinter(HANDLE printer) {
+  OpenDocument document;
+  if (!TakeDocument(printer, document)) return 0;
+  document.spoolFile.Reset();
+  return DropJob(document.jobId) ? 1 : 0;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/files/path_component.h"
 #include "platform/machine.h"
 #include "platform/spooler/port_output.h"
+#include "platform/spooler/private_files.h"
 #include "platform/unique_fd.h"
 
 namespace platform::spooler {
@@ -22,12 +23,6 @@ constexpr std::size_t kMaxFolderName = 200;
 // The port's name as one folder name; a name too long is cut and ends in a hash of the whole.
 std::string PortFolderName(const std::wstring& port) { return BoundedPathComponent(port, kMaxFolderName); }
 
-// The folder inside the parent, made when missing; never followed through a link.
-UniqueFd OpenFolder(int parent, const std::string& name) {
-  if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return UniqueFd();
-  return UniqueFd(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 }  // namespace
 
 bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wstring& problem) {
@@ -37,15 +32,14 @@ bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wst
   };
   const UniqueFd root(open(MachineRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.Valid()) return fail(errno);
-  const UniqueFd ports = OpenFolder(root.Get(), "ports");
+  const UniqueFd ports = OpenPrivateFolder(root.Get(), "ports");
   if (!ports.Valid()) return fail(errno);
-  const UniqueFd folder = OpenFolder(ports.Get(), PortFolderName(port));
+  const UniqueFd folder = OpenPrivateFolder(ports.Get(), PortFolderName(port));
   if (!folder.Valid()) return fail(errno);
   const std::string name = std::to_string(jobId) + ".prn";
   const std::string partial = name + ".part";
   {
-    const UniqueFd file(
-        openat(folder.Get(), partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const UniqueFd file = CreatePrivateFile(folder.Get(), partial);
     if (!file.Valid()) return fail(errno);
     if (!CopyDescriptor(dataFd, file.Get()) || fsync(file.Get()) != 0) {
       const int err = errno;

@@ -103,8 +103,8 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
   Statement insert(db,
                    "INSERT INTO spool_jobs(printer_id, document, user_name, machine_name, notify_name, datatype, "
                    "print_processor, parameters, driver_name, settings, status_text, status, priority, start_time, "
-                   "until_time, total_pages, size, submitted, pages_printed) "
-                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0)");
+                   "until_time, total_pages, size, submitted, pages_printed, deliverer) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0, ?17)");
   insert.Bind(1, printerId)
       .Bind(2, Narrow(job.pDocument))
       .Bind(3, Narrow(job.pUserName))
@@ -120,7 +120,8 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
       .Bind(13, static_cast<std::int64_t>(job.Priority))
       .Bind(14, static_cast<std::int64_t>(job.StartTime))
       .Bind(15, static_cast<std::int64_t>(job.UntilTime))
-      .Bind(16, NowMilliseconds());
+      .Bind(16, NowMilliseconds())
+      .Bind(17, static_cast<std::int64_t>(getpid()));
   insert.Run();
   return static_cast<DWORD>(sqlite3_last_insert_rowid(db));
 }
@@ -151,6 +152,16 @@ void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
   UpdateJob(db, job);
   Statement mark(db, "UPDATE spool_jobs SET deliverer = ?1 WHERE id = ?2");
   mark.Bind(1, static_cast<std::int64_t>(getpid())).Bind(2, static_cast<std::int64_t>(job.JobId)).Run();
+}
+
+std::vector<DWORD> AbandonedJobs(sqlite3* db) {
+  Statement query(db, "SELECT id, deliverer FROM spool_jobs WHERE status & ?1 != 0");
+  query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING));
+  std::vector<DWORD> abandoned;
+  while (query.Step()) {
+    if (!IsRunning(static_cast<pid_t>(query.Int(1)))) abandoned.push_back(Number(query, 0));
+  }
+  return abandoned;
 }
 
 void DeleteJobRow(sqlite3* db, DWORD jobId) {

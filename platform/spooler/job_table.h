@@ -19,7 +19,7 @@ struct JobRecord {
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
 
-// Stores a new job for the printer, submitted now; returns its id.
+// Stores a new job for the printer, submitted now, spooled by this process; returns its id.
 DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
 // Writes the fields that change during a job's life: document, user, machine and notify names,
 // settings, status and its text, priority, times, pages and size.
@@ -29,6 +29,8 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
 // or cancelled.
 void MarkPrinting(sqlite3* db, JOB_INFO_2W& job);
 void DeleteJobRow(sqlite3* db, DWORD jobId);
+// The jobs still spooling whose spooling process has ended: their data will never be whole.
+std::vector<DWORD> AbandonedJobs(sqlite3* db);
 // Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
 // and goes when its delivery ends. True when the job was deleted.
 bool CancelJob(sqlite3* db, JOB_INFO_2W& job);

@@ -1,45 +1,49 @@
 #include "platform/spooler/spool_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
-
-#include "platform/files/machine_folder.h"
+#include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
+#include "platform/spooler/private_files.h"
 
 namespace platform::spooler {
 
-namespace {
+UniqueFd OpenSpoolFolder() {
+  const UniqueFd root(open(MachineRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root.Valid()) return FailWithErrno(), UniqueFd();
+  UniqueFd folder = OpenPrivateFolder(root.Get(), "spool");
+  if (!folder.Valid()) FailWithErrno();
+  return folder;
+}
 
-constexpr mode_t kSpoolFolderMode = 01733;
-
-std::string SpoolFolder() { return MachinePath("spool"); }
-
-std::string SpoolFilePath(DWORD jobId) { return SpoolFolder() + "/" + std::to_string(jobId) + ".spl"; }
-
-bool EnsureSpoolFolder() { return MakeFolder(SpoolFolder(), kSpoolFolderMode); }
-
-}  // namespace
+std::string SpoolFileName(DWORD jobId) { return std::to_string(jobId) + ".spl"; }
 
 UniqueFd CreateSpoolFile(DWORD jobId) {
-  if (!EnsureSpoolFolder()) return UniqueFd();
-  UniqueFd file(open(SpoolFilePath(jobId).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const ActAsProcess spooler;
+  const UniqueFd folder = OpenSpoolFolder();
+  if (!folder.Valid()) return UniqueFd();
+  UniqueFd file = CreatePrivateFile(folder.Get(), SpoolFileName(jobId));
   if (!file.Valid()) FailWithErrno();
   return file;
 }
 
 UniqueFd OpenSpoolFile(DWORD jobId) {
-  UniqueFd file(open(SpoolFilePath(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const ActAsProcess spooler;
+  const UniqueFd folder = OpenSpoolFolder();
+  if (!folder.Valid()) return UniqueFd();
+  UniqueFd file(openat(folder.Get(), SpoolFileName(jobId).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!file.Valid()) FailWithErrno();
   return file;
 }
 
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {
-  for (DWORD id : jobIds) unlink(SpoolFilePath(id).c_str());
+  if (jobIds.empty()) return;
+  const ActAsProcess spooler;
+  const UniqueFd folder = OpenSpoolFolder();
+  if (!folder.Valid()) return;
+  for (DWORD id : jobIds) unlinkat(folder.Get(), SpoolFileName(id).c_str(), 0);
 }
 
 }  // namespace platform::spooler

@@ -1,7 +1,10 @@
 #pragma once
 // The spool folder: the data of each job, <machine root>/spool/<job id>.spl, written while the
-// document is open and read when the job goes to its port. The folder is shared by every user
-// who prints: anyone may add a file, nobody may list it, only its owner may remove one.
+// document is open and read when the job goes to its port. Only the spooler's administrators
+// may print, so the folder and its files are theirs alone: nobody else can read a job's data
+// or take the name of a job to come. A thread that acts as another account works on them as its
+// process.
+#include <string>
 #include <vector>
 
 #include "platform/unique_fd.h"
@@ -9,6 +12,10 @@
 
 namespace platform::spooler {
 
+// The spool folder, made when missing; none with the last error set.
+UniqueFd OpenSpoolFolder();
+// The name of the job's file in the spool folder.
+std::string SpoolFileName(DWORD jobId);
 // A new spool file open for writing, or none with the last error.
 UniqueFd CreateSpoolFile(DWORD jobId);
 // The job's spool file open for reading, or none with the last error (errno kept).

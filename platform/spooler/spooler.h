@@ -4,9 +4,9 @@
 // enumeration fills a vector and never asks for a buffer size (ERROR_INSUFFICIENT_BUFFER does
 // not occur). The record type chooses the level where Windows takes a level number.
 //
-// Administrators (the effective user root, and the owner of the machine root) may change
-// printers, ports, drivers and every job; other users may print and control their own jobs.
-// Access that is refused fails with ERROR_ACCESS_DENIED (5).
+// Administrators (the effective user root, and the owner of the machine root) print and may
+// change printers, ports, drivers and every job; other users may read printers and their
+// queues but not print. Access that is refused fails with ERROR_ACCESS_DENIED (5).
 #include <string>
 #include <vector>
 
@@ -92,19 +92,23 @@ BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId);
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command);
 
 // Documents: level 1 only. Returns the new job's id, 0 on failure (ERROR_INVALID_DATATYPE for
-// a data type other than "RAW" and "XPS_PASS"). The job spools while the document is open;
+// a data type other than "RAW" and "XPS_PASS", ERROR_ACCESS_DENIED for a caller who is not an
+// administrator). The job spools while the document is open;
 // EndDocPrinter hands it to the printer's first port, unless it is paused: a pipe port
 // ("\\.\pipe\...") is written as a client of that pipe while the job shows
 // JOB_STATUS_PRINTING, and the job leaves the queue once the reading end has closed; a pipe
 // nobody serves leaves the job in the queue with JOB_STATUS_ERROR and a text that says why;
 // any other port writes the job's bytes to <machine root>/ports/<port>/<job id>.prn (the port
-// name encoded as one safe file name). A job whose data could not all be spooled (a failed
-// WritePrinter) is dropped when its document ends, and EndDocPrinter fails with that error.
+// name encoded as one safe file name; readable by administrators only). A job whose data could
+// not all be spooled (a failed WritePrinter) is dropped when its document ends, and
+// EndDocPrinter fails with that error.
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document);
 BOOL StartPagePrinter(HANDLE printer);
 BOOL WritePrinter(HANDLE printer, const void* data, DWORD size, DWORD* written);
 BOOL EndPagePrinter(HANDLE printer);
 BOOL EndDocPrinter(HANDLE printer);
+// Ends the handle's open document without printing it: its job leaves the queue with its data.
+BOOL AbortPrinter(HANDLE printer);
 
 // Prints the spooler's own test page (one fixed PostScript page) on the printer, as the raw
 // job "Test Page" of the calling user; it goes to the port as any job does once spooled.

@@ -1,6 +1,8 @@
 #include "platform/spooler/spooler_store.h"
 
 #include "platform/codepage.h"
+#include "platform/spooler/job_table.h"
+#include "platform/spooler/spool_files.h"
 #include "platform/store.h"
 
 namespace platform::spooler {
@@ -77,18 +79,50 @@ CREATE TABLE IF NOT EXISTS spool_settings(
 
 void Refuse(DWORD code) { throw StoreError{code, "refused"}; }
 
+namespace {
+
+// A print that was killed or interrupted while it spooled leaves a job that would stay
+// "spooling" for ever (and keep its printer from being deleted): every spooler call first
+// cancels such jobs and removes their data. A caller that may not write the store sees them
+// until an administrator's call does.
+std::vector<DWORD> CancelAbandonedJobs(sqlite3* db) {
+  std::vector<DWORD> abandoned = AbandonedJobs(db);
+  for (const DWORD job : abandoned) DeleteJobRow(db, job);
+  return abandoned;
+}
+
+}  // namespace
+
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
-  return StoreCall([&](Store& store) {
+  std::vector<DWORD> abandoned;
+  const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema);
-    store.Write(work);
+    store.Write([&](sqlite3* db) {
+      abandoned = CancelAbandonedJobs(db);
+      work(db);
+    });
   });
+  if (done) RemoveSpoolFiles(abandoned);
+  return done;
 }
 
 bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
-  return StoreCall([&](Store& store) {
+  std::vector<DWORD> abandoned;
+  const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema);
+    bool found = false;
+    store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
+    if (found) {
+      try {
+        store.Write([&](sqlite3* db) { abandoned = CancelAbandonedJobs(db); });
+      } catch (const StoreError&) {
+        abandoned.clear();
+      }
+    }
     store.Read(work);
   });
+  RemoveSpoolFiles(abandoned);
+  return done;
 }
 
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -21,6 +19,7 @@
 #include "platform/kernel/wait.h"
 #include "support/temp_machine.h"
 #include "support/throwaway_account.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -98,8 +97,7 @@ TEST_F(AccountScopesTest, TheMachinesLogAndRegistryStayWritableForAnImpersonatin
     EXPECT_EQ(geteuid(), first_->Uid());
   });
   worker.join();
-  std::ifstream in(machine_.Path("vllog.txt"));
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("written as the account"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(machine_.Path("vllog.txt")).find("written as the account"), std::string::npos);
 }
 
 struct StrandedThread {

@@ -57,7 +57,9 @@ TEST_F(ProtectedPasswordTest, TextsThatAreNotTheStoredFormFailAtTheCallersSite) 
   std::wstring lower = stored;
   for (auto& c : lower) c = static_cast<wchar_t>(std::towlower(c));
   std::wstring stray = stored;
-  stray[10] = L'G';
+  // A second digit: "G" wraps into the next sixteen, so the byte always changes (as a first
+  // digit it wraps away whole and leaves a byte whose first digit was "0" as it was).
+  stray[11] = L'G';
   for (const std::wstring& text : {lower, stray, stored.substr(0, stored.size() - 1), stored.substr(2), std::wstring()})
     EXPECT_EQ(UnprotectFailure(text), L"code:13 The data is invalid. (caller.cpp - 7)") << text;
 }

@@ -23,12 +23,7 @@ std::pair<DWORD, bool> Thrown(Call call, unsigned line) {
   return {0, false};
 }
 
-bool ProductKeyExists() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool ProductKeyExists() { return RegistryKey().Open(kProductKeyPath, KEY_READ) == ERROR_SUCCESS; }
 
 TEST(RegistryValuesTest, MissingValuesReadAsEmptyAndCreateTheKeys) {
   TempMachine machine;

@@ -58,10 +58,10 @@ TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {
 TEST_F(NewActionDialogTest, KindThatCannotBeAddedYetIsRefusedWithTheReason) {
   NewActionDialogController chooser(frame);
   answers.ThenReturn(wxID_OK);
-  DoubleClick(chooser.GetDialog(), 0);
+  DoubleClick(chooser.GetDialog(), 8);
   ASSERT_EQ(answers.Boxes().size(), 1u);
   EXPECT_EQ(answers.Boxes()[0].text,
-            L"\"Reprint\" actions cannot be added yet: this version of Velloran does not have them.");
+            L"\"Accumulate\" actions cannot be added yet: this version of Velloran does not have them.");
 
   // A kind that exists but has no editor in this console cannot be added either.
   answers.ThenReturn(wxID_OK);

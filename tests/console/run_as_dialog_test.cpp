@@ -34,7 +34,9 @@ class RunAsDialogTest : public ::testing::Test {
     group.actions.Add(TestAction(L"A"));
     before = group.actions.children;
   }
-  void TearDown() override { frame->Destroy(); }
+  void TearDown() override {
+    if (frame != nullptr) frame->Destroy();
+  }
 
   static void Type(RunAsDialog& dialog, const wxString& account, const wxString& domain, const wxString& password) {
     dialog.accountText->SetValue(account);

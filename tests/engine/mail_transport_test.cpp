@@ -17,6 +17,7 @@
 #include "engine/mail/trusted_certificates.h"
 #include "platform/codepage.h"
 #include "platform/files/path_map.h"
+#include "platform/unique_fd.h"
 #include "support/smtp_server.h"
 #include "support/temp_machine.h"
 
@@ -210,14 +211,15 @@ TEST_F(MailTransportTest, ARefusedRecipientFailsTheSendWithTheServersReply) {
 
 TEST_F(MailTransportTest, NoServerListeningGivesTheConnectionsText) {
   // A port that was free a moment ago and that nothing listens on now.
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  close(probe);
+  {
+    const platform::UniqueFd probe(socket(AF_INET, SOCK_STREAM, 0));
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+  }
   const int port = ntohs(address.sin_port);
 
   const std::string failure = SmtpFailure([&] { SMTPClient client(L"127.0.0.1", port, 0); });

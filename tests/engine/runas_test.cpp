@@ -19,6 +19,7 @@
 #include "platform/crypto/machine_key.h"
 #include "probe_action.h"
 #include "support/throwaway_account.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ class IdentityProbe : public Probe {
 
 class RunAsTest : public ConfigTest {
  protected:
-  std::string LogText() const {
-    std::ifstream in(machine_.Path("test.log"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string LogText() const { return ReadWholeFile(machine_.Path("test.log")); }
 
   // The Password leaf of the configuration file.
   std::string StoredPassword() const {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/crypto/machine_key.h"
 #include "probe_action.h"
 #include "support/smtp_server.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -46,10 +46,7 @@ class SendMailRun : public ConfigTest {
     return mail;
   }
 
-  std::string LogText() const {
-    std::ifstream in(machine_.Path("test.log"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string LogText() const { return ReadWholeFile(machine_.Path("test.log")); }
 
   std::string printFile_;
   JobPtr job_ = NewJob();

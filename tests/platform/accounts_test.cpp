@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -21,8 +20,10 @@
 #include "platform/handle.h"
 #include "platform/last_error.h"
 #include "platform/services/process.h"
+#include "platform/unique_fd.h"
 #include "support/temp_machine.h"
 #include "support/throwaway_account.h"
+#include "support/whole_file.h"
 
 namespace platform {
 namespace {
@@ -124,9 +125,7 @@ TEST_F(AccountsTest, NoAccountLogsOnThroughAServiceFileThatOthersCouldChange) {
   ASSERT_TRUE(MakePamService());
   std::ofstream(file, std::ios::app) << "# changed by the administrator\n";
   ASSERT_TRUE(MakePamService());
-  std::ifstream in(file);
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("changed by the administrator"),
-            std::string::npos);
+  EXPECT_NE(ReadWholeFile(file).find("changed by the administrator"), std::string::npos);
 }
 
 TEST_F(AccountsTest, OnlyTheImpersonatingThreadActsAsTheAccountUntilItReverts) {
@@ -154,9 +153,7 @@ TEST_F(AccountsTest, OnlyTheImpersonatingThreadActsAsTheAccountUntilItReverts) {
     EXPECT_EQ(ThreadStatus(), processIds);
     EXPECT_FALSE(OpenThreadToken(&current));
     EXPECT_EQ(GetLastError(), ERROR_NO_TOKEN);
-    const int fd = open(rootFile.c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    close(fd);
+    EXPECT_TRUE(UniqueFd(open(rootFile.c_str(), O_RDONLY)).Valid());
   });
   impersonating.get_future().wait();
   EXPECT_EQ(ThreadStatus(), processIds);  // the process's own threads are untouched meanwhile
@@ -183,8 +180,7 @@ TEST_F(AccountsTest, AProgramStartedWhileImpersonatingRunsFullyAsTheAccount) {
   const std::string written = shared + "/ids";
   for (int i = 0; i < 1000 && !std::filesystem::exists(written); ++i) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(50ms);
-  std::ifstream in(written);
-  const std::string ids(std::istreambuf_iterator<char>(in), {});
+  const std::string ids = ReadWholeFile(written);
   const std::string uid = std::to_string(account_->Uid());
   const std::string gid = std::to_string(account_->Gid());
   // Real, effective, saved and file-system ids: all the account's, so nothing can regain root.

@@ -1,7 +1,9 @@
 // Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
@@ -18,10 +20,7 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
-  std::string ReadOutput(const std::string& relative) {
-    const std::string path = machine_.Path(relative);
-    return std::filesystem::exists(path) ? ReadWholeFile(path) : std::string("<missing>");
-  }
+  std::string ReadOutput(const std::string& relative) { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
 };
 
 TEST_F(SpoolerDeliveryTest, FilePortWritesOneFilePerJob) {
@@ -38,6 +37,33 @@ TEST_F(SpoolerDeliveryTest, PortNameBecomesOneSafeFolder) {
   AddPrinter(L"Odd", L"..\\..\\etc/passwd");
   const DWORD job = Print(L"Odd", "data");
   EXPECT_EQ(ReadOutput("ports/%2E.%5C..%5Cetc%2Fpasswd/" + std::to_string(job) + ".prn"), "data");
+}
+
+// A job's data is for administrators alone, also where an older machine left its folders open
+// to others; and nothing left in the spool folder under a job's name stops that job.
+TEST_F(SpoolerDeliveryTest, JobDataIsReadableByAdministratorsOnly) {
+  AddPrinter(L"Files");
+  for (const char* folder : {"spool", "ports", "ports/FILE%3A"})
+    std::filesystem::create_directory(machine_.Path(folder));
+  chmod(machine_.Path("spool").c_str(), 01733);
+  chmod(machine_.Path("ports").c_str(), 0755);
+  chmod(machine_.Path("ports/FILE%3A").c_str(), 0755);
+  const DWORD first = Print(L"Files", "first");
+  const std::string taken = machine_.Path("spool/" + std::to_string(first + 1) + ".spl");
+  std::ofstream(taken) << "left over";
+  const DWORD second = Print(L"Files", "second");
+  ASSERT_EQ(second, first + 1);
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(second) + ".prn"), "second");
+  EXPECT_FALSE(std::filesystem::exists(taken));
+
+  const auto mode = [&](const std::string& relative) {
+    struct stat status {};
+    return stat(machine_.Path(relative).c_str(), &status) == 0 ? status.st_mode & 07777 : 01000000u;
+  };
+  EXPECT_EQ(mode("spool"), 0700u);
+  EXPECT_EQ(mode("ports"), 0700u);
+  EXPECT_EQ(mode("ports/FILE%3A"), 0700u);
+  EXPECT_EQ(mode("ports/FILE%3A/" + std::to_string(second) + ".prn"), 0600u);
 }
 
 // Port names may be longer than a file name: each long one still gets a folder of its own.

@@ -3,6 +3,7 @@
 
 #include "platform/spooler/names.h"
 #include "spooler_fixture.h"
+#include "support/child_process.h"
 
 namespace platform {
 namespace {
@@ -177,6 +178,21 @@ TEST_F(SpoolerJobTest, JobWithLostDataIsNotPrinted) {
   JOB_INFO_1W gone;
   EXPECT_FALSE(GetJobW(printer_, id, gone));
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(id) + ".prn")));
+}
+
+// A print killed while it spooled would leave its job spooling for ever, and its printer
+// could never be deleted; the job goes with its data once its process has ended.
+TEST_F(SpoolerJobTest, JobOfAProcessThatEndedWhileSpoolingIsCancelled) {
+  DWORD id = 0;
+  const pid_t child = ForkChild([&] {
+    const HANDLE printer = Open(L"Queue");
+    id = StartJob(printer, "never ended");
+    return id != 0 && std::filesystem::exists(machine_.Path("spool/" + std::to_string(id) + ".spl")) ? 0 : 1;
+  });
+  ASSERT_EQ(WaitChild(child), 0);
+  EXPECT_TRUE(Jobs(L"Queue").empty());
+  EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("spool")));
+  EXPECT_TRUE(DeletePrinter(printer_)) << GetLastError();
 }
 
 }  // namespace

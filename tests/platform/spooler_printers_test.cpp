@@ -199,10 +199,12 @@ TEST_F(SpoolerPrinterTest, DefaultPrinterFollowsItsPrinter) {
   EXPECT_FALSE(GetDefaultPrinterW(name));
 }
 
-// Whoever is neither root nor the machine's owner may print, and may change nothing.
+// Whoever is neither root nor the machine's owner may neither print nor change anything.
 TEST_F(SpoolerPrinterTest, OtherUsersAreRefusedChanges) {
   AddPrinter(L"Shared");
-  const auto checks = [] {
+  const auto checks = [](HANDLE reader) {
+    const DOC_INFO_1W document{L"doc", L"", L"RAW"};
+    if (StartDocPrinterW(reader, 1, &document) != 0 || GetLastError() != ERROR_ACCESS_DENIED) return 6;
     HANDLE printer = nullptr;
     const PRINTER_DEFAULTSW all{L"", std::nullopt, PRINTER_ALL_ACCESS};
     if (OpenPrinterW(L"Shared", &printer, &all) || GetLastError() != ERROR_ACCESS_DENIED) return 1;
@@ -216,8 +218,12 @@ TEST_F(SpoolerPrinterTest, OtherUsersAreRefusedChanges) {
     return 0;
   };
   if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
-  // The checks come before the store is read, so the child drops to another user at once.
-  const pid_t child = ForkChild([&] { return setresuid(65534, 65534, 65534) == 0 ? checks() : 99; });
+  // The checks come before the store is read, so the child drops to another user once it has
+  // the printer open for reading, as any user may.
+  const pid_t child = ForkChild([&] {
+    const HANDLE reader = Open(L"Shared");
+    return setresuid(65534, 65534, 65534) == 0 ? checks(reader) : 99;
+  });
   EXPECT_EQ(WaitChild(child), 0);
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "platform/files/path_map.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::filesystem::status(machine.Path("keys")).permissions(), fs::perms::owner_all);
   // Accounts log on through the machine's own PAM service, which checks the system's accounts.
-  std::ifstream pam(machine.Path("pam.d/velloran"));
-  const std::string service(std::istreambuf_iterator<char>(pam), {});
+  const std::string service = ReadWholeFile(machine.Path("pam.d/velloran"));
   EXPECT_NE(service.find("auth     required   pam_unix.so"), std::string::npos) << service;
   // The service's first load finds an empty configuration rather than no file.
   std::unique_ptr<Settings> settings;

@@ -6,12 +6,16 @@
 #include "platform/crypto/machine_key.h"
 #include "tools/machine/init_step.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"key_init.cpp";
+}  // namespace
+
 namespace machine_tool {
 
 namespace {
 
 void MakeKey(const InitOptions&) {
-  if (!platform::MakeMachineKey()) throw Win32Exception(14, L"key_init.cpp");
+  if (!platform::MakeMachineKey()) throw Win32Exception(14, kSource);
 }
 
 const InitStep keyStep(5, "machine key", MakeKey);

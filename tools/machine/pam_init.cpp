@@ -4,12 +4,16 @@
 #include "platform/accounts/pam_service.h"
 #include "tools/machine/init_step.h"
 
+namespace {
+constexpr wchar_t kSource[] = L"pam_init.cpp";
+}  // namespace
+
 namespace machine_tool {
 
 namespace {
 
 void MakeLogonService(const InitOptions&) {
-  if (!platform::MakePamService()) throw Win32Exception(12, L"pam_init.cpp");
+  if (!platform::MakePamService()) throw Win32Exception(12, kSource);
 }
 
 const InitStep logonStep(6, "logon service", MakeLogonService);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/spooler/spooler.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/open_printer.h"
@@ -23,6 +24,9 @@ class Document {
   Document(platform::HANDLE printer, const PrintRequest& request) : printer_(printer) {
     const platform::DOC_INFO_1W info{request.document, L"", request.datatype};
     job_ = platform::StartDocPrinterW(printer, 1, &info);
+    if (job_ == 0 && platform::GetLastError() == platform::ERROR_ACCESS_DENIED)
+      throw ToolError{"only the machine's administrators may print (root and the owner of " + platform::MachineRoot() +
+                      ")"};
     if (job_ == 0) SpoolerFailure("cannot start the document");
   }
   ~Document() {
@@ -62,7 +66,8 @@ std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
     const auto got = static_cast<platform::DWORD>(file.gcount());
     if (got == 0) break;
     platform::DWORD written = 0;
-    if (!platform::WritePrinter(printer, buffer.data(), got, &written)) SpoolerFailure("cannot write to the printer");
+    if (!platform::WritePrinter(printer, buffer.data(), got, &written))
+      SpoolerFailure("cannot spool the job, so it is cancelled");
     total += got;
   }
   return total;

@@ -8,10 +8,15 @@
 #include "base/ntservice.h"
 #include "base/smarthandle.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "platform/services/service.h"
 #include "platform/shell/module.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
+
+namespace {
+constexpr wchar_t kSource[] = L"service_init.cpp";
+}  // namespace
 
 namespace machine_tool {
 
@@ -19,11 +24,13 @@ namespace {
 
 constexpr const char* kServiceProgram = "velloran-service";
 
+// The tool's own program as the platform names it, then as this system does: the service
+// table runs programs by their system paths.
 std::string ToolFolder() {
-  const std::string tool = platform::RunningProgramPath();
-  if (tool.empty()) {
+  std::wstring windowsPath;
+  std::string tool;
+  if (platform::GetModuleFileNameW(nullptr, windowsPath) == 0 || !platform::MapPath(windowsPath, tool))
     throw ToolError{"cannot find this tool's own program: " + LastErrorText()};
-  }
   return tool.substr(0, tool.rfind('/'));
 }
 
@@ -48,12 +55,12 @@ std::wstring CommandLineOf(const std::string& program) {
 void RegisterRoutingService(const InitOptions&) {
   const std::wstring commandLine = CommandLineOf(FindServiceProgram());
   SmartHandle manager(platform::OpenSCManagerW(nullptr, nullptr, platform::SC_MANAGER_ALL_ACCESS));
-  if (manager.IsInvalid()) throw Win32Exception(31, L"service_init.cpp");
+  if (manager.IsInvalid()) throw Win32Exception(31, kSource);
   const platform::SC_HANDLE service =
       platform::CreateServiceW(manager.Get(), kRoutingServiceName, kRoutingServiceName, platform::SERVICE_ALL_ACCESS,
                                platform::SERVICE_WIN32_OWN_PROCESS, platform::SERVICE_DEMAND_START,
                                platform::SERVICE_ERROR_NORMAL, commandLine, L"LocalSystem", nullptr);
-  if (service == nullptr) throw Win32Exception(37, L"service_init.cpp");
+  if (service == nullptr) throw Win32Exception(37, kSource);
   platform::CloseServiceHandle(service);
 }
 

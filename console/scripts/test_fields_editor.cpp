@@ -1,0 +1,58 @@
+#include "console/scripts/test_fields_editor.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+
+namespace {
+
+// The rows, named by their labels, in the order the grid shows them.
+constexpr const wchar_t* kPrintFilePath = L"PrintFilePath";
+constexpr const wchar_t* kDocumentName = L"Document Name";
+constexpr const wchar_t* kSerialNumber = L"Serial Number";
+constexpr const wchar_t* kId = L"ID";
+constexpr const wchar_t* kDataType = L"Data Type";
+constexpr const wchar_t* kTotalPages = L"Total Pages";
+constexpr const wchar_t* kCopies = L"Copies";
+constexpr const wchar_t* kPrinterName = L"Printer Name";
+
+}  // namespace
+
+TestFieldsEditor::TestFieldsEditor(wxWindow* parent)
+    : editor(parent, ScriptFieldsEditor::ID_DIALOG, L"Script Fields Editor", wxDefaultPosition, wxSize(400, 300),
+             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL) {
+  wxPropertyGrid& grid = *editor.grid;
+  grid.Append(new wxFileProperty(kPrintFilePath, kPrintFilePath, wxEmptyString));
+  grid.Append(new wxStringProperty(kDocumentName, kDocumentName, wxEmptyString));
+  grid.Append(new wxIntProperty(kSerialNumber, kSerialNumber, 0));
+  grid.Append(new wxIntProperty(kId, kId, 0));
+  grid.Append(new wxStringProperty(kDataType, kDataType, wxEmptyString));
+  grid.Append(new wxIntProperty(kTotalPages, kTotalPages, 0));
+  grid.Append(new wxIntProperty(kCopies, kCopies, 0));
+  grid.Append(new wxStringProperty(kPrinterName, kPrinterName, wxEmptyString));
+}
+
+int TestFieldsEditor::Edit() {
+  wxPropertyGrid& grid = *editor.grid;
+  grid.SetPropertyValue(kPrintFilePath, wxString(fields.PrintFilePath));
+  grid.SetPropertyValue(kDocumentName, wxString(fields.DocumentName));
+  grid.SetPropertyValue(kSerialNumber, static_cast<long>(fields.SerialNumber));
+  grid.SetPropertyValue(kId, static_cast<long>(fields.ID));
+  grid.SetPropertyValue(kDataType, wxString(fields.DataType));
+  grid.SetPropertyValue(kTotalPages, static_cast<long>(fields.TotalPages));
+  grid.SetPropertyValue(kCopies, static_cast<long>(fields.Copies));
+  grid.SetPropertyValue(kPrinterName, wxString(fields.PrinterName));
+  const int result = editor.ShowModal();
+  if (result != wxID_OK) return result;
+  // An edit still open in a row counts, as it does when the grid loses the focus.
+  grid.CommitChangesFromEditor();
+  fields.PrintFilePath = grid.GetPropertyValueAsString(kPrintFilePath).ToStdWstring();
+  fields.DocumentName = grid.GetPropertyValueAsString(kDocumentName).ToStdWstring();
+  fields.SerialNumber = static_cast<std::int32_t>(grid.GetPropertyValueAsInt(kSerialNumber));
+  fields.ID = static_cast<std::int32_t>(grid.GetPropertyValueAsInt(kId));
+  fields.DataType = grid.GetPropertyValueAsString(kDataType).ToStdWstring();
+  fields.TotalPages = static_cast<std::int32_t>(grid.GetPropertyValueAsInt(kTotalPages));
+  fields.Copies = static_cast<std::int32_t>(grid.GetPropertyValueAsInt(kCopies));
+  fields.PrinterName = grid.GetPropertyValueAsString(kPrinterName).ToStdWstring();
+  return result;
+}

@@ -1,0 +1,79 @@
+#include "engine/delivery/program_arguments.h"
+
+#include "engine/templates/expand_template.h"
+#include "platform/services/process.h"
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// A template variable, from its opening '?' to its closing one, stays whole; quotes of filter
+// parameters hide '?'.
+bool CopyVariable(const std::wstring& text, std::size_t& position, std::wstring& argument) {
+  if (text[position] != L'?') return false;
+  argument += text[position++];
+  bool inFilters = false;
+  while (position < text.size()) {
+    const wchar_t c = text[position++];
+    argument += c;
+    if (c == L'?') break;
+    if (c == L'|') inFilters = true;
+    if (inFilters && (c == L'\'' || c == L'"')) {
+      const std::size_t close = text.find(c, position);
+      const std::size_t end = close == std::wstring::npos ? text.size() : close + 1;
+      argument.append(text, position, end - position);
+      position = end;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitParameterTemplate(const std::wstring& parameters) {
+  std::vector<std::wstring> arguments;
+  std::size_t position = 0;
+  for (;;) {
+    while (position < parameters.size() && IsBlank(parameters[position])) ++position;
+    if (position == parameters.size()) return arguments;
+    arguments.push_back(platform::ReadCommandLineArgument(parameters, position, CopyVariable));
+  }
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote itself escaped.
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');  // before the closing quote
+  return quoted + L"\"";
+}
+
+std::wstring BuildCommandLine(const std::wstring& program, const std::wstring& parameters, const IJob* job) {
+  const bool quote = program.find(L' ') != std::wstring::npos && (program.empty() || program.front() != L'"');
+  std::wstring commandLine = quote ? L"\"" + program + L"\"" : program;
+  commandLine += L' ';
+  bool first = true;
+  for (const std::wstring& argument : SplitParameterTemplate(parameters)) {
+    if (!first) commandLine += L' ';
+    commandLine += QuoteArgument(ExpandTemplate(argument, job));
+    first = false;
+  }
+  return commandLine;
+}
+
+platform::DWORD TimeoutMilliseconds(std::int32_t seconds) {
+  constexpr std::int64_t kLongestFiniteWait = 0xFFFFFFFE;
+  const std::int64_t milliseconds = static_cast<std::int64_t>(seconds) * 1000;
+  if (milliseconds < 0 || milliseconds > kLongestFiniteWait) return static_cast<platform::DWORD>(kLongestFiniteWait);
+  return static_cast<platform::DWORD>(milliseconds);
+}

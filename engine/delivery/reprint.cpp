@@ -1,0 +1,117 @@
+#include "engine/delivery/reprint.h"
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "base/smarthandle.h"
+#include "engine/printing/printer_ready.h"
+#include "engine/printing/printers.h"
+#include "engine/printing/smartprinterhandle.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/tag.h"
+#include "platform/files/file.h"
+#include "platform/last_error.h"
+#include "platform/spooler/spooler.h"
+
+namespace {
+constexpr wchar_t kSource[] = L"reprint.cpp";
+
+const Tag kRePrintTag("RePrint");
+const Tag kPrinterNameTag("PrinterName");
+const Tag kSpoolPausedJobTag("SpoolPausedJob");
+
+constexpr platform::DWORD kCopyPiece = 4096;
+
+// The print file as the data of the document's first page.
+void CopyPrintFile(platform::HANDLE printer, const std::wstring& printFilePath) {
+  using namespace platform;
+  if (!StartPagePrinter(printer)) throw Win32Exception(75, kSource);
+  const SmartHandle file(
+      CreateFileW(printFilePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.IsInvalid()) throw Win32Exception(84, kSource);
+  char piece[kCopyPiece];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), piece, kCopyPiece, &read, nullptr)) throw Win32Exception(95, kSource);
+    if (read == 0) break;
+    DWORD written = 0;
+    if (!WritePrinter(printer, piece, read, &written)) throw Win32Exception(105, kSource);
+  }
+  EndPagePrinter(printer);
+}
+
+}  // namespace
+
+RePrint::RePrint() {
+  // A machine without a default printer leaves the name empty.
+  platform::GetDefaultPrinterW(PrinterName);
+}
+
+const Tag& RePrint::GetClassTag() const { return kRePrintTag; }
+
+void RePrint::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const {
+  stream.OpenTag(kRePrintTag, attributes);
+  stream.WriteText(kPrinterNameTag, PrinterName);
+  stream.WriteBool(kSpoolPausedJobTag, SpoolPausedJob);
+  stream.CloseTag(kRePrintTag);
+}
+
+void RePrint::EndElement(SXP::IParser&, SXP::IElement& element) {
+  if (element.IsA(kPrinterNameTag)) {
+    element.ReadText(PrinterName);
+  } else if (element.IsA(kSpoolPausedJobTag)) {
+    SpoolPausedJob = element.ReadBool();
+  }
+}
+
+void RePrint::Run(JobPtr& job, bool) {
+  using namespace platform;
+  Log::Instance().Message(L"Reprinting to " + PrinterName, false, nullptr);
+  const SmartPrinterHandle printer(PrinterName.c_str(), PRINTER_ACCESS_USE);
+  const DOC_INFO_1W document{job->GetDocument(), L"", IsXpsPipelineDriver(PrinterName.c_str()) ? L"XPS_PASS" : L"RAW"};
+  const DWORD jobId = StartDocPrinterW(printer.Get(), 1, &document);
+  if (jobId == 0) {
+    if (GetLastError() == ERROR_INVALID_DATATYPE) {
+      throw Exception(L"Invalid data type, try enabling advanced printing features in the destination printer.");
+    }
+    throw Win32Exception(56, kSource);
+  }
+  try {
+    if (SpoolPausedJob && !SetJobW(printer.Get(), jobId, 0, nullptr, JOB_CONTROL_PAUSE)) {
+      throw Win32Exception(64, kSource);
+    }
+    SetJobUserName(PrinterName, jobId, job->GetUserName());
+    CopyPrintFile(printer.Get(), job->GetPrintFilePath());
+    // The new job counts the original's pages: the one that carries the data and empty ones.
+    for (std::int32_t page = 2; page <= job->GetTotalPages(); ++page) {
+      if (!StartPagePrinter(printer.Get())) throw Win32Exception(116, kSource);
+      EndPagePrinter(printer.Get());
+    }
+  } catch (...) {
+    AbortPrinter(printer.Get());
+    throw;
+  }
+  if (!EndDocPrinter(printer.Get())) throw Win32Exception(125, kSource);
+  job->PutLastPrinter(PrinterName);
+}
+
+bool RePrint::IsAvailable() const {
+  try {
+    const SmartPrinterHandle printer(PrinterName.c_str(), platform::PRINTER_ACCESS_USE);
+    return IsPrinterReady(printer.Get());
+  } catch (...) {
+    return false;
+  }
+}
+
+void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, const std::wstring& userName) {
+  try {
+    const SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
+    platform::JOB_INFO_2W record;
+    if (!platform::GetJobW(printer.Get(), jobId, record)) throw Win32Exception(139, kSource);
+    record.pUserName = userName;
+    if (!platform::SetJobW(printer.Get(), jobId, 2, &record, 0)) throw Win32Exception(154, kSource);
+  } catch (...) {
+    // The reprint goes on under the spooler's own user name.
+  }
+}

@@ -1,0 +1,88 @@
+#include "engine/delivery/template_folder.h"
+
+#include <vector>
+
+#include "base/exception.h"
+#include "base/path.h"
+#include "platform/ascii_case.h"
+
+namespace {
+constexpr wchar_t kSource[] = L"template_folder.cpp";
+
+// A path split into its root ("C:\", "\\server\share\", "\" or none) and its folder and file
+// names, with "." and ".." resolved (".." never climbs above the root).
+struct ResolvedPath {
+  std::wstring root;
+  std::vector<std::wstring> names;
+
+  std::wstring Text() const {
+    std::wstring text = root;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? L"" : L"\\") + names[i];
+    return text;
+  }
+};
+
+std::size_t RootLength(const std::wstring& path) {
+  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+    std::size_t end = path.find(L'\\', 2);
+    if (end != std::wstring::npos) end = path.find(L'\\', end + 1);
+    return end == std::wstring::npos ? path.size() : end + 1;
+  }
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return 3;
+  if (!path.empty() && path[0] == L'\\') return 1;
+  return 0;
+}
+
+ResolvedPath Resolve(const std::wstring& path) {
+  ResolvedPath resolved;
+  const std::size_t rootLength = RootLength(path);
+  resolved.root = path.substr(0, rootLength);
+  std::size_t start = rootLength;
+  while (start <= path.size()) {
+    std::size_t end = path.find(L'\\', start);
+    if (end == std::wstring::npos) end = path.size();
+    const std::wstring name = path.substr(start, end - start);
+    if (name == L"..") {
+      if (!resolved.names.empty()) resolved.names.pop_back();
+    } else if (!name.empty() && name != L".") {
+      resolved.names.push_back(name);
+    }
+    start = end + 1;
+  }
+  return resolved;
+}
+
+bool IsInside(const ResolvedPath& path, const ResolvedPath& folder) {
+  if (platform::AsciiLower(path.root) != platform::AsciiLower(folder.root)) return false;
+  if (path.names.size() <= folder.names.size()) return false;
+  for (std::size_t i = 0; i < folder.names.size(); ++i) {
+    if (path.names[i] != folder.names[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring ConfineToTemplateFolder(const std::wstring& pathTemplate, const std::wstring& destination) {
+  const std::size_t firstVariable = pathTemplate.find(L'?');
+  if (firstVariable == std::wstring::npos || RootLength(destination) == 0) return destination;
+  // Only the text before the first variable is the administrator's own for certain.
+  const std::wstring literal = SanitisePath(pathTemplate.substr(0, firstVariable));
+  const std::size_t folderEnd = literal.rfind(L'\\');
+  const std::wstring folderText = folderEnd == std::wstring::npos ? std::wstring() : literal.substr(0, folderEnd + 1);
+  const ResolvedPath path = Resolve(destination);
+  if (RootLength(folderText) == 0) {
+    throw Exception((L"Write File action: the folder of " + destination +
+                     L" comes from the job's values; the path must begin with a folder of its own")
+                        .c_str(),
+                    48, kSource);
+  }
+  const ResolvedPath folder = Resolve(folderText);
+  if (!IsInside(path, folder)) {
+    throw Exception(
+        (L"Write File action: " + destination + L" lies outside the folder " + folder.Text() + L" that the path names")
+            .c_str(),
+        53, kSource);
+  }
+  return path.Text();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The Script action (element "Script"): a script in VBScript or JScript with sample job values
+// to try it on. The script is checked and tried out in its editor in the console; running the
+// action on a job only notes in the log that it runs.
+#include <string>
+
+#include "engine/actions/action.h"
+#include "engine/scripting/test_fields.h"
+
+class Script : public IActionObject {
+ public:
+  const Tag& GetClassTag() const override;
+  void WriteElement(SXP::COutStream& stream, const SXP::Attributes& attributes) const override;
+  void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
+  void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
+
+  // Writes "Running script." to the log; the job is left as it is.
+  void Run(JobPtr& job, bool lastAction) override;
+  std::wstring GetIcon() const override { return L"script"; }
+  std::wstring GetName() const override { return L"Script"; }
+  // The start of the code up to its first tab or line break after the first character, at
+  // most 41 characters.
+  std::wstring GetDescription() const override;
+  std::wstring GetHelpText() const override { return L"Run a VBScript script"; }
+
+  std::wstring Code;
+  // The engine's name: "VBScript" or "JScript".
+  std::wstring Language = L"VBScript";
+  TestFields fields;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The state of one run: the global variables, the frame of the running procedure, the Err
+// object, and the bounds that keep a script from running forever or exhausting the stack.
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "engine/vbscript/ast.h"
+#include "engine/vbscript/err_object.h"
+#include "engine/vbscript/host.h"
+
+namespace vbscript {
+
+struct Frame {
+  // Every variable of the procedure; a parameter passed by reference points at the caller's.
+  Variant** slots = nullptr;
+  bool resumeNext = false;
+};
+
+class Context {
+ public:
+  Context(const Program& program, const std::vector<NamedItem>& items, Host* host, std::chrono::milliseconds timeLimit);
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  const Program& program;
+  const std::vector<NamedItem>& items;
+  Host* host;
+  std::vector<Variant> globals;
+  Frame* frame = nullptr;
+  Ref<ErrObject> err;
+  // The statement running now, whose position a run-time error reports.
+  const Stmt* current = nullptr;
+  // The state of Rnd.
+  std::uint32_t randomSeed = 0x50000;
+  float lastRandom = 0;
+
+  // Counts a step of the script; now and then checks the clock.
+  void Step(const Stmt* statement) {
+    current = statement;
+    if (++steps_ >= nextCheck_) CheckTime();
+  }
+  // Moves the time limit on by a time the script spent waiting for its user (a message box).
+  void AllowFor(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
+  // Raises "Out of stack space" when the next level of calls could exhaust the thread's stack.
+  void CheckStack() const;
+
+  // Gives each variable of the scope its starting value: a declared array, or a constant.
+  void StartScope(const Scope& scope, Variant** slots);
+
+ private:
+  void CheckTime();
+
+  std::uint64_t steps_ = 0;
+  std::uint64_t nextCheck_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+  const char* stackLimit_;
+};
+
+// Runs the statements in order, taking each error to Err while On Error Resume Next is on.
+Flow ExecBlock(const Block& block, Context& context);
+
+// Calls a procedure of the script with the argument expressions; parameters passed by reference
+// take the caller's variables where the argument names one. A function's value is returned.
+Variant CallProcedure(Context& context, const Procedure& procedure, const ExprList& arguments);
+
+// The lowest stack address the interpreter may reach on this thread, with a margin for the
+// calls it makes at any one level.
+const char* StackLimit();
+// Raises "Out of stack space" below the limit.
+void CheckStackAgainst(const char* limit);
+
+}  // namespace vbscript

@@ -1,0 +1,194 @@
+// The write-file, reprint and run-program dialogs opened through the actions' own Edit: each
+// shows its action, takes the settings back only on OK, and refuses with the action's
+// validators what the service could not reach.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "console/actions/action_catalogue.h"
+#include "console/controls/service_reach_validators.h"
+#include "console/controls/text_validators.h"
+#include "console/delivery/delivery_editors.h"
+#include "console/delivery/reprint_dialog.h"
+#include "console/delivery/run_program_dialog.h"
+#include "console/delivery/write_file_dialog.h"
+#include "console/wizard/printer_choice.h"
+#include "console_machine.h"
+#include "engine/delivery/reprint.h"
+#include "engine/delivery/run_program.h"
+#include "engine/delivery/write_file_out.h"
+#include "group_dialog_driver.h"
+#include "platform/codepage.h"
+#include "support/message_box_recorder.h"
+#include "wizard_driver.h"
+
+namespace {
+
+using wizard_driver::Press;
+// The action, not the test helper that runs a program and shares its name.
+using RunProgramAction = class RunProgram;
+
+class ScopedDeliveryEditors {
+ public:
+  ScopedDeliveryEditors() { InstallDeliveryActionEditors(); }
+  ~ScopedDeliveryEditors() {
+    InstallActionEditor(WriteFileOut().GetClassTag(), nullptr);
+    InstallActionEditor(RePrint().GetClassTag(), nullptr);
+    InstallActionEditor(RunProgramAction().GetClassTag(), nullptr);
+  }
+};
+
+class DeliveryDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, L"owner"); }
+  void TearDown() override { frame->Destroy(); }
+
+  static wxTextCtrl* Text(wxDialog& dialog, wxWindowID id) { return static_cast<wxTextCtrl*>(dialog.FindWindow(id)); }
+  static wxCheckBox* Check(wxDialog& dialog, wxWindowID id) { return static_cast<wxCheckBox*>(dialog.FindWindow(id)); }
+  static void ExpectHelpButton(wxDialog& dialog, wxWindowID id) {
+    ASSERT_NE(dialog.FindWindow(id), nullptr);
+    EXPECT_EQ(dialog.FindWindow(id)->GetLabel(), L"&Help");
+  }
+
+  ConsoleMachine machine;  // its routing service is registered to run as LocalSystem
+  ScopedDeliveryEditors editors;
+  DialogAnswerer answers;
+  MessageBoxRecorder boxes;
+  wxFrame* frame = nullptr;
+};
+
+TEST_F(DeliveryDialogsTest, TheCatalogueOffersTheDeliveryActionsAsAddable) {
+  for (const auto& prototype : BuildActionCatalogue().children) {
+    const std::wstring name = prototype->GetName();
+    if (name == L"Write File" || name == L"Reprint" || name == L"Run Program") {
+      EXPECT_EQ(WhyActionCannotBeAdded(*prototype), L"") << platform::WideToUtf8(name);
+    }
+  }
+}
+
+TEST_F(DeliveryDialogsTest, WriteFileShowsTheDefaultPathAndTakesBackOnlyOnOk) {
+  EditContext pdf;
+  pdf.isPdfDriver = true;
+  for (const int button : {wxID_CANCEL, wxID_OK}) {
+    SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+    WriteFileOut action;
+    ThenDrive<WriteFileDialog>(answers, [&](WriteFileDialog& dialog) {
+      EXPECT_EQ(dialog.GetTitle(), L"Write File Action");
+      EXPECT_EQ(Text(dialog, WriteFileDialog::ID_PATH)->GetValue(), L"C:\\Archive\\?SN?.pdf");
+      EXPECT_FALSE(Check(dialog, WriteFileDialog::ID_APPEND)->GetValue());
+      EXPECT_EQ(dialog.FindWindow(WriteFileDialog::ID_INSERT_FIELD)->GetLabel(), L"Insert Field");
+      ExpectHelpButton(dialog, WriteFileDialog::ID_HELP_BUTTON);
+      Text(dialog, WriteFileDialog::ID_PATH)->SetValue(L"C:\\Out\\?DN?");
+      Check(dialog, WriteFileDialog::ID_APPEND)->SetValue(true);
+      Press(&dialog, button);
+    });
+    EXPECT_EQ(action.Edit(frame, pdf), button == wxID_OK);
+    // The default stays even when the dialog is cancelled.
+    EXPECT_EQ(action.Path, button == wxID_OK ? L"C:\\Out\\?DN?" : L"C:\\Archive\\?SN?.pdf");
+    EXPECT_EQ(action.Append, button == wxID_OK);
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// A network path is refused while the service runs as LocalSystem, unless the action runs
+// inside a Run As group, whose children skip the checks of this machine.
+TEST_F(DeliveryDialogsTest, WriteFileRefusesANetworkPathTheServiceCannotReach) {
+  for (const bool skipLocalChecks : {false, true}) {
+    SCOPED_TRACE(skipLocalChecks ? "inside Run As" : "alone");
+    EditContext context;
+    context.skipLocalChecks = skipLocalChecks;
+    WriteFileOut action;
+    action.Path = L"C:\\Out\\?SN?";
+    bool stayedOpen = false;
+    ThenDrive<WriteFileDialog>(answers, [&](WriteFileDialog& dialog) {
+      Text(dialog, WriteFileDialog::ID_PATH)->SetValue(L"\\\\server\\share\\?SN?");
+      Press(&dialog, wxID_OK);
+      stayedOpen = dialog.IsModal();
+    });
+    const std::size_t boxesBefore = boxes.boxes.size();
+    EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
+    EXPECT_EQ(stayedOpen, !skipLocalChecks);
+    EXPECT_EQ(action.Path, skipLocalChecks ? L"\\\\server\\share\\?SN?" : L"C:\\Out\\?SN?");
+    EXPECT_EQ(boxes.boxes.size(), boxesBefore + (skipLocalChecks ? 0 : 1));
+  }
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.substr(0, 51), L"You have entered a UNC path to a network share but ");
+}
+
+TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) {
+  for (const int button : {wxID_CANCEL, wxID_OK}) {
+    SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+    RePrint action;
+    EXPECT_EQ(action.PrinterName, L"Office") << "the machine's default printer";
+    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+      EXPECT_EQ(dialog.GetTitle(), L"Reprint");
+      EXPECT_EQ(dialog.printerCombo->GetValue(), L"Office");
+      EXPECT_EQ(dialog.printerCombo->GetCount(), 2u);
+      EXPECT_FALSE(Check(dialog, RePrintDialog::ID_SPOOL_PAUSED)->GetValue());
+      ExpectHelpButton(dialog, RePrintDialog::ID_HELP_BUTTON);
+      dialog.printerCombo->SetValue(L"Drafts");
+      Check(dialog, RePrintDialog::ID_SPOOL_PAUSED)->SetValue(true);
+      Press(&dialog, button);
+    });
+    EXPECT_EQ(action.Edit(frame, EditContext()), button == wxID_OK);
+    EXPECT_EQ(action.PrinterName, button == wxID_OK ? L"Drafts" : L"Office");
+    EXPECT_EQ(action.SpoolPausedJob, button == wxID_OK);
+  }
+
+  // A printer on another server is refused while the service runs as LocalSystem, but taken
+  // unchanged inside a Run As group.
+  for (const bool skipLocalChecks : {false, true}) {
+    EditContext context;
+    context.skipLocalChecks = skipLocalChecks;
+    RePrint action;
+    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+      dialog.printerCombo->SetValue(L"\\\\server\\Laser");
+      Press(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
+    EXPECT_EQ(action.PrinterName, skipLocalChecks ? L"\\\\server\\Laser" : L"Office");
+  }
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.substr(0, 53), L"You have entered a UNC path to a network printer but ");
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) {
+  struct Case {
+    int button;
+    const wchar_t* timeoutTyped;
+    std::int32_t timeoutTaken;
+  };
+  for (const Case& c : {Case{wxID_CANCEL, L"45", 300}, Case{wxID_OK, L"45s", 45}, Case{wxID_OK, L"abc", 0}}) {
+    SCOPED_TRACE(platform::WideToUtf8(c.timeoutTyped));
+    RunProgramAction action;
+    action.Program = L"C:\\Tools\\conv.exe";
+    ThenDrive<RunProgramDialog>(answers, [&](RunProgramDialog& dialog) {
+      EXPECT_EQ(dialog.GetTitle(), L"Run Program");
+      EXPECT_EQ(Text(dialog, RunProgramDialog::ID_PROGRAM)->GetValue(), L"C:\\Tools\\conv.exe");
+      EXPECT_EQ(Text(dialog, RunProgramDialog::ID_PARAMETERS)->GetValue(), L"\"?PF?\"");
+      EXPECT_EQ(Text(dialog, RunProgramDialog::ID_TIMEOUT)->GetValue(), L"300");
+      EXPECT_FALSE(Check(dialog, RunProgramDialog::ID_STDOUT)->GetValue());
+      EXPECT_TRUE(Check(dialog, RunProgramDialog::ID_STDERR)->GetValue());
+      EXPECT_EQ(dialog.FindWindow(RunProgramDialog::ID_BROWSE)->GetLabel(), L"&Browse ...");
+      ExpectHelpButton(dialog, RunProgramDialog::ID_HELP_BUTTON);
+      Text(dialog, RunProgramDialog::ID_PROGRAM)->SetValue(L"C:\\Tools\\other.sh");
+      Text(dialog, RunProgramDialog::ID_PARAMETERS)->SetValue(L"-q ?DN?");
+      Text(dialog, RunProgramDialog::ID_TIMEOUT)->SetValue(c.timeoutTyped);
+      Check(dialog, RunProgramDialog::ID_STDOUT)->SetValue(true);
+      Check(dialog, RunProgramDialog::ID_STDERR)->SetValue(false);
+      Press(&dialog, c.button);
+    });
+    const bool ok = c.button == wxID_OK;
+    EXPECT_EQ(action.Edit(frame, EditContext()), ok);
+    EXPECT_EQ(action.Program, ok ? L"C:\\Tools\\other.sh" : L"C:\\Tools\\conv.exe");
+    EXPECT_EQ(action.Parameters, ok ? L"-q ?DN?" : L"\"?PF?\"");
+    EXPECT_EQ(action.Timeout, c.timeoutTaken);
+    EXPECT_EQ(action.StdOut, ok);
+    EXPECT_EQ(action.StdErr, !ok);
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The Script action and its sample job values: their element, their defaults and reading
+// rules, the description, and Run.
+#include "engine/scripting/script.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/action_factory.h"
+#include "engine/sxp/element.h"
+#include "engine/sxp/out_stream.h"
+#include "engine/sxp/parser.h"
+#include "engine/sxp/text_mode.h"
+#include "support/whole_file.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+std::string Written(const SXP::IPersistObj& object) {
+  SXP::COutStream stream;
+  stream.WriteObject(object, {});
+  return stream.Bytes();
+}
+
+// Reads the bytes as the configuration file's reader does: as a text-mode file.
+void Read(SXP::IPersistObj& object, const std::string& xml) {
+  std::string text;
+  SXP::TextModeDecoder().Decode(xml.data(), xml.size(), true, text);
+  SXP::CParser parser(object);
+  ASSERT_EQ(parser.Parse(text.data(), static_cast<int>(text.size()), true), 0) << parser.ErrorText();
+}
+
+TEST(ScriptAction, ADefaultScriptIsWrittenWithItsSampleValues) {
+  EXPECT_EQ(Written(Script()),
+            "<Script>\r\n"
+            "\t<Language>VBScript</Language>\r\n"
+            "\t<Code/>\r\n"
+            "\t<TestFields>\r\n"
+            "\t\t<PrintFilePath>C:\\Archive\\1.prn</PrintFilePath>\r\n"
+            "\t\t<DocumentName>Test Print</DocumentName>\r\n"
+            "\t\t<SerialNumber>123</SerialNumber>\r\n"
+            "\t\t<DataType>RAW</DataType>\r\n"
+            "\t\t<TotalPages>1</TotalPages>\r\n"
+            "\t\t<Copies>1</Copies>\r\n"
+            "\t\t<PrinterName>HP LaserJet 3Si</PrinterName>\r\n"
+            "\t\t<ID>456</ID>\r\n"
+            "\t</TestFields>\r\n"
+            "</Script>\r\n");
+}
+
+TEST(ScriptAction, ReadsBackWhatItWrote) {
+  Script script;
+  script.Language = L"JScript";
+  script.Code = L"if (a < b && c > \"d\") {\r\n  alert('x');\r\n}";
+  script.fields.DocumentName = L"Ünïcode & <more>";
+  script.fields.Copies = -3;
+  Script copy;
+  Read(copy, Written(script));
+  EXPECT_EQ(copy.Language, L"JScript");
+  // A line break reads back as one LF.
+  EXPECT_EQ(copy.Code, L"if (a < b && c > \"d\") {\n  alert('x');\n}");
+  EXPECT_EQ(copy.fields.DocumentName, L"Ünïcode & <more>");
+  EXPECT_EQ(copy.fields.Copies, -3);
+  EXPECT_EQ(copy.fields.ID, 456);
+}
+
+TEST(ScriptAction, SampleValuesAreReadByNameAndKeepTheirDefaults) {
+  Script script;
+  Read(script,
+       "<Script><Code>x</Code><TestFields><ID>9</ID><Unknown>1</Unknown><SerialNumber>abc</SerialNumber>"
+       "<TotalPages>12 pages</TotalPages></TestFields><Other/></Script>");
+  EXPECT_EQ(script.Code, L"x");
+  EXPECT_EQ(script.Language, L"VBScript");
+  EXPECT_EQ(script.fields.ID, 9);
+  EXPECT_EQ(script.fields.SerialNumber, 0);
+  EXPECT_EQ(script.fields.TotalPages, 12);
+  EXPECT_EQ(script.fields.PrinterName, L"HP LaserJet 3Si");
+
+  TestFields withoutId;
+  Read(withoutId, "<TestFields><Copies>2</Copies></TestFields>");
+  EXPECT_EQ(withoutId.ID, 456);
+  EXPECT_EQ(withoutId.Copies, 2);
+}
+
+TEST(ScriptAction, DescriptionIsTheStartOfTheCode) {
+  const struct {
+    const wchar_t* code;
+    const wchar_t* description;
+  } cases[] = {
+      {L"", L""},
+      {L"MsgBox 1\r\nMsgBox 2", L"MsgBox 1"},
+      {L"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefgh", L"abcdefghijklmnopqrstuvwxyzabcdefghijklmno"},
+      {L"abcdefghijklmnopqrstuvwxyzabcdefghijklmno", L"abcdefghijklmnopqrstuvwxyzabcdefghijklmno"},
+      {L"\nabc\ndef", L"\nabc"},
+      {L"a\tb", L"a"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    script.Code = c.code;
+    EXPECT_EQ(script.GetDescription(), c.description);
+  }
+  Script script;
+  EXPECT_EQ(script.GetName(), L"Script");
+  EXPECT_EQ(script.GetHelpText(), L"Run a VBScript script");
+  EXPECT_EQ(script.GetIcon(), L"script");
+  EXPECT_TRUE(script.IsAvailable());
+}
+
+class ScriptRun : public EngineTest {};
+
+TEST_F(ScriptRun, OnlyWritesToTheLog) {
+  Script script;
+  script.Code = L"JobInfo.Stop = True";
+  // The job is not reached: an empty one would fail any access.
+  JobPtr nothing;
+  script.Run(nothing, true);
+  EXPECT_NE(ReadWholeFile(machine_.Path("test.log")).find("Running script."), std::string::npos);
+}
+
+TEST(ScriptAction, IsMadeFromItsElement) {
+  struct Named : SXP::CElement {};
+  Named element;
+  const char* attributes[] = {nullptr};
+  element.Start("Script", attributes);
+  const auto action = CreateAction(element);
+  ASSERT_TRUE(action);
+  EXPECT_NE(dynamic_cast<Script*>(action.get()), nullptr);
+}
+
+}  // namespace

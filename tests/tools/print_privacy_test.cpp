@@ -1,0 +1,74 @@
+// What another account of the machine can do to its printing: run as a real unprivileged
+// account that the test makes and removes (root only).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/program_runner.h"
+#include "support/temp_machine.h"
+#include "support/throwaway_account.h"
+#include "support/whole_file.h"
+
+namespace {
+
+class PrintPrivacyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_UNLESS_ROOT();
+    // Open to every account as the machine's usual root is, so that only the spooler's own
+    // folders keep them out.
+    ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+    const ProgramRun init = Tool({"init"});
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    input_ = machine_.Path("input.prn");
+    std::ofstream(input_) << "private data";
+    account_ = std::make_unique<ThrowawayAccount>("n0t an admin");
+  }
+
+  std::vector<std::string> ToolWords(std::vector<std::string> args) const {
+    args.insert(args.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
+    return args;
+  }
+  ProgramRun Tool(std::vector<std::string> args) const { return RunProgram(ToolWords(std::move(args))); }
+  // The program run wholly as the account: its user, its group and no other group.
+  ProgramRun AsAccount(std::vector<std::string> words) const {
+    words.insert(words.begin(), {"/usr/bin/setpriv", "--reuid", std::to_string(account_->Uid()), "--regid",
+                                 std::to_string(account_->Gid()), "--clear-groups", "--"});
+    return RunProgram(std::move(words));
+  }
+
+  TempMachine machine_;
+  std::string input_;
+  std::unique_ptr<ThrowawayAccount> account_;
+};
+
+// Printing is the administrators': another account can neither print, nor read what was
+// printed, nor stop the next print by taking its spool file's name, nor change the spooler.
+TEST_F(PrintPrivacyTest, AnotherAccountCanNeitherPrintNorReadNorBlockPrints) {
+  ASSERT_EQ(Tool({"print", "Office", input_}).exitCode, 0);
+  const std::string output = machine_.Path("ports/OFFICE%3A/1.prn");
+  ASSERT_EQ(ReadWholeFile(output), "private data");
+
+  const ProgramRun print = AsAccount(ToolWords({"print", "Office", input_}));
+  EXPECT_EQ(print.exitCode, 1);
+  EXPECT_EQ(print.err, "velloran-machine: only the machine's administrators may print (root and the owner of " +
+                           machine_.Root() + ")\n");
+  EXPECT_NE(AsAccount({"/bin/cat", output}).exitCode, 0);
+  EXPECT_NE(AsAccount({"/bin/ls", machine_.Path("ports")}).exitCode, 0);
+  EXPECT_NE(AsAccount({"/bin/sh", "-c", ": > \"$0\"", machine_.Path("spool/2.spl")}).exitCode, 0);
+  EXPECT_NE(AsAccount({"/bin/ls", machine_.Path("spool")}).exitCode, 0);
+  const ProgramRun addPort = AsAccount(ToolWords({"add-port", "MINE:"}));
+  EXPECT_EQ(addPort.exitCode, 1) << addPort.err;
+
+  const ProgramRun next = Tool({"print", "Office", input_});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(ReadWholeFile(machine_.Path("ports/OFFICE%3A/2.prn")), "private data");
+  EXPECT_EQ(Tool({"jobs", "Office"}).out, "Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
+  EXPECT_EQ(Tool({"ports"}).out.find("MINE:"), std::string::npos);
+}
+
+}  // namespace
