@@ -80,6 +80,7 @@ std::wstring UndoRestore(StepTransaction& transaction) {
     try {
       state += L" The virtual printers of this machine are now: " + JoinNames(GetPrinters(true)) + L".";
     } catch (const Exception&) {
+      // The printer list, refilled next, shows them as far as the spooler can tell.
     }
     return state;
   }
