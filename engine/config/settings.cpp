@@ -74,6 +74,7 @@ void Settings::Read(const std::wstring& path) {
   if (!read || parser.ParseDocument(document) != SXP::ParseResult::kOk)
     throw SettingsReadError(ParseFailure(path, parser));
   unknownActionKinds = parser.KeptElementNames();
+  readWarnings = parser.Warnings();
   ConvertLegacyActionLists();
 }
 

@@ -112,6 +112,11 @@ BOOL EndDocPrinter(HANDLE printer);
 // Ends the handle's open document without printing it: its job leaves the queue with its data.
 BOOL AbortPrinter(HANDLE printer);
 
+// Prints the spooler's own test page (one fixed PostScript page) on the printer, as the raw
+// job "Test Page" of the calling user; it goes to the port as any job does once spooled.
+// Fails as OpenPrinterW and the document calls fail.
+BOOL PrintTestPage(const std::wstring& printerName);
+
 // Jobs go to their ports on threads of the process that ended (or resumed) them. This returns
 // when every job that this process handed over has been delivered or has failed; the process
 // also waits for them when it exits.

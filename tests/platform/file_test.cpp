@@ -171,6 +171,30 @@ TEST_F(FileTest, MovesThePointerAndReportsTheSize) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(FileTest, TimesAreCountedFrom1601InTenthsOfAMicrosecond) {
+  Put("dated", "x");
+  // 2001-09-09 01:46:40 UTC and a quarter of a second.
+  const timespec times[2] = {{1000000000, 250000000}, {1000000000, 250000000}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, Posix("dated").c_str(), times, 0));
+  const HANDLE file = CreateFileW(Win(L"dated"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FILETIME lastWrite{};
+  FILETIME lastAccess{};
+  ASSERT_TRUE(GetFileTime(file, nullptr, &lastAccess, &lastWrite));
+  CloseHandle(file);
+  EXPECT_EQ(126444736002500000, FileTimeTo100ns(lastWrite));
+  EXPECT_EQ(126444736002500000, FileTimeTo100ns(lastAccess));
+  EXPECT_FALSE(GetFileTime(nullptr, nullptr, nullptr, &lastWrite));
+
+  const auto previous = SetSystemTimeHook([] { return FileTimeFrom100ns(42); });
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  EXPECT_EQ(42, FileTimeTo100ns(now));
+  SetSystemTimeHook(previous);
+  GetSystemTimeAsFileTime(&now);
+  EXPECT_GT(FileTimeTo100ns(now), FileTimeTo100ns(lastWrite)) << "the real clock is past 2001";
+}
+
 TEST_F(FileTest, DeletesMovesAndCopies) {
   Put("a", "A");
   Put("b", "B");
@@ -283,6 +307,11 @@ TEST_F(FileTest, TemporaryFileNamesAreNewFiles) {
   EXPECT_EQ(first.rfind(L"C:\\raw\\TAV", 0), 0u);
   EXPECT_EQ(first.substr(first.size() - 4), L".TMP");
   EXPECT_NE(GetFileAttributesW(first), INVALID_FILE_ATTRIBUTES);
+  // It will hold what someone printed: its maker's alone, whatever the umask.
+  std::string posixFirst;
+  ASSERT_TRUE(MapPath(first, posixFirst));
+  EXPECT_EQ(std::filesystem::status(posixFirst).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   std::wstring formed;
   EXPECT_EQ(GetTempFileNameW(Win(L"raw"), L"TAV", 0x1A2B, formed), 0x1A2Bu);
