@@ -50,12 +50,13 @@ std::string Masked(const std::string& document) {
 
 }  // namespace
 
-// Passwords are protected with the machine key: the fuzzer runs on a machine of its own, which
-// goes when it ends.
+// Passwords are protected with the machine key: the fuzzer runs on a machine of its own in the
+// working folder, which goes when the fuzzer ends (and with the folder when it fails).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char root[] = "/tmp/velloran-fuzz-XXXXXX";
-  if (mkdtemp(root) == nullptr || setenv("VELLORAN_MACHINE", root, 1) != 0 || !platform::MakeMachineKey()) {
-    std::fprintf(stderr, "cannot make the fuzzer's machine in %s\n", root);
+  static std::string root = (std::filesystem::current_path() / "machine-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr || setenv("VELLORAN_MACHINE", root.c_str(), 1) != 0 ||
+      !platform::MakeMachineKey()) {
+    std::fprintf(stderr, "cannot make the fuzzer's machine in %s\n", root.c_str());
     std::abort();
   }
   std::atexit([] { std::filesystem::remove_all(root); });
