@@ -45,8 +45,7 @@ void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   const wxCoord margin = (rect.height - ActionPicture(kMarginPicture).GetWidth()) / 2;
 
   DrawPicture(dc, ActionPicture(action->GetIcon()), rect.x + margin, rect.y + margin);
-  const auto conditions = FindConditionSupport();
-  if (conditions && conditions->IsConditional(*action)) {
+  if (FindConditionSupport()->IsConditional(*action)) {
     DrawPicture(dc, ActionPicture(kConditionPicture), rect.x + margin, rect.y + margin);
   }
 

@@ -16,13 +16,13 @@ const Tag kRunAsTag("RunAs");
 const Tag kAccountTag("Account");
 const Tag kDomainTag("Domain");
 const Tag kPasswordTag("Password");
-}  // namespace
 
 std::wstring ProtectPassword(const std::wstring& password) { return ProtectPasswordText(password, {108, kSource}); }
 
 std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account) {
   return UnprotectPasswordText(text, account, {134, kSource});
 }
+}  // namespace
 
 const Tag& RunAs::GetClassTag() const { return kRunAsTag; }
 

@@ -35,9 +35,3 @@ class RunAs : public IActionObject, public ITimeoutAction {
   // Plain only in memory.
   std::wstring password;
 };
-
-// The stored text of a password, and the password of a stored text. A text protected on another
-// machine reads as empty with a warning naming the account; any other text that is not a
-// protected password throws Win32Exception.
-std::wstring ProtectPassword(const std::wstring& password);
-std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account);

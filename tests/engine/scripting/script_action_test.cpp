@@ -11,14 +11,9 @@
 #include "engine/sxp/text_mode.h"
 #include "support/whole_file.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/written.h"
 
 namespace {
-
-std::string Written(const SXP::IPersistObj& object) {
-  SXP::COutStream stream;
-  stream.WriteObject(object, {});
-  return stream.Bytes();
-}
 
 // Reads the bytes as the configuration file's reader does: as a text-mode file.
 void Read(SXP::IPersistObj& object, const std::string& xml) {
