@@ -97,18 +97,14 @@ wxString MainFrameController::GetSelectedPrinter() const {
   if (!frame_) return wxString();
   const QueuesListCtrl* list = frame_->GetPrinterList();
   const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  return item < 0 ? wxString() : list->GetItemText(item);
+  return item < 0 ? wxString() : wxString(list->GetPrinterName(item));
 }
 
 void MainFrameController::RefreshPrinters(const wxString& name) {
   QueuesListCtrl* list = frame_->GetPrinterList();
   list->Initialise();
-  for (long item = 0; item < list->GetItemCount(); ++item) {
-    if (list->GetItemText(item) == name) {
-      list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-      break;
-    }
-  }
+  const long item = list->FindPrinter(name.ToStdWstring());
+  if (item >= 0) list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   // A refill drops the selection without a deselection event.
   UpdateToolbar();
 }

@@ -10,9 +10,11 @@
 
 #include "console/actions/action_list_ctrl.h"
 #include "console/actions/new_action_dialog.h"
+#include "console/app/message_wrapping.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
+#include "engine/changes/printer_name.h"
 #include "engine/printing/printers.h"
 #include "test_actions.h"
 #include "tests/engine/printer_changes_fixture.h"
@@ -167,6 +169,30 @@ TEST_F(ExistingPrinterTest, EditWithNothingSelectedDoesNothing) {
   Command(console_ids::ToolEdit);
   EXPECT_EQ(answers.Unanswered(), 0);
   EXPECT_TRUE(answers.Boxes().empty());
+}
+
+TEST_F(PrinterCommandsTest, APrinterOfTheLongestNameIsDeletedAfterABoxThatWrapsTheName) {
+  const std::wstring name = L"Accounts" + std::wstring(kMaxPrinterNameLength - 8, L'X');
+  AddVirtualPrinter(name, TwoActions());
+  controller->RefreshPrinters(name);
+  const MessageWrapping wrapping;
+  answers.ThenReturn(wxID_YES);
+  Command(console_ids::ToolDelete);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  const wxString shown = answers.Boxes()[0].text;
+  wxString plain = shown;
+  plain.Replace(L"\u200B", L"");
+  EXPECT_EQ(plain, L"Are you sure you want to remove the printer \"" + name + L"\" and all its actions?");
+  // The toolkit breaks lines at spaces and at the invisible break chances only; no piece
+  // between them may be wider than a box on a small screen.
+  wxString pieces = shown;
+  pieces.Replace(L"\u200B", L" ");
+  for (const wxString& piece : wxSplit(pieces, L' ', 0)) {
+    EXPECT_LT(controller->GetFrame()->GetTextExtent(piece).x, 320) << piece;
+  }
+  EXPECT_TRUE(GetPrinters(false).empty());
+  EXPECT_EQ(List()->GetItemCount(), 0);
 }
 
 }  // namespace
