@@ -145,6 +145,23 @@ TEST_F(ExistingPrinterTest, EditOfAnUnchangedPrinterKeepsItsDriverAndActions) {
   ExpectSameState(before, State(), "after an edit that changed nothing");
 }
 
+TEST_F(ExistingPrinterTest, ARenameInLetterCaseOnlyIsRefusedOnTheNamePageBeforeAnyChange) {
+  const MachineState before = State();
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    TypeName(wizard, L"a");
+    answers.ThenReturn(wxID_OK);
+    Next(wizard);
+    EXPECT_EQ(wizard->GetCurrentPage(), wizard->namePage);
+  });
+  Command(console_ids::ToolEdit);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_NE(answers.Boxes()[0].text.find(L"only in letter case"), std::wstring::npos);
+  EXPECT_TRUE(sleeps_.empty()) << "no progress dialog ran";
+  ExpectSameState(before, State(), "after a refused case-only rename");
+  EXPECT_EQ(List()->GetItemText(0), L"A");
+}
+
 TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
   answers.ThenReturn(wxID_NO);
   wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
