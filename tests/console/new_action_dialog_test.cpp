@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include <string>
 #include <vector>
@@ -43,6 +44,26 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
   EXPECT_EQ(chooser.GetSelection(), 0);
   EXPECT_EQ(chooser.GetDialog().list->GetMinSize().y, 388);
   EXPECT_EQ(chooser.GetDialog().GetTitle(), L"New Action");
+}
+
+TEST_F(NewActionDialogTest, EveryNameAndHelpTextFitsItsColumnAndTheDialog) {
+  NewActionDialogController chooser(frame);
+  const ActionListCtrl* list = chooser.GetDialog().list;
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  const auto width = [&](const wxString& text) {
+    int x = 0;
+    list->GetTextExtent(text, &x, nullptr, nullptr, nullptr, &font);
+    return x;
+  };
+  for (const auto& prototype : chooser.GetActions().children) {
+    SCOPED_TRACE(prototype->GetName());
+    // A gap stays between the name and the help text.
+    EXPECT_GE(list->GetNameColumnWidth(), width(prototype->GetName()) + 6);
+    // The help text starts after the picture and the name column, and ends inside the list.
+    EXPECT_LE(ActionListCtrl::kRowHeight + list->GetNameColumnWidth() + width(prototype->GetHelpText()),
+              list->GetClientSize().x);
+  }
+  EXPECT_LE(list->GetClientSize().x, list->GetWidestRowWidth() + 40) << "no wider than the texts need";
 }
 
 TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {
