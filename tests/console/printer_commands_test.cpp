@@ -3,7 +3,9 @@
 #include "console/commands/printer_commands.h"
 
 #include <gtest/gtest.h>
+#include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
 
 #include <memory>
 #include <vector>
@@ -29,7 +31,9 @@ constexpr int kActionGroupRow = 4;
 class PrinterCommandsTest : public PrinterChangesTest {
  protected:
   PrinterCommandsTest()
-      : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {}
+      : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {
+    onSleep_ = [this](std::size_t) { RecordProgressShown(); };
+  }
   ~PrinterCommandsTest() override {
     controller.reset();
     wxTheApp->ProcessIdle();
@@ -51,6 +55,29 @@ class PrinterCommandsTest : public PrinterChangesTest {
     Press(wizard->actionsPage->actions, ActionsBox::ID_ADD);
   }
 
+  // What the progress dialog shows at a pause: its message and whether its bar is full.
+  struct ProgressShown {
+    wxString message;
+    bool barFull;
+  };
+  void RecordProgressShown() {
+    for (wxWindow* window : wxTopLevelWindows) {
+      const auto* progress = dynamic_cast<wxGenericProgressDialog*>(window);
+      if (progress == nullptr) continue;
+      bool full = false;
+      for (const wxWindow* child : progress->GetChildren()) {
+        if (const auto* bar = dynamic_cast<const wxGauge*>(child)) full = bar->GetValue() == bar->GetRange();
+      }
+      progressAtPauses.push_back({progress->GetMessage(), full});
+    }
+  }
+  void ExpectAFullBarAtTheEnd(const wxString& lastMessage) const {
+    ASSERT_FALSE(progressAtPauses.empty());
+    EXPECT_EQ(progressAtPauses.back().message, lastMessage);
+    EXPECT_TRUE(progressAtPauses.back().barFull);
+  }
+
+  std::vector<ProgressShown> progressAtPauses;
   DialogAnswerer answers;
   ScopedEditor groups;
   std::unique_ptr<MainFrameController> controller;
@@ -73,6 +100,7 @@ TEST_F(PrinterCommandsTest, NewCreatesAVirtualPrinterWithItsActions) {
   EXPECT_EQ(Record(L"Sales")->list.actions.Count(), 2u);
   EXPECT_EQ(controller->GetSelectedPrinter(), L"Sales");
   EXPECT_EQ(sleeps_.back(), 1000u);
+  ExpectAFullBarAtTheEnd(L"Complete");
   EXPECT_EQ(answers.Unanswered(), 0);
   EXPECT_TRUE(controller->GetFrame()->IsEnabled());
 }
@@ -131,6 +159,7 @@ TEST_F(ExistingPrinterTest, EditRenamesThePrinterAndChangesItsActions) {
   EXPECT_EQ(RecordNames(), std::vector<std::wstring>{L"B"});
   EXPECT_EQ(Labels(Record(L"B")->list.actions), (std::vector<std::wstring>{L"second", L"New Port"}));
   EXPECT_EQ(List()->GetItemText(0), L"B");
+  ExpectAFullBarAtTheEnd(L"Edit complete");
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
@@ -179,6 +208,7 @@ TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
   EXPECT_TRUE(RecordNames().empty());
   EXPECT_EQ(List()->GetItemCount(), 0);
   EXPECT_EQ(controller->GetSelectedPrinter(), L"");
+  ExpectAFullBarAtTheEnd(L"Deletion complete");
 }
 
 TEST_F(ExistingPrinterTest, EditWithNothingSelectedDoesNothing) {
