@@ -69,6 +69,13 @@ std::wstring Trim(const std::wstring& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+std::wstring BlankControlCharacters(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) c = L' ';
+  }
+  return text;
+}
+
 std::int32_t ToLong(const std::wstring& text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;

@@ -27,6 +27,10 @@ std::vector<std::wstring> SplitCommaList(const std::wstring& text);
 // Without leading and trailing tabs, line feeds, carriage returns and blanks.
 std::wstring Trim(const std::wstring& text);
 
+// Every control character (C0, DEL, C1 and the Unicode line and paragraph separators) becomes
+// a blank, so that outside text written into a line-based file stays on its line.
+std::wstring BlankControlCharacters(std::wstring text);
+
 // The runtime's _wtol: leading white space, an optional sign, decimal digits up to the first
 // other character; 0 without digits; a 32-bit result that stops at the range's ends.
 std::int32_t ToLong(const std::wstring& text);

@@ -12,6 +12,10 @@ namespace {
 std::mutex hookLock;
 SleepHook sleepHook;
 LocalTimeHook localTimeHook;
+SystemTimeHook systemTimeHook;
+
+// 100-nanosecond units from 1601-01-01 to 1970-01-01.
+constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000;
 
 SYSTEMTIME RealLocalTime() {
   const auto now = std::chrono::system_clock::now();
@@ -23,6 +27,19 @@ SYSTEMTIME RealLocalTime() {
 }
 
 }  // namespace
+
+std::int64_t FileTimeTo100ns(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+FILETIME FileTimeFrom100ns(std::int64_t count) {
+  const auto bits = static_cast<std::uint64_t>(count);
+  return FILETIME{static_cast<DWORD>(bits & 0xFFFFFFFFu), static_cast<DWORD>(bits >> 32)};
+}
+
+FILETIME FileTimeFromUnix(const std::timespec& time) {
+  return FileTimeFrom100ns(kUnixEpochIn100ns + static_cast<std::int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100);
+}
 
 SYSTEMTIME SystemTimeFromParts(const std::tm& parts, unsigned milliseconds) {
   SYSTEMTIME time{};
@@ -62,6 +79,21 @@ void GetLocalTime(SYSTEMTIME* time) {
   *time = hook ? hook() : RealLocalTime();
 }
 
+void GetSystemTimeAsFileTime(FILETIME* time) {
+  SystemTimeHook hook;
+  {
+    std::lock_guard guard(hookLock);
+    hook = systemTimeHook;
+  }
+  if (hook) {
+    *time = hook();
+    return;
+  }
+  std::timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  *time = FileTimeFromUnix(now);
+}
+
 SleepHook SetSleepHook(SleepHook hook) {
   std::lock_guard guard(hookLock);
   std::swap(sleepHook, hook);
@@ -71,6 +103,12 @@ SleepHook SetSleepHook(SleepHook hook) {
 LocalTimeHook SetLocalTimeHook(LocalTimeHook hook) {
   std::lock_guard guard(hookLock);
   std::swap(localTimeHook, hook);
+  return hook;
+}
+
+SystemTimeHook SetSystemTimeHook(SystemTimeHook hook) {
+  std::lock_guard guard(hookLock);
+  std::swap(systemTimeHook, hook);
   return hook;
 }
 

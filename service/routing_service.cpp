@@ -99,6 +99,7 @@ void RoutingService::ReloadConfiguration() {
                                 L"\" is kept in the configuration but never run",
                             false, nullptr);
   }
+  for (const auto& warning : settings_->readWarnings) Log::Instance().Error(warning, false, nullptr);
   StartListening();
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }

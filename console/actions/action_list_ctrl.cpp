@@ -79,8 +79,7 @@ void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   const wxCoord margin = Margin(rect.height);
 
   DrawPicture(dc, ActionPicture(action->GetIcon()), rect.x + margin, rect.y + margin);
-  const auto conditions = FindConditionSupport();
-  if (conditions && conditions->IsConditional(*action)) {
+  if (FindConditionSupport()->IsConditional(*action)) {
     DrawPicture(dc, ActionPicture(kConditionPicture), rect.x + margin, rect.y + margin);
   }
 

@@ -1,7 +1,6 @@
 #include "console/actions/actions_box.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "console/actions/action_list_ctrl.h"
@@ -89,11 +88,5 @@ void ActionsBox::OnDown(wxCommandEvent&) { ShowRows(MoveActionRowDown(actions, C
 void ActionsBox::OnConditional(wxCommandEvent&) {
   const int row = CurrentRow();
   if (row < 0 || actions.Count() == 0) return;
-  const auto conditions = FindConditionSupport();
-  if (!conditions) {
-    wxMessageBox(L"Conditions are not available yet: this version of Velloran has no Conditional action.", L"Message",
-                 wxOK | wxCENTRE, nullptr);
-    return;
-  }
-  ShowRows(EditRowCondition(actions, row, *conditions, this));
+  ShowRows(EditRowCondition(actions, row, *FindConditionSupport(), this));
 }

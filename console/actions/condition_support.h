@@ -1,7 +1,6 @@
 #pragma once
 // What an action list's editor needs of the Conditional action to put a row under a condition
-// and take it off again. The console installs it where the Conditional action exists; without
-// it the Conditional button says that conditions are not available.
+// and take it off again: the Conditional action's own support, which a test may replace.
 #include <memory>
 #include <string>
 
@@ -21,7 +20,7 @@ class IConditionSupport {
   virtual std::shared_ptr<IActionObject> GetAction(const IActionObject& conditional) const = 0;
 };
 
-// Installs the support for the whole console (null removes it).
+// Installs the support for the whole console; null puts the Conditional action's own back.
 void InstallConditionSupport(std::shared_ptr<IConditionSupport> support);
-// The installed support, or null.
+// The installed support; never null.
 std::shared_ptr<IConditionSupport> FindConditionSupport();

@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/accumulate/accumulate_editor.h"
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
@@ -12,6 +13,7 @@
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
 #include "console/scripts/script_editor.h"
+#include "console/small_actions/log_message_editor.h"
 #include "platform/shell/shell.h"
 
 App::App() {
@@ -29,6 +31,8 @@ bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
   InstallGroupActionEditors();
+  InstallAccumulateEditor();
+  InstallLogMessageEditor();
   InstallDeliveryActionEditors();
   InstallSendMailEditor();
   InstallScriptEditor();

@@ -49,6 +49,15 @@ void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
   AddDialogButtons(dialog, top, kHelpButtonId, helpContext, false);
 }
 
+void EndWithOk(wxDialog& dialog) {
+  if (dialog.IsModal()) {
+    dialog.EndModal(wxID_OK);
+  } else {
+    dialog.SetReturnCode(wxID_OK);
+    dialog.Hide();
+  }
+}
+
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent) {
   // The box that opens a nested group sits inside the static box of its dialog, so the window
   // that holds it is its top-level window rather than its direct parent.

@@ -41,6 +41,10 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
 void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);
 
+// Closes the dialog as confirmed: ends it with wxID_OK when it is modal, else sets that as its
+// return code and hides it.
+void EndWithOk(wxDialog& dialog);
+
 // Moves the dialog 25 pixels right of and below the window that holds the parent (the parent
 // itself when it is a window of its own), so that a nested group opens beside its owner.
 void MoveBesideOwner(wxDialog& dialog, wxWindow* parent);

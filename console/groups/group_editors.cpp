@@ -9,7 +9,6 @@
 #include "console/groups/group_dialog_parts.h"
 #include "console/groups/load_balance_dialog.h"
 #include "console/groups/run_as_dialog_controller.h"
-#include "engine/actions/action_editor.h"
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"

@@ -8,10 +8,11 @@
 #include "console/groups/group_dialog_parts.h"
 #include "platform/shell/message_box.h"
 
-wxBEGIN_EVENT_TABLE(RunAsDialogController, wxEvtHandler) EVT_BUTTON(wxID_OK, RunAsDialogController::OnOK)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(RunAsDialogController, wxEvtHandler)
+  EVT_BUTTON(wxID_OK, RunAsDialogController::OnOK)
+wxEND_EVENT_TABLE()
 
-        RunAsDialogController::RunAsDialogController(wxWindow* parent) {
+RunAsDialogController::RunAsDialogController(wxWindow* parent) {
   dialog_.Create(parent, group_dialog::kDialogId, L"Run As", wxDefaultPosition, group_dialog::kSize,
                  group_dialog::kStyle);
   dialog_.PushEventHandler(this);
@@ -21,13 +22,7 @@ wxBEGIN_EVENT_TABLE(RunAsDialogController, wxEvtHandler) EVT_BUTTON(wxID_OK, Run
 RunAsDialogController::~RunAsDialogController() { dialog_.PopEventHandler(false); }
 
 void RunAsDialogController::OnOK(wxCommandEvent&) {
-  if (!TestLogon()) return;
-  if (dialog_.IsModal()) {
-    dialog_.EndModal(wxID_OK);
-  } else {
-    dialog_.SetReturnCode(wxID_OK);
-    dialog_.Hide();
-  }
+  if (TestLogon()) group_dialog::EndWithOk(dialog_);
 }
 
 bool RunAsDialogController::TestLogon() {

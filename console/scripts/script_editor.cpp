@@ -1,7 +1,7 @@
 #include "console/scripts/script_editor.h"
 
 #include "console/actions/kind_editor.h"
-#include "console/scripts/script_editor_dialog_controller.h"
+#include "console/scripts/scripteditordialogcontroller.h"
 #include "engine/scripting/script.h"
 
 namespace {

@@ -1,13 +1,12 @@
 #include "console/scripts/script_editor_dialog.h"
 
-#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 #include "console/app/pictures.h"
 #include "console/controls/combo_validators.h"
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 #include "console/scripts/code_editor.h"
 #include "console/scripts/code_editor_validator.h"
 
@@ -55,11 +54,5 @@ void ScriptEditorDialog::CreateControls() {
   editor->SetValidator(CodeEditorValidator(&code, languageCombo));
   top->Add(editor, 1, wxEXPAND | wxALL, 5);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-  auto* ok = new wxButton(this, wxID_OK, L"&OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new HelpButton(this, ID_HELP_BUTTON, kHelpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

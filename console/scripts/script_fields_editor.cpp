@@ -1,10 +1,9 @@
 #include "console/scripts/script_fields_editor.h"
 
-#include <wx/button.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
-#include "console/controls/help_button.h"
+#include "console/controls/dialog_buttons.h"
 
 namespace {
 constexpr int kHelpContext = 140;
@@ -33,11 +32,5 @@ void ScriptFieldsEditor::CreateControls() {
   grid = new wxPropertyGrid(this, ID_GRID, wxDefaultPosition, wxSize(400, 300), wxBORDER_SIMPLE, L"wxPropertyGrid");
   top->Add(grid, 1, wxEXPAND | wxALL, 5);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-  auto* ok = new wxButton(this, wxID_OK, L"&OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new HelpButton(this, ID_HELP_BUTTON, kHelpContext), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

@@ -3,7 +3,6 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "engine/actions/action_factory.h"
-#include "engine/actions/unknown_action.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
@@ -40,15 +39,7 @@ void Actions::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attri
 }
 
 void Actions::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
-  Child child = CreateAction(element);
-  if (!child) {
-    auto kept = std::make_shared<UnknownAction>();
-    parser.KeepElement(kept->element);
-    children.push_back(std::move(kept));
-    return;
-  }
-  children.push_back(child);
-  parser.PushHandler(*child);
+  children.push_back(ReadAction(parser, element));
 }
 
 platform::DWORD Actions::GetTimeout() const {

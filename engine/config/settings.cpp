@@ -48,6 +48,7 @@ void Settings::Read(const std::wstring& path) {
     throw Exception(L"Cannot read settings file", 62, kSource);
   }
   unknownActionKinds = parser.KeptElementNames();
+  readWarnings = parser.Warnings();
   ConvertLegacyActionLists();
 }
 

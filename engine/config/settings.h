@@ -42,6 +42,8 @@ class Settings : public SXP::IPersistObj {
   // The element names of the actions of kinds this program does not know, as the last Read
   // found them (kept and written back, never run).
   std::vector<std::string> unknownActionKinds;
+  // The faults of the file that the last Read survived, for the service to log.
+  std::vector<std::wstring> readWarnings;
 };
 
 // The configuration file's path: the value "ConfigFile" of the product key, used as stored.

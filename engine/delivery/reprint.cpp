@@ -14,6 +14,7 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"reprint.cpp";
 
 const Tag kRePrintTag("RePrint");
 const Tag kPrinterNameTag("PrinterName");
@@ -24,17 +25,17 @@ constexpr platform::DWORD kCopyPiece = 4096;
 // The print file as the data of the document's first page.
 void CopyPrintFile(platform::HANDLE printer, const std::wstring& printFilePath) {
   using namespace platform;
-  if (!StartPagePrinter(printer)) throw Win32Exception(75, L"reprint.cpp");
+  if (!StartPagePrinter(printer)) throw Win32Exception(75, kSource);
   const SmartHandle file(
       CreateFileW(printFilePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.IsInvalid()) throw Win32Exception(84, L"reprint.cpp");
+  if (file.IsInvalid()) throw Win32Exception(84, kSource);
   char piece[kCopyPiece];
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file.Get(), piece, kCopyPiece, &read, nullptr)) throw Win32Exception(95, L"reprint.cpp");
+    if (!ReadFile(file.Get(), piece, kCopyPiece, &read, nullptr)) throw Win32Exception(95, kSource);
     if (read == 0) break;
     DWORD written = 0;
-    if (!WritePrinter(printer, piece, read, &written)) throw Win32Exception(105, L"reprint.cpp");
+    if (!WritePrinter(printer, piece, read, &written)) throw Win32Exception(105, kSource);
   }
   EndPagePrinter(printer);
 }
@@ -73,24 +74,24 @@ void RePrint::Run(JobPtr& job, bool) {
     if (GetLastError() == ERROR_INVALID_DATATYPE) {
       throw Exception(L"Invalid data type, try enabling advanced printing features in the destination printer.");
     }
-    throw Win32Exception(56, L"reprint.cpp");
+    throw Win32Exception(56, kSource);
   }
   try {
     if (SpoolPausedJob && !SetJobW(printer.Get(), jobId, 0, nullptr, JOB_CONTROL_PAUSE)) {
-      throw Win32Exception(64, L"reprint.cpp");
+      throw Win32Exception(64, kSource);
     }
     SetJobUserName(PrinterName, jobId, job->GetUserName());
     CopyPrintFile(printer.Get(), job->GetPrintFilePath());
     // The new job counts the original's pages: the one that carries the data and empty ones.
     for (std::int32_t page = 2; page <= job->GetTotalPages(); ++page) {
-      if (!StartPagePrinter(printer.Get())) throw Win32Exception(116, L"reprint.cpp");
+      if (!StartPagePrinter(printer.Get())) throw Win32Exception(116, kSource);
       EndPagePrinter(printer.Get());
     }
   } catch (...) {
     AbortPrinter(printer.Get());
     throw;
   }
-  if (!EndDocPrinter(printer.Get())) throw Win32Exception(125, L"reprint.cpp");
+  if (!EndDocPrinter(printer.Get())) throw Win32Exception(125, kSource);
   job->PutLastPrinter(PrinterName);
 }
 
@@ -107,9 +108,9 @@ void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, cons
   try {
     const SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
     platform::JOB_INFO_2W record;
-    if (!platform::GetJobW(printer.Get(), jobId, record)) throw Win32Exception(139, L"reprint.cpp");
+    if (!platform::GetJobW(printer.Get(), jobId, record)) throw Win32Exception(139, kSource);
     record.pUserName = userName;
-    if (!platform::SetJobW(printer.Get(), jobId, 2, &record, 0)) throw Win32Exception(154, L"reprint.cpp");
+    if (!platform::SetJobW(printer.Get(), jobId, 2, &record, 0)) throw Win32Exception(154, kSource);
   } catch (...) {
     // The reprint goes on under the spooler's own user name.
   }

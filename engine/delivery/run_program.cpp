@@ -15,6 +15,8 @@
 #include "platform/services/process.h"
 
 namespace {
+// Messages name runprogram.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"runprogram.cpp";
 
 const Tag kRunProgramTag("RunProgram");
 const Tag kProgramTag("Program");
@@ -38,7 +40,7 @@ struct RunState {
 
   void NewReadRecord() {
     event.Reset(platform::CreateEventW(nullptr, true, false, nullptr));
-    if (event.IsInvalid()) throw Win32Exception(118, L"runprogram.cpp");
+    if (event.IsInvalid()) throw Win32Exception(118, kSource);
     read = platform::OVERLAPPED{};
     read.hEvent = event.Get();
   }
@@ -96,7 +98,7 @@ void RunProgram::Run(JobPtr& job, bool) {
   startup.hStdOutput = StdOut && state.writeEnd.IsValid() ? state.writeEnd.Get() : GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = StdErr && state.writeEnd.IsValid() ? state.writeEnd.Get() : GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION started;
-  if (!CreateProcessW(Program, commandLine, startup, started)) throw Win32Exception(102, L"runprogram.cpp");
+  if (!CreateProcessW(Program, commandLine, startup, started)) throw Win32Exception(102, kSource);
   state.process.Reset(started.hProcess);
 
   state.NewReadRecord();
@@ -105,12 +107,12 @@ void RunProgram::Run(JobPtr& job, bool) {
     DWORD count = 0;
     if (state.readEnd.IsValid() && !ReadFile(state.readEnd.Get(), state.buffer, kReadPiece, &count, &state.read) &&
         GetLastError() != ERROR_IO_PENDING) {
-      throw Win32Exception(130, L"runprogram.cpp");
+      throw Win32Exception(130, kSource);
     }
     // The read comes first, so output already written is logged before the end is seen.
     const HANDLE objects[2] = {state.event.Get(), state.process.Get()};
     const DWORD result = WaitForMultipleObjects(2, objects, false, wait);
-    if (result == WAIT_FAILED) throw Win32Exception(138, L"runprogram.cpp");
+    if (result == WAIT_FAILED) throw Win32Exception(138, kSource);
     if (result == WAIT_OBJECT_0 + 1) {
       DWORD exitCode = 0;
       if (GetExitCodeProcess(state.process.Get(), &exitCode)) job->PutExitCode(static_cast<std::int32_t>(exitCode));
@@ -122,7 +124,7 @@ void RunProgram::Run(JobPtr& job, bool) {
     }
     if (result == WAIT_OBJECT_0 && state.readEnd.IsValid()) {
       if (!GetOverlappedResult(state.readEnd.Get(), &state.read, &count, false)) {
-        throw Win32Exception(156, L"runprogram.cpp");
+        throw Win32Exception(156, kSource);
       }
       if (count != 0) Log::Instance().Raw(state.buffer, static_cast<std::int32_t>(count));
     }

@@ -7,6 +7,7 @@
 #include "platform/ascii_case.h"
 
 namespace {
+constexpr wchar_t kSource[] = L"template_folder.cpp";
 
 // A path split into its root ("C:\", "\\server\share\", "\" or none) and its folder and file
 // names, with "." and ".." resolved (".." never climbs above the root).
@@ -74,14 +75,14 @@ std::wstring ConfineToTemplateFolder(const std::wstring& pathTemplate, const std
     throw Exception((L"Write File action: the folder of " + destination +
                      L" comes from the job's values; the path must begin with a folder of its own")
                         .c_str(),
-                    48, L"template_folder.cpp");
+                    48, kSource);
   }
   const ResolvedPath folder = Resolve(folderText);
   if (!IsInside(path, folder)) {
     throw Exception(
         (L"Write File action: " + destination + L" lies outside the folder " + folder.Text() + L" that the path names")
             .c_str(),
-        53, L"template_folder.cpp");
+        53, kSource);
   }
   return path.Text();
 }

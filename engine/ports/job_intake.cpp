@@ -13,6 +13,7 @@
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
 #include "engine/config/ports.h"
+#include "engine/job/job_time.h"
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/job/serial.h"
 #include "engine/ports/job_search.h"
@@ -25,7 +26,6 @@
 #include "platform/handle.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
-#include "platform/variant_time.h"
 
 namespace {
 
@@ -78,14 +78,6 @@ platform::HANDLE OpenJobFile(const std::wstring& path) {
     platform::Sleep(kOpenPause);
   }
   throw Exception((L"Timeout waiting to open job file: " + path).c_str(), 488, kSource);
-}
-
-double LocalTimeNow() {
-  platform::SYSTEMTIME now{};
-  platform::GetLocalTime(&now);
-  double date = 0.0;
-  platform::SystemTimeToVariantTime(&now, &date);
-  return date;
 }
 
 // The job object's properties from the job's fields: numbers as _wtol reads them (0 for a

@@ -7,6 +7,8 @@
 #include "platform/spooler/spooler.h"
 
 namespace {
+// Messages name printers.cpp, the source file this code was first written in.
+constexpr wchar_t kSource[] = L"printers.cpp";
 
 using namespace platform;
 
@@ -27,10 +29,10 @@ constexpr DWORD kJobsLooked = 999;
 
 bool IsPrinterReady(HANDLE printer) {
   PRINTER_INFO_2W info;
-  if (!GetPrinterW(printer, info)) throw Win32Exception(336, L"printers.cpp");
+  if (!GetPrinterW(printer, info)) throw Win32Exception(336, kSource);
   if ((info.Status & kPrinterNotReady) != 0) return false;
   std::vector<JOB_INFO_1W> jobs;
-  if (!EnumJobsW(printer, 0, kJobsLooked, jobs)) throw Win32Exception(379, L"printers.cpp");
+  if (!EnumJobsW(printer, 0, kJobsLooked, jobs)) throw Win32Exception(379, kSource);
   return std::none_of(jobs.begin(), jobs.end(),
                       [](const JOB_INFO_1W& job) { return (job.Status & kJobNotReady) != 0; });
 }

@@ -182,7 +182,10 @@ void DefineJobAccessors(duk_context* context, duk_idx_t target) {
 
 duk_ret_t Alert(duk_context* context) {
   const std::wstring text = duk_get_top(context) > 0 ? TextAt(context, 0) : std::wstring();
+  const auto shown = std::chrono::steady_clock::now();
   platform::MessageBoxW(nullptr, text, kAlertTitle, platform::MB_OK);
+  // The time the user took is not the script's.
+  EngineOf(context).AllowFor(std::chrono::steady_clock::now() - shown);
   return 0;
 }
 

@@ -37,6 +37,8 @@ class JscriptEngine final : public IActiveScript {
   void* Reallocate(void* block, std::size_t size);
   void Free(void* block);
   void NoteThrowLine(int line) { thrownLine_ = line; }
+  // Moves the time limit on by a time the script spent waiting for its user (an alert).
+  void AllowFor(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
 
  private:
   void Report(bool running);

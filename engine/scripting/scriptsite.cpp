@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const wchar_t* kSource = L"scriptsite.cpp";
+constexpr wchar_t kSource[] = L"scriptsite.cpp";
 
 // Closes the engine on every way out of a run.
 class EngineCloser {

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/job_properties.h"
 #include "engine/vbscript/coercion.h"
+#include "engine/vbscript/dates.h"
 #include "engine/vbscript/errors.h"
 #include "engine/vbscript/interpreter.h"
 #include "platform/shell/message_box.h"
@@ -65,7 +66,11 @@ class JobItem final : public vbscript::Object {
   static vbscript::Variant ToVariant(const JobValue& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) return vbscript::Variant::Long(*number);
     if (const auto* text = std::get_if<std::wstring>(&value)) return vbscript::Variant::String(*text);
-    if (const auto* date = std::get_if<JobDate>(&value)) return vbscript::Variant::Date(date->value);
+    if (const auto* date = std::get_if<JobDate>(&value)) {
+      // A job time outside the language's dates reaches the script as the number it is.
+      if (!vbscript::IsValidDate(date->value)) return vbscript::Variant::Double(date->value);
+      return vbscript::Variant::Date(date->value);
+    }
     return vbscript::Variant::Boolean(std::get<bool>(value));
   }
 

@@ -26,6 +26,8 @@ class IParser {
   // element (which must live until the parse ends) and no handler sees any of it: an element of
   // a kind this program does not know, to be written back as it was.
   virtual void KeepElement(KeptElement& into) = 0;
+  // A fault of the document that the reading survives, for the reader's owner to report.
+  virtual void Warn(const std::wstring& text) = 0;
 };
 
 // Results of ParseFile and Parse.
@@ -60,6 +62,7 @@ class CParser : public IParser {
   void PushHandler(IPersistObj& object) override { handlers_.push_back(&object); }
   void Abort() override { aborted_ = true; }
   void KeepElement(KeptElement& into) override;
+  void Warn(const std::wstring& text) override { warnings_.push_back(text); }
 
   // The last error: its text ("No error" after a successful parse), line and column (-1: none).
   const std::string& ErrorText() const { return errorText_; }
@@ -69,6 +72,8 @@ class CParser : public IParser {
   bool RootEnded() const { return aborted_; }
   // The names of the elements kept whole, in the order they were read.
   const std::vector<std::string>& KeptElementNames() const { return keptNames_; }
+  // What the reading objects warned of, in the order they did.
+  const std::vector<std::wstring>& Warnings() const { return warnings_; }
 
  private:
   template <typename Work>
@@ -98,6 +103,7 @@ class CParser : public IParser {
   // is being kept.
   std::vector<KeptElement*> kept_;
   std::vector<std::string> keptNames_;
+  std::vector<std::wstring> warnings_;
   std::int32_t errorLine_ = -1;
   std::int32_t errorColumn_ = -1;
   std::string errorText_;

@@ -40,12 +40,23 @@ class Expr {
   virtual void Perform(Context& context) const { Eval(context); }
   // A literal decides how text and numbers compare (operators.h).
   virtual bool IsLiteral() const { return false; }
+  // The tallest height of the expressions below this one, as the parser made them.
+  virtual int ChildrenHeight() const { return 0; }
 
   Position position;
+  // Levels from this node down to its deepest leaf; running, binding and freeing the tree
+  // recurse once per level, so the parser refuses a tree that is too tall.
+  int height = 1;
 };
 
 using ExprPtr = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprPtr>;
+
+inline int MaxHeight(const ExprList& exprs) {
+  int height = 0;
+  for (const ExprPtr& expr : exprs) height = expr->height > height ? expr->height : height;
+  return height;
+}
 
 // Resolves the expression in place.
 void BindExpr(ExprPtr& expr, Binder& binder);

@@ -243,9 +243,25 @@ ExprPtr ConcatExpr::Bind(Binder& binder) {
 
 void CallStmt::Bind(Binder& binder) { BindExpr(call, binder); }
 
+namespace {
+
+// Whether both name the same variable that may be written.
+bool SameWritableVariable(const Expr& a, const Expr& b) {
+  const auto* localA = dynamic_cast<const LocalExpr*>(&a);
+  const auto* localB = dynamic_cast<const LocalExpr*>(&b);
+  if (localA && localB) return localA->slot == localB->slot && !localA->isConstant;
+  const auto* globalA = dynamic_cast<const GlobalExpr*>(&a);
+  const auto* globalB = dynamic_cast<const GlobalExpr*>(&b);
+  return globalA && globalB && globalA->slot == globalB->slot && !globalA->isConstant;
+}
+
+}  // namespace
+
 void AssignStmt::Bind(Binder& binder) {
   BindExpr(target, binder);
   BindExpr(value, binder);
+  const auto* concat = dynamic_cast<const ConcatExpr*>(value.get());
+  appendsToTarget_ = kind == AssignKind::Let && concat != nullptr && SameWritableVariable(*target, *concat->parts[0]);
 }
 
 void IfStmt::Bind(Binder& binder) {

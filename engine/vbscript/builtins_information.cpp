@@ -1,5 +1,7 @@
 // The tests of values (IsXxx, TypeName, VarType), the message box, the Err object, and the
 // functions that would reach components of the machine, which this host does not offer.
+#include <chrono>
+
 #include "engine/vbscript/builtins.h"
 #include "engine/vbscript/coercion.h"
 #include "engine/vbscript/context.h"
@@ -25,7 +27,11 @@ Variant MsgBox(Context& context, Arguments a) {
   const std::wstring prompt = ToString(a[0]);
   const std::int32_t buttons = Given(a, 1) ? ToLong(a[1]) : 0;
   const std::wstring title = Given(a, 2) ? ToString(a[2]) : std::wstring(kMessageBoxTitle);
-  const int pressed = context.host ? context.host->MessageBox(prompt, buttons, title) : 1;
+  if (context.host == nullptr) return Variant::Integer(1);
+  const auto shown = std::chrono::steady_clock::now();
+  const int pressed = context.host->MessageBox(prompt, buttons, title);
+  // The time the user took is not the script's.
+  context.AllowFor(std::chrono::steady_clock::now() - shown);
   return Variant::Integer(static_cast<std::int16_t>(pressed));
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/vbscript/builtins.h"
 #include "engine/vbscript/coercion.h"
@@ -26,10 +27,9 @@ Variant Abs(Context&, Arguments a) {
   return Negate(number);
 }
 
-// Int and Fix keep the type of their argument and drop its fraction, downwards or toward zero.
-Variant WholePart(const Variant& value, bool towardZero) {
-  const Variant number = ToNumber(value);
-  const double d = towardZero ? std::trunc(ToDouble(number)) : std::floor(ToDouble(number));
+// What Int, Fix and Round give for a number that has no fraction to drop: Null and whole
+// numbers as they are, a Boolean as an Integer. Empty for any other number.
+std::optional<Variant> AlreadyWhole(const Variant& number) {
   switch (number.Type()) {
     case VarType::Null:
     case VarType::Byte:
@@ -38,6 +38,17 @@ Variant WholePart(const Variant& value, bool towardZero) {
       return number;
     case VarType::Boolean:
       return Variant::Integer(number.AsBoolean() ? -1 : 0);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Int and Fix keep the type of their argument and drop its fraction, downwards or toward zero.
+Variant WholePart(const Variant& value, bool towardZero) {
+  const Variant number = ToNumber(value);
+  if (const auto whole = AlreadyWhole(number)) return *whole;
+  const double d = towardZero ? std::trunc(ToDouble(number)) : std::floor(ToDouble(number));
+  switch (number.Type()) {
     case VarType::Single:
       return Variant::Single(static_cast<float>(d));
     case VarType::Currency:
@@ -59,19 +70,9 @@ Variant Sgn(Context&, Arguments a) {
 
 Variant Round(Context&, Arguments a) {
   const Variant number = ToNumber(a[0]);
-  if (number.IsNull()) return number;
   const std::int32_t digits = Given(a, 1) ? ToLong(a[1]) : 0;
   if (digits < 0) Raise(err::kInvalidCall);
-  switch (number.Type()) {
-    case VarType::Byte:
-    case VarType::Integer:
-    case VarType::Long:
-      return number;
-    case VarType::Boolean:
-      return Variant::Integer(number.AsBoolean() ? -1 : 0);
-    default:
-      break;
-  }
+  if (const auto whole = AlreadyWhole(number)) return *whole;
   const double value = ToDouble(number);
   double rounded;
   if (digits == 0) {

@@ -76,6 +76,9 @@ void Context::StartScope(const Scope& scope, Variant** slots) {
 }
 
 Flow ExecBlock(const Block& block, Context& context) {
+  // Blocks nest as deep as the parser let them, which may be more than is left of the stack
+  // deep inside a recursion.
+  context.CheckStack();
   for (const StmtPtr& statement : block) {
     context.Step(statement.get());
     if (!context.frame->resumeNext) {

@@ -40,6 +40,8 @@ class Context {
     current = statement;
     if (++steps_ >= nextCheck_) CheckTime();
   }
+  // Moves the time limit on by a time the script spent waiting for its user (a message box).
+  void AllowFor(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
   // Raises "Out of stack space" when the next level of calls could exhaust the thread's stack.
   void CheckStack() const;
 

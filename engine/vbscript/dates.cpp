@@ -81,6 +81,9 @@ double CombineDateAndTime(double date, double time) {
 }
 
 DateParts SplitDate(double date) {
+  // Only a host can hand over a date outside the years 100 to 9999 (or no number at all); it
+  // reads as day 0 rather than as nonsense.
+  if (!IsValidDate(date)) date = 0;
   double days = std::trunc(date);
   double seconds = std::round(std::fabs(date - days) * 86400.0);
   if (seconds >= 86400) {
@@ -97,6 +100,7 @@ DateParts SplitDate(double date) {
 }
 
 int WeekdayOf(double date) {
+  if (!IsValidDate(date)) date = 0;
   // Day 0 was a Saturday.
   const auto days = static_cast<std::int64_t>(std::floor(std::trunc(date)));
   return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;

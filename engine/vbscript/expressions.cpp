@@ -217,21 +217,22 @@ Variant IsExpr::Eval(Context& context) const {
   return Variant::Boolean(SameObject(a, b));
 }
 
+void AppendConcatenated(Variant& text, const Variant& next) {
+  if (text.IsNull() || next.IsNull() || text.IsObject() || next.IsObject() || !text.IsString()) {
+    text = Concatenate(text, next);
+    return;
+  }
+  // Text that belongs to this variant alone grows in place.
+  if (next.IsString()) {
+    text.AppendString(next.AsString());
+  } else if (!next.IsEmpty()) {
+    text.AppendString(ToString(next));
+  }
+}
+
 Variant ConcatExpr::Eval(Context& context) const {
   Variant result = parts[0]->Eval(context);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    const Variant next = parts[i]->Eval(context);
-    if (result.IsNull() || next.IsNull() || result.IsObject() || next.IsObject() || !result.IsString()) {
-      result = Concatenate(result, next);
-      continue;
-    }
-    // The text built so far belongs to this node alone, so it grows in place.
-    if (next.IsString()) {
-      result.AppendString(next.AsString());
-    } else if (!next.IsEmpty()) {
-      result.AppendString(ToString(next));
-    }
-  }
+  for (std::size_t i = 1; i < parts.size(); ++i) AppendConcatenated(result, parts[i]->Eval(context));
   return result;
 }
 

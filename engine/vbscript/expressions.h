@@ -1,6 +1,7 @@
 #pragma once
 // The expression nodes: the unresolved forms the parser makes (names, applications, members)
 // and the resolved forms that binding puts in their place and that run.
+#include <algorithm>
 #include <string>
 
 #include "engine/vbscript/ast.h"
@@ -29,6 +30,7 @@ class ApplyExpr final : public Expr {
   ApplyExpr(ExprPtr target, ExprList arguments) : target(std::move(target)), arguments(std::move(arguments)) {}
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return std::max(target->height, MaxHeight(arguments)); }
 
   ExprPtr target;
   ExprList arguments;
@@ -41,6 +43,7 @@ class MemberExpr final : public Expr {
       : object(std::move(object)), name(std::move(name)), lowerName(std::move(lowerName)) {}
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return std::max(object->height, MaxHeight(arguments)); }
   void Assign(Context& context, Variant value, AssignKind kind) const override;
   void Perform(Context& context) const override;
 
@@ -74,6 +77,7 @@ class ParenExpr final : public Expr {
   explicit ParenExpr(ExprPtr inner) : inner(std::move(inner)) {}
   Variant Eval(Context& context) const override { return inner->Eval(context); }
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return inner->height; }
   bool IsLiteral() const override { return inner->IsLiteral(); }
 
   ExprPtr inner;
@@ -195,6 +199,7 @@ class UnaryExpr final : public Expr {
   UnaryExpr(UnaryFunction function, ExprPtr operand) : function(function), operand(std::move(operand)) {}
   Variant Eval(Context& context) const override { return function(operand->Eval(context)); }
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return operand->height; }
 
   UnaryFunction function;
   ExprPtr operand;
@@ -206,6 +211,7 @@ class BinaryExpr final : public Expr {
       : function(function), left(std::move(left)), right(std::move(right)) {}
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return std::max(left->height, right->height); }
 
   BinaryFunction function;
   ExprPtr left;
@@ -219,6 +225,7 @@ class CompareExpr final : public Expr {
   CompareExpr(CompareOp op, ExprPtr left, ExprPtr right) : op(op), left(std::move(left)), right(std::move(right)) {}
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return std::max(left->height, right->height); }
 
   CompareOp op;
   ExprPtr left;
@@ -230,16 +237,21 @@ class IsExpr final : public Expr {
   IsExpr(ExprPtr left, ExprPtr right) : left(std::move(left)), right(std::move(right)) {}
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return std::max(left->height, right->height); }
 
   ExprPtr left;
   ExprPtr right;
 };
+
+// text := text & next, by the language's rules for Null and Empty.
+void AppendConcatenated(Variant& text, const Variant& next);
 
 // a & b & c as one node, so the text is built once.
 class ConcatExpr final : public Expr {
  public:
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override { return MaxHeight(parts); }
 
   ExprList parts;
 };

@@ -1,6 +1,7 @@
 #include "engine/vbscript/parser.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "engine/vbscript/coercion.h"
 #include "engine/vbscript/context.h"
@@ -12,6 +13,9 @@
 namespace vbscript {
 
 namespace {
+
+// Far above any real expression's, far below what the stack allows.
+constexpr int kMaxExpressionHeight = 400;
 
 class Parser {
  public:
@@ -88,7 +92,17 @@ class Parser {
   std::unique_ptr<Node> Make(Position position, Args&&... args) {
     auto node = std::make_unique<Node>(std::forward<Args>(args)...);
     node->position = position;
+    if constexpr (std::is_base_of_v<Expr, Node>) Measure(*node);
     return node;
+  }
+
+  // Sets the node's height from its children's; a tree taller than any script needs is
+  // refused before it can exhaust the stack of whatever recurses over it.
+  void Measure(Expr& node) const {
+    node.height = node.ChildrenHeight() + 1;
+    if (node.height > kMaxExpressionHeight) {
+      throw CompileError{err::kOutOfStackSpace, node.position.line, node.position.column};
+    }
   }
 
   // Declarations.
@@ -570,6 +584,7 @@ class Parser {
     if (auto* member = dynamic_cast<MemberExpr*>(callee.get()); member && !member->hasArguments) {
       member->arguments = std::move(arguments);
       member->hasArguments = true;
+      Measure(*member);
       return Make<CallStmt>(position, std::move(callee));
     }
     const Position at = callee->position;
@@ -689,6 +704,7 @@ class Parser {
     auto concat = Make<ConcatExpr>(left->position);
     concat->parts.push_back(std::move(left));
     while (TakeIf(TokenKind::Ampersand)) concat->parts.push_back(ParseAdditive());
+    Measure(*concat);
     return concat;
   }
 
@@ -844,6 +860,7 @@ class Parser {
         if (auto* member = dynamic_cast<MemberExpr*>(chain.get()); member && !member->hasArguments) {
           member->arguments = std::move(arguments);
           member->hasArguments = true;
+          Measure(*member);
         } else {
           const Position position = chain->position;
           chain = Make<ApplyExpr>(position, std::move(chain), std::move(arguments));

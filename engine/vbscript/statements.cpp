@@ -30,8 +30,39 @@ Flow CallStmt::Exec(Context& context) const {
 }
 
 Flow AssignStmt::Exec(Context& context) const {
-  target->Assign(context, value->Eval(context), kind);
+  if (appendsToTarget_) {
+    AppendToTarget(context);
+  } else {
+    target->Assign(context, value->Eval(context), kind);
+  }
   return Flow::Normal;
+}
+
+void AssignStmt::AppendToTarget(Context& context) const {
+  const ExprList& parts = static_cast<const ConcatExpr&>(*value).parts;
+  Variant& variable = *target->Reference(context);
+  // Read first, as the language does; the rest may call a procedure that changes the variable.
+  Variant result = variable;
+  const StringRep* read = result.IsString() ? result.AsStringRep() : nullptr;
+  std::wstring tail;
+  std::vector<Variant> rest;
+  rest.reserve(parts.size() - 1);
+  for (std::size_t i = 1; i < parts.size(); ++i) rest.push_back(parts[i]->Eval(context));
+  if (read != nullptr && variable.IsString() && variable.AsStringRep() == read) {
+    for (const Variant& next : rest) {
+      if (next.IsString()) {
+        tail += next.AsString();
+      } else if (!next.IsNull() && !next.IsEmpty()) {
+        tail += ToString(next);
+      }
+    }
+    CheckStringLength(read->Text().size() + tail.size());
+    result = Variant();
+    variable.AppendString(tail);
+    return;
+  }
+  for (const Variant& next : rest) AppendConcatenated(result, next);
+  target->Assign(context, std::move(result), AssignKind::Let);
 }
 
 Flow IfStmt::Exec(Context& context) const {

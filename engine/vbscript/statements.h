@@ -25,6 +25,12 @@ class AssignStmt final : public Stmt {
   ExprPtr target;
   ExprPtr value;
   AssignKind kind;
+
+ private:
+  // s = s & ...: the text is added to the variable's own instead of copying it.
+  void AppendToTarget(Context& context) const;
+
+  bool appendsToTarget_ = false;
 };
 
 class IfStmt final : public Stmt {

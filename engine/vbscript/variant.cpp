@@ -155,7 +155,7 @@ ArrayRep::ArrayRep(const ArrayRep& other) : RefCounted(), upper_(other.upper_) {
 ArrayRep::~ArrayRep() { RefundBytes(charged_); }
 
 std::size_t ArrayRep::IndexOf(const std::int32_t* subscripts, std::size_t count) const {
-  if (count != upper_.size()) Raise(err::kSubscriptOutOfRange);
+  if (count != upper_.size() || items_.empty()) Raise(err::kSubscriptOutOfRange);
   std::size_t index = 0;
   std::size_t stride = 1;
   for (std::size_t d = 0; d < count; ++d) {

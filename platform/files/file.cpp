@@ -154,4 +154,15 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
   return 1;
 }
 
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
+  const auto object = File(file);
+  if (!object) return 0;
+  struct stat info {};
+  if (fstat(object->Fd(), &info) != 0) return FailWithErrno(), 0;
+  if (creation != nullptr) *creation = FileTimeFromUnix(info.st_ctim);
+  if (lastAccess != nullptr) *lastAccess = FileTimeFromUnix(info.st_atim);
+  if (lastWrite != nullptr) *lastWrite = FileTimeFromUnix(info.st_mtim);
+  return 1;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/io.h"
 #include "platform/win_types.h"
 
@@ -57,5 +58,8 @@ HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD shareMod
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+// The times of the open file; a null pointer skips that time. Linux records no creation time:
+// the time of the last change of the file's status stands in for it.
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 
 }  // namespace platform

@@ -126,20 +126,4 @@ TEST_F(ActionsBoxTest, ButtonsEditTheSelectedRowAndKeepTheControlInStep) {
   EXPECT_EQ(tests.editor->calls.back().action, start.At(2).get());
 }
 
-TEST_F(ActionsBoxTest, ConditionalSaysPlainlyThatConditionsAreNotAvailable) {
-  Actions start;
-  start.Add(TestAction(L"A"));
-  box->SetActions(start);
-
-  Press(ActionsBox::ID_CONDITIONAL);  // no row selected: nothing happens
-  EXPECT_TRUE(answers.Boxes().empty());
-
-  list->SetSelection(0);
-  Press(ActionsBox::ID_CONDITIONAL);
-  ASSERT_EQ(answers.Boxes().size(), 1u);
-  EXPECT_EQ(answers.Boxes()[0].text,
-            L"Conditions are not available yet: this version of Velloran has no Conditional action.");
-  EXPECT_EQ(box->GetActions().At(0), start.At(0));
-}
-
 }  // namespace

@@ -72,7 +72,9 @@ TEST_F(GroupDialogsTest, TheCatalogueOffersTheFourGroupsAsAddable) {
     const std::wstring name = prototype->GetName();
     const bool group =
         name == L"Load Balancing" || name == L"Failover" || name == L"Action Group" || name == L"Run As User";
-    if (group) EXPECT_EQ(WhyActionCannotBeAdded(*prototype), L"") << platform::WideToUtf8(name);
+    if (group) {
+      EXPECT_EQ(WhyActionCannotBeAdded(*prototype), L"") << platform::WideToUtf8(name);
+    }
   }
 }
 

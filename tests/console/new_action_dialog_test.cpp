@@ -76,19 +76,12 @@ TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {
   EXPECT_EQ(chooser.GetSelection(), 0);
 }
 
-TEST_F(NewActionDialogTest, KindThatCannotBeAddedYetIsRefusedWithTheReason) {
+TEST_F(NewActionDialogTest, KindWithoutAnEditorIsRefusedWithTheReason) {
   NewActionDialogController chooser(frame);
   answers.ThenReturn(wxID_OK);
-  DoubleClick(chooser.GetDialog(), 8);
+  DoubleClick(chooser.GetDialog(), 4);
   ASSERT_EQ(answers.Boxes().size(), 1u);
   EXPECT_EQ(answers.Boxes()[0].text,
-            L"\"Accumulate\" actions cannot be added yet: this version of Velloran does not have them.");
-
-  // A kind that exists but has no editor in this console cannot be added either.
-  answers.ThenReturn(wxID_OK);
-  DoubleClick(chooser.GetDialog(), 4);
-  ASSERT_EQ(answers.Boxes().size(), 2u);
-  EXPECT_EQ(answers.Boxes()[1].text,
             L"\"Action Group\" actions cannot be added yet: this version of Velloran has no editor for them.");
 }
 

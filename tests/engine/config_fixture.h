@@ -8,8 +8,8 @@
 
 #include "base/registry.h"
 #include "engine_fixture.h"
-#include "support/whole_file.h"
 #include "platform/crypto/machine_key.h"
+#include "support/whole_file.h"
 
 class ConfigTest : public EngineTest {
  protected:

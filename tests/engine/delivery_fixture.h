@@ -3,11 +3,11 @@
 // that machine read back by their Windows names.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine_fixture.h"
 #include "probe_action.h"
+#include "support/whole_file.h"
 
 class DeliveryTest : public EngineTest {
  protected:
@@ -23,8 +23,7 @@ class DeliveryTest : public EngineTest {
     std::ofstream(machine_.Path(relative), std::ios::binary) << content;
   }
   std::string ReadFile(const std::string& relative) const {
-    std::ifstream file(machine_.Path(relative), std::ios::binary);
-    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string("<missing>");
+    return ReadWholeFile(machine_.Path(relative), "<missing>");
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(machine_.Path(relative)); }
 

@@ -10,14 +10,9 @@
 #include "engine/sxp/parser.h"
 #include "support/print_spooler.h"
 #include "support/temp_machine.h"
+#include "written.h"
 
 namespace {
-
-std::string Written(const SXP::IPersistObj& object) {
-  SXP::COutStream stream;
-  stream.WriteObject(object, {});
-  return stream.Bytes();
-}
 
 void Read(SXP::IPersistObj& object, const std::string& bytes) {
   SXP::CParser parser(object);

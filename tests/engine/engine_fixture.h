@@ -21,15 +21,25 @@ class EngineTest : public ::testing::Test {
     return platform::ToWindowsPath(machine_.Path(relative));
   }
 
+  // Every log entry's text after its date, time and build number, in order.
+  std::vector<std::wstring> LoggedEntries() const {
+    std::vector<std::wstring> entries;
+    std::ifstream log(machine_.Path("test.log"), std::ios::binary);
+    for (std::string line; std::getline(log, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // "YYYY/MM/DD hh:mm BUILD text"
+      if (line.size() < 22 || line[4] != '/' || line[13] != ':') continue;
+      entries.push_back(platform::Utf8ToWide(line.substr(line.find(' ', 17) + 1)));
+    }
+    return entries;
+  }
+
   // The text of every error entry, in order.
   std::vector<std::wstring> LoggedErrors() const {
     std::vector<std::wstring> errors;
-    std::ifstream log(machine_.Path("test.log"), std::ios::binary);
-    const std::string mark = "[Error]";
-    for (std::string line; std::getline(log, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const auto at = line.find(mark);
-      if (at != std::string::npos) errors.push_back(platform::Utf8ToWide(line.substr(at + mark.size())));
+    const std::wstring mark = L"[Error]";
+    for (const auto& entry : LoggedEntries()) {
+      if (entry.compare(0, mark.size(), mark) == 0) errors.push_back(entry.substr(mark.size()));
     }
     return errors;
   }

@@ -19,6 +19,7 @@
 #include "engine/sxp/tag.h"
 #include "engine/sxp/text_mode.h"
 #include "support/temp_machine.h"
+#include "written.h"
 
 namespace {
 
@@ -89,12 +90,6 @@ class SxpFile : public ::testing::Test {
 
   TempMachine machine_;
 };
-
-std::string Written(const SXP::IPersistObj& object) {
-  SXP::COutStream stream;
-  stream.WriteObject(object, {});
-  return stream.Bytes();
-}
 
 }  // namespace
 

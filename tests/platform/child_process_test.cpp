@@ -74,7 +74,8 @@ TEST_F(ChildProcessTest, ProgramWritesIntoItsHandlesAndEndsWithItsCode) {
   EXPECT_EQ(output, "a b|" + mapped + "\noops\n4\n");
   EXPECT_EQ(exitCode, 7u);
 
-  const std::wstring sleeper = Script("sleep 30\n");
+  // exec: the signal must reach the sleeping program, not a shell that waits for it first.
+  const std::wstring sleeper = Script("exec sleep 30\n");
   STARTUPINFOW startup;
   PROCESS_INFORMATION started;
   ASSERT_TRUE(CreateProcessW(sleeper, L"sleeper", startup, started));

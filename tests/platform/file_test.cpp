@@ -1,6 +1,8 @@
 #include "platform/files/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -163,6 +165,30 @@ TEST_F(FileTest, MovesThePointerAndReportsTheSize) {
 
   EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FileTest, TimesAreCountedFrom1601InTenthsOfAMicrosecond) {
+  Put("dated", "x");
+  // 2001-09-09 01:46:40 UTC and a quarter of a second.
+  const timespec times[2] = {{1000000000, 250000000}, {1000000000, 250000000}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, Posix("dated").c_str(), times, 0));
+  const HANDLE file = CreateFileW(Win(L"dated"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FILETIME lastWrite{};
+  FILETIME lastAccess{};
+  ASSERT_TRUE(GetFileTime(file, nullptr, &lastAccess, &lastWrite));
+  CloseHandle(file);
+  EXPECT_EQ(126444736002500000, FileTimeTo100ns(lastWrite));
+  EXPECT_EQ(126444736002500000, FileTimeTo100ns(lastAccess));
+  EXPECT_FALSE(GetFileTime(nullptr, nullptr, nullptr, &lastWrite));
+
+  const auto previous = SetSystemTimeHook([] { return FileTimeFrom100ns(42); });
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  EXPECT_EQ(42, FileTimeTo100ns(now));
+  SetSystemTimeHook(previous);
+  GetSystemTimeAsFileTime(&now);
+  EXPECT_GT(FileTimeTo100ns(now), FileTimeTo100ns(lastWrite)) << "the real clock is past 2001";
 }
 
 TEST_F(FileTest, DeletesMovesAndCopies) {

@@ -20,10 +20,7 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
-  std::string ReadOutput(const std::string& relative) {
-    const std::string path = machine_.Path(relative);
-    return std::filesystem::exists(path) ? ReadWholeFile(path) : std::string("<missing>");
-  }
+  std::string ReadOutput(const std::string& relative) { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
 };
 
 TEST_F(SpoolerDeliveryTest, FilePortWritesOneFilePerJob) {

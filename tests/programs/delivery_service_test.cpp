@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "platform/files/path_map.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -71,10 +71,7 @@ class DeliveryServiceTest : public ::testing::Test {
     EXPECT_EQ(run.exitCode, 0) << run.err;
   }
 
-  std::string Read(const std::string& relative) const {
-    std::ifstream file(machine_.Path(relative), std::ios::binary);
-    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string("<missing>");
-  }
+  std::string Read(const std::string& relative) const { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
 
   bool WaitForLog(const std::string& text) const {
     for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;

@@ -4,23 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/actions/action_factory.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/text_mode.h"
+#include "support/whole_file.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/written.h"
 
 namespace {
-
-std::string Written(const SXP::IPersistObj& object) {
-  SXP::COutStream stream;
-  stream.WriteObject(object, {});
-  return stream.Bytes();
-}
 
 // Reads the bytes as the configuration file's reader does: as a text-mode file.
 void Read(SXP::IPersistObj& object, const std::string& xml) {
@@ -114,10 +107,7 @@ TEST_F(ScriptRun, OnlyWritesToTheLog) {
   // The job is not reached: an empty one would fail any access.
   JobPtr nothing;
   script.Run(nothing, true);
-  std::ifstream log(machine_.Path("test.log"), std::ios::binary);
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("Running script."), std::string::npos);
+  EXPECT_NE(ReadWholeFile(machine_.Path("test.log")).find("Running script."), std::string::npos);
 }
 
 TEST(ScriptAction, IsMadeFromItsElement) {

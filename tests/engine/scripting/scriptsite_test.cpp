@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "base/exception.h"
 #include "engine/job/job.h"
@@ -132,6 +133,22 @@ TEST(ScriptSite, EndlessScriptsAreStoppedAtTheTimeLimit) {
     EXPECT_NE(message.find(L"The script did not end within 200 milliseconds and was stopped"), std::wstring::npos)
         << Narrow(message);
   }
+}
+
+TEST(ScriptSite, TheTimeAUserTakesOverAMessageBoxIsNotTheScripts) {
+  const auto previous =
+      platform::SetMessageBoxHook([](platform::HWND, const std::wstring&, const std::wstring&, unsigned) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return platform::IDOK;
+      });
+  IJob job;
+  EXPECT_EQ(Narrow(RunFailure(L"MsgBox 1\nFor i = 1 To 100000\nNext", L"VBScript", &job, false,
+                              std::chrono::milliseconds(300))),
+            "");
+  EXPECT_EQ(Narrow(RunFailure(L"alert(1);\nfor (var i = 0; i < 200000; i++) {}", L"JScript", &job, false,
+                              std::chrono::milliseconds(300))),
+            "");
+  platform::SetMessageBoxHook(previous);
 }
 
 TEST(ScriptSite, RunawayJScriptIsAnErrorNotACrash) {

@@ -45,7 +45,8 @@ TEST(VbscriptBuiltins, Text) {
 
 TEST(VbscriptBuiltins, Numbers) {
   ExpectOutputs({
-      {"int and fix", L"MsgBox Int(-1.5) & Fix(-1.5) & Int(1.7) & Fix(1.7)", L"-2-111"},
+      {"int and fix", L"MsgBox Int(-1.5) & Fix(-1.5) & Int(1.7) & Fix(1.7) & IsNull(Int(Null)) & TypeName(Fix(True))",
+       L"-2-111TrueInteger"},
       {"round half to even", L"MsgBox Round(2.5) & Round(3.5) & \" \" & Round(3.14159, 2) & \" \" & Round(-1.5)",
        L"24 3.14 -2"},
       {"abs sgn sqr", L"MsgBox Abs(-3) & Sgn(-2) & Sgn(0) & Sqr(16) & TypeName(Abs(-32768))", L"3-104Long"},

@@ -56,8 +56,11 @@ TEST(VbscriptErrors, RunTimeErrorsHaveNumberAndLine) {
           {"unknown procedure", L"x = 1\nNoSuchThing 5", 13, 2},
           {"components cannot be created", L"Set fso = CreateObject(\"Scripting.FileSystemObject\")", 429, 1},
           {"nor reached", L"Set o = GetObject(, \"Word.Application\")", 429, 1},
+          {"an array without bounds has no elements", L"Dim a()\nx = a()", 9, 2},
+          {"nor a first one", L"Dim a()\nx = 1\na(0) = x", 9, 3},
           {"fixed arrays cannot be resized", L"Dim a(2)\nReDim a(5)", 10, 2},
           {"constants cannot be assigned", L"Const c = 1\nc = 2", 501, 2},
+          {"nor appended to", L"Const c = \"a\"\nc = c & \"b\"", 501, 2},
           {"set needs an object", L"Set x = 5", 424, 1},
           {"for each needs an array", L"For Each x In 5\nNext", 424, 1},
           {"error in a procedure reports the procedure's line", L"Sub Fails()\n  x = 1\n  y = x / 0\nEnd Sub\nFails",
@@ -109,6 +112,15 @@ TEST(VbscriptLimits, RunawayRecursionIsAnErrorNotACrash) {
       {{"endless recursion", L"Function F(n)\nF = F(n + 1) + 1\nEnd Function\nx = F(1)", 28, 2},
        {"recursion inside an expression", L"Function G(n)\nG = 1 + (2 * (3 + G(n)))\nEnd Function\nG 1", 28, 2}},
       false);
+  // Deeply nested blocks inside a recursion are counted against the stack as calls are.
+  std::wstring nested = L"Sub R()\n";
+  for (int i = 0; i < 2000; ++i) nested += L"If True Then\n";
+  nested += L"R\n";
+  for (int i = 0; i < 2000; ++i) nested += L"End If\n";
+  nested += L"End Sub\nR";
+  const auto deep = vbscript_test::Run(nested);
+  ASSERT_TRUE(deep.failure);
+  EXPECT_EQ(deep.failure->number, 28);
   // A handler that keeps recursing still ends: at the time bound at the latest.
   const auto outcome =
       vbscript_test::Run(L"Sub R()\nOn Error Resume Next\nR\nR\nEnd Sub\nR", std::chrono::milliseconds(300));
@@ -139,6 +151,27 @@ TEST(VbscriptLimits, DeepNestingIsACompileErrorNotACrash) {
   std::wstring blocks;
   for (int i = 0; i < 100000; ++i) blocks += L"If True Then\n";
   EXPECT_TRUE(vbscript_test::Run(blocks).failure);
+  // Trees that the parser builds in loops rather than by recursion are bounded too.
+  std::wstring sum = L"x = 1";
+  std::wstring negations = L"x = ";
+  std::wstring members = L"x = Err";
+  for (int i = 0; i < 100000; ++i) {
+    sum += L" + 1";
+    negations += L"- ";
+    members += L".Number";
+  }
+  negations += L"1";
+  for (const std::wstring& program : {sum, negations, members}) {
+    const auto tall = vbscript_test::Run(program);
+    ASSERT_TRUE(tall.failure);
+    EXPECT_EQ(tall.failure->number, 28);
+  }
+  // What real scripts write stays well inside the bound.
+  std::wstring ordinary = L"x = 0";
+  for (int i = 0; i < 300; ++i) ordinary += L" + 1";
+  const auto fine = vbscript_test::Run(ordinary + L"\nMsgBox x");
+  ASSERT_FALSE(fine.failure);
+  EXPECT_EQ(fine.output, L"300");
 }
 
 }  // namespace

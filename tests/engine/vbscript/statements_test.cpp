@@ -14,6 +14,12 @@ TEST(VbscriptStatements, DeclarationsAndAssignment) {
       {"constants", L"Const Greeting = \"Hi\", Twice = 2\nMsgBox Greeting & Twice * 3", L"Hi6"},
       {"set and nothing", L"Dim o\nSet o = Nothing\nMsgBox o Is Nothing", L"True"},
       {"names ignore case", L"DIM Total\ntotal = 3\nMsgBox TOTAL", L"3"},
+      {"appending builds the text", L"s = \"\"\nFor i = 1 To 5\ns = s & i & \",\"\nNext\nMsgBox s", L"1,2,3,4,5,"},
+      {"appending reads the variable before the rest",
+       L"Function Change()\ns = \"z\"\nChange = \"!\"\nEnd Function\ns = \"a\"\ns = s & Change()\nMsgBox s", L"a!"},
+      {"appending a text to itself", L"s = \"ab\"\ns = s & s & Null\nMsgBox s", L"abab"},
+      {"appending to a number", L"n = 5\nn = n & \"x\"\nMsgBox n & TypeName(n)", L"5xString"},
+      {"appending leaves copies alone", L"a = \"x\"\nb = a\nb = b & \"y\"\nMsgBox a & b", L"xxy"},
       {"line continuation", L"x = 1 + _\n    2\nMsgBox x", L"3"},
       {"comments", L"' first\nx = 4 ' trailing\nRem whole line\nMsgBox x : Rem after colon", L"4"},
   });

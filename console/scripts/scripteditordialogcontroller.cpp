@@ -1,4 +1,4 @@
-#include "console/scripts/script_editor_dialog_controller.h"
+#include "console/scripts/scripteditordialogcontroller.h"
 
 #include <wx/combobox.h>
 #include <wx/display.h>
@@ -19,7 +19,7 @@ using platform::LONG;
 
 namespace {
 
-constexpr const wchar_t* kSource = L"scripteditordialogcontroller.cpp";
+constexpr wchar_t kSource[] = L"scripteditordialogcontroller.cpp";
 constexpr const wchar_t* kTop = L"SavedScriptEditorDialogRectTop";
 constexpr const wchar_t* kBottom = L"SavedScriptEditorDialogRectBottom";
 constexpr const wchar_t* kLeft = L"SavedScriptEditorDialogRectLeft";
