@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
 
 #include "base/exception.h"
 #include "engine/actions/unknown_action.h"
@@ -144,12 +143,7 @@ TEST_F(ActionsBoxTest, AnActionOfAnUnknownKindShowsItsNameAndWhyAndItsEditSaysWh
   ASSERT_TRUE(PumpUntil([this] { return list->GetClientSize().x > 0; }));
 
   // The row shows the element's name and, whole, the reason it cannot be used.
-  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  const auto width = [&](const wxString& text) {
-    int x = 0;
-    list->GetTextExtent(text, &x, nullptr, nullptr, nullptr, &font);
-    return x;
-  };
+  const auto width = [&](const wxString& text) { return RowTextWidth(*list, text); };
   EXPECT_EQ(unknown->GetName(), L"HoloPrint");
   EXPECT_GE(list->GetNameColumnWidth(), width(L"HoloPrint") + 6);
   EXPECT_LE(ActionListCtrl::kRowHeight + list->GetNameColumnWidth() + width(unknown->GetDescription()),

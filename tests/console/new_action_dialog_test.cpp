@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
 
 #include <string>
 #include <vector>
@@ -49,12 +48,7 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
 TEST_F(NewActionDialogTest, EveryNameAndHelpTextFitsItsColumnAndTheDialog) {
   NewActionDialogController chooser(frame);
   const ActionListCtrl* list = chooser.GetDialog().list;
-  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  const auto width = [&](const wxString& text) {
-    int x = 0;
-    list->GetTextExtent(text, &x, nullptr, nullptr, nullptr, &font);
-    return x;
-  };
+  const auto width = [&](const wxString& text) { return RowTextWidth(*list, text); };
   for (const auto& prototype : chooser.GetActions().children) {
     SCOPED_TRACE(prototype->GetName());
     // A gap stays between the name and the help text.
