@@ -5,6 +5,12 @@
 
 #include "platform/win_types.h"
 
+// The place a caller reports a failure from: the source file and line of its throw site.
+struct ThrowSite {
+  unsigned line;
+  const wchar_t* sourceFile;
+};
+
 class Exception {
  public:
   Exception() = default;

@@ -5,11 +5,7 @@
 // protection is new, so the stored text changes from save to save.
 #include <string>
 
-// The place a caller reports a failure from: the source file and line of its throw site.
-struct ThrowSite {
-  unsigned line;
-  const wchar_t* sourceFile;
-};
+#include "base/exception.h"
 
 // The stored text of the password. A failed protection throws Win32Exception at the site.
 std::wstring ProtectPasswordText(const std::wstring& password, ThrowSite site);

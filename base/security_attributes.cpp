@@ -7,8 +7,10 @@ constexpr wchar_t kSource[] = L"security_attributes.cpp";
 constexpr const wchar_t* kPortPipeSecurity = L"D:(A;OICI;GRGW;;;AU)(A;OICI;GA;;;BA)";
 }  // namespace
 
-SecurityAttributes::SecurityAttributes() {
-  if (!platform::ConvertStringSecurityDescriptorToSecurityDescriptorW(kPortPipeSecurity, platform::SDDL_REVISION_1,
+SecurityAttributes::SecurityAttributes() : SecurityAttributes(kPortPipeSecurity) {}
+
+SecurityAttributes::SecurityAttributes(const wchar_t* descriptorText) {
+  if (!platform::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptorText, platform::SDDL_REVISION_1,
                                                                       &descriptor_)) {
     throw Win32Exception(20, kSource);
   }

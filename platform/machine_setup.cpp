@@ -58,7 +58,7 @@ BOOL MachineExists() {
     store.Read([&](sqlite3* db) { made = IsMade(db); });
   });
   if (!read) return 0;
-  return made ? 1 : Fail(ERROR_FILE_NOT_FOUND, 0);
+  return made ? 1 : Fail(ERROR_NOT_READY, 0);
 }
 
 }  // namespace platform

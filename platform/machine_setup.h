@@ -16,7 +16,9 @@ namespace platform {
 BOOL CreateMachine(const std::function<void()>& setUp);
 
 // TRUE when the machine root holds a machine that CreateMachine made. Makes nothing: a root
-// without a store stays without one.
+// without a store stays without one. FALSE with ERROR_FILE_NOT_FOUND when there is no store,
+// ERROR_NOT_READY when the store was begun but never marked made (a CreateMachine that did not
+// finish), or the store's failure.
 BOOL MachineExists();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -16,7 +17,7 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void ThrowStoreError(sqlite3* db, const char* step) {
+StoreError ErrorOf(sqlite3* db, const char* step) {
   const int code = sqlite3_errcode(db);
   DWORD win32 = ERROR_INVALID_FUNCTION;
   switch (code & 0xFF) {
@@ -32,9 +33,11 @@ namespace {
     case SQLITE_AUTH:
       win32 = ERROR_ACCESS_DENIED;
       break;
-    case SQLITE_CANTOPEN:
-      win32 = ERROR_PATH_NOT_FOUND;
+    case SQLITE_CANTOPEN: {
+      const int err = sqlite3_system_errno(db);
+      win32 = err == EACCES || err == EPERM ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
       break;
+    }
     case SQLITE_NOMEM:
       win32 = ERROR_NOT_ENOUGH_MEMORY;
       break;
@@ -48,8 +51,10 @@ namespace {
     default:
       break;
   }
-  throw StoreError{win32, std::string(step) + ": " + sqlite3_errmsg(db)};
+  return StoreError{win32, std::string(step) + ": " + sqlite3_errmsg(db)};
 }
+
+[[noreturn]] void ThrowStoreError(sqlite3* db, const char* step) { throw ErrorOf(db, step); }
 
 }  // namespace
 
@@ -119,12 +124,21 @@ struct OpenStores {
 
 OpenStores* openStores = nullptr;
 
+// A connection left open when its process ends leaves the store's write-ahead log as it was:
+// it then grows with every process, and each new process reads it all back. The last
+// connection that closes writes the log into the store and removes it.
+void CloseStoresAtExit() {
+  std::lock_guard guard(openStores->lock);
+  for (auto& [root, store] : openStores->byRoot) store->Close();
+}
+
 OpenStores& Stores() {
   static const int registered = pthread_atfork(nullptr, nullptr, [] { openStores = new OpenStores; });
   (void)registered;
   static std::once_flag created;
   std::call_once(created, [] {
     if (openStores == nullptr) openStores = new OpenStores;  // lives to the end of the process
+    std::atexit(CloseStoresAtExit);
   });
   return *openStores;
 }
@@ -150,24 +164,47 @@ std::shared_ptr<Store> Store::ForMachine() {
   return store;
 }
 
-Store::Store(std::string path) : path_(std::move(path)) {
+Store::Store(std::string path) : path_(std::move(path)) { Open(); }
+
+Store::~Store() { Close(); }
+
+void Store::Open() {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    StoreError error{ERROR_PATH_NOT_FOUND, std::string("open: ") + sqlite3_errmsg(db_)};
+    const StoreError error = ErrorOf(db_, "open");
     sqlite3_close(db_);
+    db_ = nullptr;
     throw error;
   }
+  // The store holds every job's record and the machine's settings: it is the administrators'
+  // alone, and its log and index files take its mode.
+  struct stat status {};
+  if (stat(path_.c_str(), &status) == 0 && (status.st_mode & 077) != 0) chmod(path_.c_str(), 0600);
   sqlite3_busy_timeout(db_, 30000);
   try {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // The log is written into the store every 1,000 pages; the file is then cut back to this.
+    Exec("PRAGMA journal_size_limit=1048576");
   } catch (const StoreError&) {
-    sqlite3_close(db_);  // a constructor that throws runs no destructor
+    sqlite3_close(db_);
+    db_ = nullptr;
     throw;
   }
 }
 
-Store::~Store() { sqlite3_close(db_); }
+void Store::Close() {
+  std::lock_guard guard(lock_);
+  if (db_ == nullptr) return;
+  sqlite3_close(db_);  // every statement is finalised by its owner, so the close succeeds
+  db_ = nullptr;
+  schemas_.clear();
+}
+
+sqlite3* Store::Connection() {
+  if (db_ == nullptr) Open();  // closed at exit, and used again by what runs after that
+  return db_;
+}
 
 void Store::Exec(const char* sql) {
   // SQLite answers BUSY without asking the busy handler in a few cases (a journal-mode switch or
@@ -183,6 +220,7 @@ void Store::Exec(const char* sql) {
 
 void Store::EnsureSchema(const char* sql) {
   std::lock_guard guard(lock_);
+  Connection();
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
   Exec(sql);
   // Tables made inside a transaction vanish when it rolls back: only outside one are they
@@ -193,6 +231,7 @@ void Store::EnsureSchema(const char* sql) {
 void Store::Write(const std::function<void(sqlite3*)>& work) {
   const ActAsProcess machineState;
   std::lock_guard guard(lock_);
+  Connection();
   if (depth_ > 0) {
     work(db_);
     return;
@@ -218,7 +257,7 @@ void Store::Write(const std::function<void(sqlite3*)>& work) {
 void Store::Read(const std::function<void(sqlite3*)>& work) {
   const ActAsProcess machineState;
   std::lock_guard guard(lock_);
-  work(db_);
+  work(Connection());
 }
 
 std::string MachineStorePath() { return MachinePath("store.db"); }

@@ -71,8 +71,15 @@ class Store {
 
   const std::string& Path() const { return path_; }
 
+  // Closes the connection (the last one of the machine writes the log back into the store and
+  // removes it); the next use opens it again. Every store of a process is closed at its exit.
+  void Close();
+
  private:
   explicit Store(std::string path);
+  void Open();
+  // The open connection, opened again when it was closed. Called with the lock held.
+  sqlite3* Connection();
   void Exec(const char* sql);
 
   std::string path_;

@@ -90,6 +90,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_PASSWORD_MUST_CHANGE, L"The user's password must be changed before signing in."},
       {ERROR_NO_TOKEN, L"An attempt was made to reference a token that does not exist."},
       {ERROR_TIMEOUT, L"This operation returned because the timeout period expired."},
+      {ERROR_PRINTER_DRIVER_ALREADY_INSTALLED, L"The specified printer driver is already installed."},
       {ERROR_UNKNOWN_PORT, L"The specified port is unknown."},
       {ERROR_UNKNOWN_PRINTER_DRIVER, L"The printer driver is unknown."},
       {ERROR_UNKNOWN_PRINTPROCESSOR, L"The print processor is unknown."},

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev
   libexpat1-dev libsqlite3-dev libsodium-dev libpam0g-dev libcurl4-openssl-dev duktape-dev
+  libacl1-dev
   libpam-modules passwd
   xvfb xauth xdg-utils
   python3-aiosmtpd openssl

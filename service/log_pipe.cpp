@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/log.h"
+#include "base/security_attributes.h"
 #include "platform/clock.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
@@ -14,12 +15,13 @@ constexpr int kCreateTries = 50;
 constexpr platform::DWORD kCreatePause = 100;
 
 platform::HANDLE CreateLogPipe() {
+  const SecurityAttributes administratorsOnly(kAdministratorsOnlySecurity);
   for (int attempt = 1;; ++attempt) {
     // One reader at a time; no-wait mode, so that a missing or slow reader never holds up a
     // logger (entries are written under the machine-wide log mutex).
     const platform::HANDLE pipe = platform::CreateNamedPipeW(kLogPipeName, platform::PIPE_ACCESS_OUTBOUND,
                                                              platform::PIPE_TYPE_MESSAGE | platform::PIPE_NOWAIT, 1,
-                                                             kLogPipeRecordSize * 64, 0, 0, nullptr);
+                                                             kLogPipeRecordSize * 64, 0, 0, administratorsOnly.Get());
     if (pipe != platform::INVALID_HANDLE_VALUE) return pipe;
     const platform::DWORD error = platform::GetLastError();
     if ((error != platform::ERROR_PIPE_BUSY && error != platform::ERROR_ACCESS_DENIED) || attempt == kCreateTries) {

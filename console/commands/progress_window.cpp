@@ -33,8 +33,10 @@ void ShowChanges() {
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(const std::wstring& title, const std::wstring& firstMessage, wxWindow* parent)
-    : dialog(std::make_unique<wxProgressDialog>(title, firstMessage, 100, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)) {
+ProgressWindow::ProgressWindow(const std::wstring& title, const std::wstring& firstMessage, wxWindow* parent,
+                               bool autoHide)
+    : dialog(std::make_unique<wxProgressDialog>(title, firstMessage, 100, parent,
+                                                wxPD_APP_MODAL | (autoHide ? wxPD_AUTO_HIDE : 0))) {
   dialog->SetSize(kSize);
   dialog->Move(dialog->GetPosition() + kOffset);
   dialog->Show();

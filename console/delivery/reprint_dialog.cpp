@@ -16,13 +16,11 @@ constexpr int kHelpContext = 70;
 
 wxIMPLEMENT_DYNAMIC_CLASS(RePrintDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(RePrintDialog, wxDialog)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    RePrintDialog::RePrintDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                                 const wxSize& size, long style) {
+RePrintDialog::RePrintDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                             const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

@@ -9,8 +9,8 @@
 #include <wx/valtext.h>
 
 #include "console/controls/browse_button.h"
-#include "console/controls/insert_field_button.h"
 #include "console/controls/dialog_buttons.h"
+#include "console/controls/insert_field_button.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -21,13 +21,11 @@ const wchar_t* const kProgramFiles = L"Program Files (*.exe)|*.exe";
 
 wxIMPLEMENT_DYNAMIC_CLASS(RunProgramDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(RunProgramDialog, wxDialog)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    RunProgramDialog::RunProgramDialog(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                       const wxPoint& position, const wxSize& size, long style) {
+RunProgramDialog::RunProgramDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                   const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

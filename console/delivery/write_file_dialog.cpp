@@ -6,8 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 
-#include "console/controls/insert_field_button.h"
 #include "console/controls/dialog_buttons.h"
+#include "console/controls/insert_field_button.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -17,13 +17,11 @@ constexpr int kPathWidth = 300;
 
 wxIMPLEMENT_DYNAMIC_CLASS(WriteFileDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(WriteFileDialog, wxDialog)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    WriteFileDialog::WriteFileDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                                     const wxSize& size, long style) {
+WriteFileDialog::WriteFileDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                 const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

@@ -40,10 +40,11 @@ wxTextCtrl* AddField(wxStaticBox& box, wxSizer& boxSizer, const Field& field, st
 
 wxIMPLEMENT_DYNAMIC_CLASS(RunAsDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(RunAsDialog, wxDialog) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(RunAsDialog, wxDialog)
+wxEND_EVENT_TABLE()
 
-    RunAsDialog::RunAsDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                             const wxSize& size, long style) {
+RunAsDialog::RunAsDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                         const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

@@ -40,10 +40,11 @@ wxTextCtrl* AddField(wxWindow* parent, wxSizer& sizer, const wxString& label, wx
 
 wxIMPLEMENT_DYNAMIC_CLASS(SendMailDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(SendMailDialog, wxDialog) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SendMailDialog, wxDialog)
+wxEND_EVENT_TABLE()
 
-    SendMailDialog::SendMailDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                                   const wxSize& size, long style) {
+SendMailDialog::SendMailDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                               const wxSize& size, long style) {
   Create(parent, id, caption, position, size, style);
 }
 

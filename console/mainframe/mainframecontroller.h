@@ -9,6 +9,7 @@
 #include <wx/weakref.h>
 
 #include "console/mainframe/managerframe.h"
+#include "console/printing/printing_commands.h"
 #include "console/servicelink/pipecontrolmessenger.h"
 #include "console/servicelink/servicestatusmessenger.h"
 #include "platform/shell/message_box.h"
@@ -87,6 +88,7 @@ class MainFrameController : public wxEvtHandler {
   void PopupAtMouse(std::unique_ptr<wxMenu> menu);
 
   wxWeakRef<ManagerFrame> frame_;
+  RawPrintChoices rawPrintChoices_;
   PipeControlMessenger pipeMessenger_;
   ServiceStatusMessenger statusMessenger_;
 

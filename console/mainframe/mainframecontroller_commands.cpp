@@ -1,6 +1,6 @@
 // The main window's commands that open help, the web page, folders and the About window, the
-// printer and global action list commands, and the commands whose work comes with later
-// versions.
+// printer, printing, backup and global action list commands, and the commands whose work comes
+// with later versions.
 #include <memory>
 
 #include <wx/msgdlg.h>
@@ -12,6 +12,7 @@
 #include "base/web_site.h"
 #include "console/app/shell.h"
 #include "console/app/splash.h"
+#include "console/backup/backup_commands.h"
 #include "console/commands/global_actions_command.h"
 #include "console/commands/printer_commands.h"
 #include "console/mainframe/mainframecontroller.h"
@@ -33,17 +34,15 @@ void MainFrameController::OnToolEditClick(wxCommandEvent&) { EditPrinterCommand(
 
 void MainFrameController::OnToolDeleteClick(wxCommandEvent&) { DeletePrinterCommand(*this); }
 
-void MainFrameController::OnMenuRawPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Raw Print"); }
+void MainFrameController::OnMenuRawPrintClick(wxCommandEvent&) { RawPrintCommand(GetFrame(), rawPrintChoices_); }
 
-void MainFrameController::OnToolTestPrintClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Test Print"); }
+void MainFrameController::OnToolTestPrintClick(wxCommandEvent&) { TestPrintCommand(*this); }
 
-void MainFrameController::OnMenuBackupClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Backup"); }
+void MainFrameController::OnMenuBackupClick(wxCommandEvent&) { BackupCommand(*this); }
 
-void MainFrameController::OnMenuRestoreClick(wxCommandEvent&) { ShowCommandUnavailable(GetFrame(), "Restore"); }
+void MainFrameController::OnMenuRestoreClick(wxCommandEvent&) { RestoreCommand(*this); }
 
-void MainFrameController::OnMenuPurgePortsClick(wxCommandEvent&) {
-  ShowCommandUnavailable(GetFrame(), "Purge Unused Ports");
-}
+void MainFrameController::OnMenuPurgePortsClick(wxCommandEvent&) { PurgeUnusedPortsCommand(*this); }
 
 void MainFrameController::OnMenuBeforeActionsClick(wxCommandEvent&) {
   EditGlobalActionsCommand(*this, GlobalActions::Before);

@@ -10,9 +10,6 @@ wxDECLARE_EVENT(EVT_SERVICE_LOG_LINE, wxCommandEvent);
 // The state sentence as the event's string, the service state number as its integer.
 wxDECLARE_EVENT(EVT_SERVICE_STATUS, wxCommandEvent);
 
-// "stopped", "starting", ... "paused" for the states 1 to 7, "unknown" for any other number.
-wxString ServiceStateName(platform::DWORD state);
-
 // "Velloran service is " followed by the state's word.
 wxString ServiceStateSentence(platform::DWORD state);
 

@@ -1,5 +1,9 @@
 #include "console/wizard/drivers_combo_box.h"
 
+#include <exception>
+
+#include "base/exception.h"
+#include "base/log.h"
 #include "engine/printing/drivers.h"
 
 DriversComboBox::DriversComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& position,
@@ -20,4 +24,27 @@ bool DriversComboBox::SelectDriver(const std::wstring& name) {
   if (entry == wxNOT_FOUND) return false;
   SetSelection(entry);
   return true;
+}
+
+void DriversComboBox::AddNewDriver(wxWindow* window) {
+  std::wstring problem;
+  try {
+    const DriverList before;
+    AddPrinterDriver(window);
+    const DriverList after;
+    if (after.Count() <= before.Count()) return;
+    Populate();
+    for (const auto& name : after.Names()) {
+      if (!before.Contains(name)) {
+        SelectDriver(name);
+        break;
+      }
+    }
+    return;
+  } catch (const Exception& error) {
+    problem = error.GetMessage();
+  } catch (const std::exception& error) {
+    problem = wxString(error.what()).ToStdWstring();
+  }
+  Log::Instance().Error(problem, true, window);
 }

@@ -16,4 +16,9 @@ class DriversComboBox : public wxComboBox {
   // Selects the entry of that name, found without regard to case; false, with the selection
   // unchanged, when there is none.
   bool SelectDriver(const std::wstring& name);
+  // The "Add New" button of a driver choice: adds a printer driver to the machine through the
+  // add-driver dialog, shown for the window, then refills the list and selects the first driver
+  // that is new, in the spooler's order. Nothing changes when none was added; a failure is
+  // logged with a box owned by the window.
+  void AddNewDriver(wxWindow* window);
 };

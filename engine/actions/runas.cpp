@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/protected_password.h"
 #include "base/user.h"
+#include "engine/actions/print_file_loan.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -15,13 +16,13 @@ const Tag kRunAsTag("RunAs");
 const Tag kAccountTag("Account");
 const Tag kDomainTag("Domain");
 const Tag kPasswordTag("Password");
-}  // namespace
 
 std::wstring ProtectPassword(const std::wstring& password) { return ProtectPasswordText(password, {108, kSource}); }
 
 std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account) {
   return UnprotectPasswordText(text, account, {134, kSource});
 }
+}  // namespace
 
 const Tag& RunAs::GetClassTag() const { return kRunAsTag; }
 
@@ -51,6 +52,8 @@ void RunAs::EndElement(SXP::IParser&, SXP::IElement& element) {
 void RunAs::Run(JobPtr& job, bool lastAction) {
   Log::Instance().Message(L"Running actions as user: " + account, false, nullptr);
   const User user(account, domain, password);
+  // Taken back once the thread acts as itself again, whatever the children did.
+  const PrintFileLoan printFile(*job, user, account);
   const Impersonate asAccount(user);
   job->PutStop(false);
   job->PutSkipNext(false);

@@ -15,8 +15,8 @@ class RunAs : public IActionObject, public ITimeoutAction {
   void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
 
   // Logs "Running actions as user: " and the account, logs the account on, then runs the
-  // children by the list rules as the account, the job's flags cleared first. A failed logon
-  // throws before any child runs.
+  // children by the list rules as the account, the job's flags cleared first, with the job's
+  // print file lent to the account meanwhile. A failed logon throws before any child runs.
   void Run(JobPtr& job, bool lastAction) override;
   std::wstring GetIcon() const override { return L"user"; }
   std::wstring GetName() const override { return L"Run As User"; }
@@ -35,9 +35,3 @@ class RunAs : public IActionObject, public ITimeoutAction {
   // Plain only in memory.
   std::wstring password;
 };
-
-// The stored text of a password, and the password of a stored text. A text protected on another
-// machine reads as empty with a warning naming the account; any other text that is not a
-// protected password throws Win32Exception.
-std::wstring ProtectPassword(const std::wstring& password);
-std::wstring UnprotectPassword(const std::wstring& text, const std::wstring& account);

@@ -22,7 +22,10 @@ void MovePrinterToPort(const std::wstring& printerName, const std::wstring& port
 }  // namespace
 
 CreatePrinterStep::CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName)
-    : printerName(printerName), driverName(driverName) {}
+    : CreatePrinterStep(printerName, driverName, {88, kSource}) {}
+
+CreatePrinterStep::CreatePrinterStep(const std::wstring& printerName, const std::wstring& driverName, ThrowSite site)
+    : printerName(printerName), driverName(driverName), site(site) {}
 
 void CreatePrinterStep::Do() {
   platform::PRINTER_INFO_2W record;
@@ -37,7 +40,7 @@ void CreatePrinterStep::Do() {
     if (PrinterHandle(platform::AddPrinterW(nullptr, record)).IsOpen()) return;
     const platform::DWORD error = platform::GetLastError();
     if (attempt == kAddPrinterAttempts || error != platform::ERROR_UNKNOWN_PORT) {
-      throw Win32Exception(error, 88, kSource);
+      throw Win32Exception(error, site.line, site.sourceFile);
     }
     // A port added a moment ago may not be known to the spooler yet.
     platform::Sleep(kUnknownPortPause);
@@ -48,6 +51,18 @@ void CreatePrinterStep::Do() {
 void CreatePrinterStep::Undo() {
   SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
   printer.DeletePrinter();
+}
+
+DeletePrinterStep::DeletePrinterStep(const std::wstring& printerName) : printerName(printerName) {}
+
+void DeletePrinterStep::Do() {
+  SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
+  deleted = printer.GetPrinterInfo2();
+  printer.DeletePrinter();
+}
+
+void DeletePrinterStep::Undo() {
+  if (!PrinterHandle(platform::AddPrinterW(nullptr, deleted)).IsOpen()) throw Win32Exception(300, kSource);
 }
 
 RenamePrinterStep::RenamePrinterStep(const std::wstring& oldName, const std::wstring& newName)

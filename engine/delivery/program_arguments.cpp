@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
 // A template variable, from its opening '?' to its closing one, stays whole; quotes of filter
 // parameters hide '?'.
 bool CopyVariable(const std::wstring& text, std::size_t& position, std::wstring& argument) {
@@ -31,13 +29,7 @@ bool CopyVariable(const std::wstring& text, std::size_t& position, std::wstring&
 }  // namespace
 
 std::vector<std::wstring> SplitParameterTemplate(const std::wstring& parameters) {
-  std::vector<std::wstring> arguments;
-  std::size_t position = 0;
-  for (;;) {
-    while (position < parameters.size() && IsBlank(parameters[position])) ++position;
-    if (position == parameters.size()) return arguments;
-    arguments.push_back(platform::ReadCommandLineArgument(parameters, position, CopyVariable));
-  }
+  return platform::SplitCommandLineArguments(parameters, 0, CopyVariable);
 }
 
 std::wstring QuoteArgument(const std::wstring& argument) {
@@ -59,7 +51,7 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 }
 
 std::wstring BuildCommandLine(const std::wstring& program, const std::wstring& parameters, const IJob* job) {
-  const bool quote = program.find(L' ') != std::wstring::npos && (program.empty() || program.front() != L'"');
+  const bool quote = program.find(L' ') != std::wstring::npos && program.front() != L'"';
   std::wstring commandLine = quote ? L"\"" + program + L"\"" : program;
   commandLine += L' ';
   bool first = true;

@@ -40,6 +40,20 @@ void CopyPrintFile(platform::HANDLE printer, const std::wstring& printFilePath) 
   EndPagePrinter(printer);
 }
 
+// Restates who printed the job; when the spooler refuses, the job keeps the spooler's user and
+// the reprint goes on.
+void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, const std::wstring& userName) {
+  try {
+    const SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
+    platform::JOB_INFO_2W record;
+    if (!platform::GetJobW(printer.Get(), jobId, record)) return;
+    record.pUserName = userName;
+    platform::SetJobW(printer.Get(), jobId, 2, &record, 0);
+  } catch (...) {
+    // The printer could not be opened with the rights to change a job.
+  }
+}
+
 }  // namespace
 
 RePrint::RePrint() {
@@ -101,17 +115,5 @@ bool RePrint::IsAvailable() const {
     return IsPrinterReady(printer.Get());
   } catch (...) {
     return false;
-  }
-}
-
-void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, const std::wstring& userName) {
-  try {
-    const SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
-    platform::JOB_INFO_2W record;
-    if (!platform::GetJobW(printer.Get(), jobId, record)) throw Win32Exception(139, kSource);
-    record.pUserName = userName;
-    if (!platform::SetJobW(printer.Get(), jobId, 2, &record, 0)) throw Win32Exception(154, kSource);
-  } catch (...) {
-    // The reprint goes on under the spooler's own user name.
   }
 }

@@ -29,6 +29,3 @@ class RePrint : public IActionObject {
   // The new job is paused in the destination queue as soon as it is started.
   bool SpoolPausedJob = false;
 };
-
-// Restates who printed the job; any failure is ignored, and the job keeps the spooler's user.
-void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, const std::wstring& userName);

@@ -19,9 +19,6 @@ enum class MimeError : platform::DWORD {
   kNoMemory = 2,
 };
 
-// The builder's text for a code; none for a code it does not know.
-std::optional<std::wstring> MimeErrorText(platform::DWORD code);
-
 // "SocketTools mime error: " and the builder's text for the code, at its source line; without
 // a text, "Unknown error returned from SocketTools" at another.
 class MimeException : public Exception {

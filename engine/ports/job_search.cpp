@@ -13,26 +13,16 @@ namespace {
 // Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
 constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr int kSearchPasses = 15;
-}  // namespace
 
-std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
-                                         platform::DWORD client) {
-  for (const auto& name : printers) {
-    const SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ACCESS_USE);
-    const auto ports = SplitCommaList(printer.GetPortName());
-    if (std::find(ports.begin(), ports.end(), portName) == ports.end()) continue;
-    // Only the first printer on the port is searched.
-    bool keepTrying = true;
-    for (int pass = 0; pass < kSearchPasses; ++pass) {
-      if (auto job = FindPrintingJob(printer.Get(), name, portName, client, keepTrying)) return job;
-      platform::Sleep(1u << pass);
-      if (!keepTrying) break;
-    }
-    return nullptr;
-  }
-  throw Exception(L"Printer not found for port " + portName);
+platform::DWORD GetPrinterJobCount(platform::HANDLE printer) {
+  platform::PRINTER_INFO_2W info;
+  if (!platform::GetPrinterW(printer, info)) throw Win32Exception(351, kSource);
+  return info.cJobs;
 }
 
+// One pass: the fields of the printer's first printing job (with an empty spool path), or
+// empty. Clears keepTrying when the printer holds no job at all, and when it holds printing
+// jobs none of which is the client's (a client's job prints before the client connects).
 std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
                                                  const std::wstring& portName, platform::DWORD client,
                                                  bool& keepTrying) {
@@ -59,8 +49,22 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
   return nullptr;
 }
 
-platform::DWORD GetPrinterJobCount(platform::HANDLE printer) {
-  platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(printer, info)) throw Win32Exception(351, kSource);
-  return info.cJobs;
+}  // namespace
+
+std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
+                                         platform::DWORD client) {
+  for (const auto& name : printers) {
+    const SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ACCESS_USE);
+    const auto ports = SplitCommaList(printer.GetPortName());
+    if (std::find(ports.begin(), ports.end(), portName) == ports.end()) continue;
+    // Only the first printer on the port is searched.
+    bool keepTrying = true;
+    for (int pass = 0; pass < kSearchPasses; ++pass) {
+      if (auto job = FindPrintingJob(printer.Get(), name, portName, client, keepTrying)) return job;
+      platform::Sleep(1u << pass);
+      if (!keepTrying) break;
+    }
+    return nullptr;
+  }
+  throw Exception(L"Printer not found for port " + portName);
 }

@@ -18,12 +18,3 @@ class JobInfo2Wrapper;
 // never has its data taken for another's job.
 std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
                                          platform::DWORD client);
-
-// One pass: the fields of the printer's first printing job (with an empty spool path), or
-// empty. Clears keepTrying when the printer holds no job at all, and when it holds printing
-// jobs none of which is the client's (a client's job prints before the client connects).
-std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
-                                                 const std::wstring& portName, platform::DWORD client,
-                                                 bool& keepTrying);
-
-platform::DWORD GetPrinterJobCount(platform::HANDLE printer);

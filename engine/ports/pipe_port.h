@@ -6,3 +6,5 @@
 inline constexpr const wchar_t* PipePortPrefix = L"\\\\.\\pipe\\com.velloran.port\\";
 
 inline std::wstring PipePortName(const std::wstring& portName) { return PipePortPrefix + portName; }
+
+inline bool IsVirtualPrinterPort(const std::wstring& portText) { return portText.rfind(PipePortPrefix, 0) == 0; }

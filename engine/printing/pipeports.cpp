@@ -15,15 +15,15 @@ constexpr platform::DWORD kDeleteWaitMilliseconds = 1000;
 
 }  // namespace
 
-void AddPipePort(std::wstring name) {
+bool AddPipePort(std::wstring name) {
   LibraryLoader winspool(L"winspool.drv");
   const auto addPortEx = reinterpret_cast<platform::AddPortExWFunction>(winspool.GetProcAddress("AddPortExW"));
   const platform::PORT_INFO_1W port{name};
-  if (addPortEx(nullptr, 1, &port, L"Local Port")) return;
+  if (addPortEx(nullptr, 1, &port, L"Local Port")) return true;
   // The local monitor answers so for a port that exists already.
   if (platform::GetLastError() == platform::ERROR_INVALID_PARAMETER) {
     Log::Instance().Message(L"Reusing existing port " + name, false, nullptr);
-    return;
+    return false;
   }
   throw Win32Exception(121, kSource);
 }

@@ -6,13 +6,12 @@
 #include "base/stringtools.h"
 #include "engine/printing/smartprinterhandle.h"
 #include "platform/codepage.h"
+#include "platform/spooler/names.h"
 #include "platform/spooler/spooler.h"
 
 namespace {
 
 constexpr wchar_t kSource[] = L"printers.cpp";
-
-bool IsVirtualPrinterPort(const std::wstring& portText) { return portText.rfind(PipePortPrefix, 0) == 0; }
 
 }  // namespace
 
@@ -44,17 +43,31 @@ void RenamePrinter(const std::wstring& oldName, const std::wstring& newName) {
   printer.Close();
 }
 
-void DeleteAllVirtualPrinters(platform::HWND owner) {
-  for (const auto& name : GetPrinters(true)) {
-    SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ALL_ACCESS);
-    printer.DeletePrinter();
-  }
-  // A machine without ports has none to delete.
+std::vector<std::wstring> GetPipePorts(ThrowSite site) {
   std::vector<platform::PORT_INFO_2W> ports;
-  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(19, kSource);
-  for (const auto& port : ports) {
+  if (!platform::EnumPortsW(nullptr, ports)) throw Win32Exception(site.line, site.sourceFile);
+  std::vector<std::wstring> names;
+  for (auto& port : ports) {
     if (port.pMonitorName == L"Local Monitor" && IsVirtualPrinterPort(port.pPortName)) {
-      DeletePipePort(owner, port.pPortName);
+      names.push_back(std::move(port.pPortName));
     }
   }
+  return names;
+}
+
+std::vector<std::wstring> FindUnusedPipePorts() {
+  const std::vector<std::wstring> pipePorts = GetPipePorts({849, L"mainframecontroller.cpp"});
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
+  std::vector<std::wstring> portsInUse;
+  for (const auto& printer : printers) {
+    for (auto& port : platform::spooler::SplitPortList(printer.pPortName)) portsInUse.push_back(std::move(port));
+  }
+  std::vector<std::wstring> unused;
+  for (const auto& port : pipePorts) {
+    const bool used = std::any_of(portsInUse.begin(), portsInUse.end(),
+                                  [&](const std::wstring& inUse) { return platform::spooler::SameName(inUse, port); });
+    if (!used) unused.push_back(port);
+  }
+  return unused;
 }

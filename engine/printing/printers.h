@@ -1,10 +1,11 @@
 #pragma once
 // The machine's printers and ports as the system uses them: the listing of local printers
-// (all, or the virtual ones), the printers of a port, the XPS-pipeline test, renaming, the
-// pipe ports of virtual printers and the removal of every virtual printer with its port.
+// (all, or the virtual ones), the printers of a port, the XPS-pipeline test, renaming, and the
+// pipe ports of virtual printers: adding, deleting and finding those that no printer uses.
 #include <string>
 #include <vector>
 
+#include "base/exception.h"
 #include "engine/ports/pipe_port.h"
 #include "platform/shell/message_box.h"
 
@@ -21,12 +22,17 @@ bool IsXpsPipelineDriver(const wchar_t* printer);
 
 void RenamePrinter(const std::wstring& oldName, const std::wstring& newName);
 
-// Deletes every virtual printer (sorted), then every pipe port of the local monitor. The first
-// failure ends it.
-void DeleteAllVirtualPrinters(platform::HWND owner);
+// The pipe ports: the ports of the local monitor whose names begin with PipePortPrefix
+// (exactly), in the spooler's order. A failed listing throws Win32Exception from the site.
+std::vector<std::wstring> GetPipePorts(ThrowSite site);
+
+// The pipe ports that no printer's port list holds, compared as the spooler compares port
+// names; in the spooler's order.
+std::vector<std::wstring> FindUnusedPipePorts();
 
 // Adds the pipe port through the "Local Port" monitor; an existing port is reused and logged.
-void AddPipePort(std::wstring name);
+// True when the port was added, false when it was there already.
+bool AddPipePort(std::wstring name);
 
 // Deletes the port, waiting up to 30 s while the spooler does not know it.
 void DeletePipePort(platform::HWND owner, std::wstring name);

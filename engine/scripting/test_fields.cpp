@@ -32,21 +32,21 @@ void TestFields::WriteElement(SXP::COutStream& stream, const SXP::Attributes& at
 }
 
 void TestFields::EndElement(SXP::IParser&, SXP::IElement& element) {
-  if (element.IsNamed("PrintFilePath")) {
+  if (element.IsA(kPrintFilePathTag)) {
     element.ReadText(PrintFilePath);
-  } else if (element.IsNamed("DocumentName")) {
+  } else if (element.IsA(kDocumentNameTag)) {
     element.ReadText(DocumentName);
-  } else if (element.IsNamed("SerialNumber")) {
+  } else if (element.IsA(kSerialNumberTag)) {
     SerialNumber = element.ReadInt();
-  } else if (element.IsNamed("DataType")) {
+  } else if (element.IsA(kDataTypeTag)) {
     element.ReadText(DataType);
-  } else if (element.IsNamed("TotalPages")) {
+  } else if (element.IsA(kTotalPagesTag)) {
     TotalPages = element.ReadInt();
-  } else if (element.IsNamed("Copies")) {
+  } else if (element.IsA(kCopiesTag)) {
     Copies = element.ReadInt();
-  } else if (element.IsNamed("PrinterName")) {
+  } else if (element.IsA(kPrinterNameTag)) {
     element.ReadText(PrinterName);
-  } else if (element.IsNamed("ID")) {
+  } else if (element.IsA(kIdTag)) {
     ID = element.ReadInt();
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/accounts/file_loan.h"
 #include "platform/files/descriptor_io.h"
 #include "platform/files/file.h"
 #include "platform/files/path_errors.h"
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask
+// A temporary file may hold what a user printed: it is its maker's alone.
+constexpr mode_t kMakersOnly = 0600;
 
 bool MapBoth(const std::wstring& from, const std::wstring& to, std::string& posixFrom, std::string& posixTo) {
   return MapPath(from, posixFrom) && MapPath(to, posixTo);
@@ -103,6 +106,14 @@ bool CopyWhole(const std::string& from, const std::string& to, bool failIfExists
          copy.Commit(!failIfExists, ERROR_FILE_EXISTS);
 }
 
+// The source of a move, once copied: removed by the thread, or by its lender when it is a file
+// lent to the account the thread acts as.
+bool RemoveMovedSource(const std::string& from) {
+  if (unlink(from.c_str()) == 0) return true;
+  if ((errno == EACCES || errno == EPERM) && IsLentToCallingThread(from)) return RemoveLentFile(from);
+  return FailForPath(from), false;
+}
+
 }  // namespace
 
 BOOL DeleteFileW(const std::wstring& path) {
@@ -123,10 +134,12 @@ BOOL MoveFileExW(const std::wstring& existingPath, const std::wstring& newPath, 
   if (!MapBoth(existingPath, newPath, from, to)) return 0;
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   if (!Rename(from, to, replace, ERROR_ALREADY_EXISTS)) {
-    if (GetLastError() != ERROR_NOT_SAME_DEVICE || (flags & MOVEFILE_COPY_ALLOWED) == 0) return 0;
-    // Another file system: copy, then remove the source.
-    if (!CopyWhole(from, to, !replace)) return 0;
-    if (unlink(from.c_str()) != 0) return FailForPath(from), 0;
+    // Another file system, or a file lent to the account the thread acts as, whose folder is not
+    // the account's to change: copy, then remove the source.
+    const DWORD error = GetLastError();
+    const bool copy = (error == ERROR_NOT_SAME_DEVICE && (flags & MOVEFILE_COPY_ALLOWED) != 0) ||
+                      (error == ERROR_ACCESS_DENIED && IsLentToCallingThread(from));
+    if (!copy || !CopyWhole(from, to, !replace) || !RemoveMovedSource(from)) return 0;
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFolder(FolderOf(to))) return 0;
   return 1;
@@ -201,14 +214,15 @@ unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix
   for (unsigned i = 0; i < kNumbers; ++i) {
     const unsigned number = (start + i) % kNumbers + 1;
     const std::wstring name = nameOf(number);
-    const HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
+    std::string posixName;
+    if (!MapPath(name, posixName)) return 0;
+    const UniqueFd file(open(posixName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kMakersOnly));
+    if (file.Valid()) {
       tempFileName = name;
       SetLastError(ERROR_SUCCESS);
       return number;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+    if (errno != EEXIST) return FailForPath(posixName), 0u;
   }
   return Fail(ERROR_FILE_EXISTS, 0u);
 }

@@ -19,6 +19,8 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;  // returns once the move is on th
 BOOL DeleteFileW(const std::wstring& path);
 // Fails with ERROR_ALREADY_EXISTS when the new path exists; moves across file systems.
 BOOL MoveFileW(const std::wstring& existingPath, const std::wstring& newPath);
+// A file lent to the account the calling thread acts as (platform/accounts/file_loan.h) moves
+// although its folder is closed to the account.
 BOOL MoveFileExW(const std::wstring& existingPath, const std::wstring& newPath, DWORD flags);
 // The copy appears whole or not at all. With failIfExists an existing new path fails with
 // ERROR_FILE_EXISTS (80).
@@ -42,9 +44,9 @@ BOOL RemoveDirectoryW(const std::wstring& path);
 DWORD GetFileAttributesW(const std::wstring& path);
 
 // Makes "<folder>\<first three characters of prefix><hex number>.TMP". With unique 0 the
-// number is chosen so that the file is new, and the empty file is created; otherwise the name
-// is only formed. Returns the number, 0 with the last error on failure (ERROR_DIRECTORY when
-// the folder does not exist). An empty folder stands for the current folder.
+// number is chosen so that the file is new, and the empty file is created, readable and
+// writable by its maker only; otherwise the name is only formed. Returns the number, 0 with the last error on failure
+// (ERROR_DIRECTORY when the folder does not exist). An empty folder stands for the current folder.
 unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix, unsigned unique,
                           std::wstring& tempFileName);
 

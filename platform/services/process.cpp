@@ -56,8 +56,7 @@ std::wstring ReadProgram(const std::wstring& line, std::size_t& position) {
   _exit(127);
 }
 
-}  // namespace
-
+// Reads the argument that starts at position, leaving position behind it.
 std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position, const VerbatimRun& verbatim) {
   std::wstring argument;
   bool quoted = false;
@@ -87,17 +86,26 @@ std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& posi
   return argument;
 }
 
-std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
+}  // namespace
+
+std::vector<std::wstring> SplitCommandLineArguments(const std::wstring& line, std::size_t position,
+                                                    const VerbatimRun& verbatim) {
   std::vector<std::wstring> arguments;
+  for (;;) {
+    while (position < line.size() && IsBlank(line[position])) ++position;
+    if (position >= line.size()) return arguments;
+    arguments.push_back(ReadCommandLineArgument(line, position, verbatim));
+  }
+}
+
+std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine) {
   std::size_t position = 0;
   while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
-  if (position == commandLine.size()) return arguments;
-  arguments.push_back(ReadProgram(commandLine, position));
-  for (;;) {
-    while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
-    if (position == commandLine.size()) return arguments;
-    arguments.push_back(ReadCommandLineArgument(commandLine, position));
-  }
+  if (position == commandLine.size()) return {};
+  std::vector<std::wstring> arguments{ReadProgram(commandLine, position)};
+  for (std::wstring& argument : SplitCommandLineArguments(commandLine, position))
+    arguments.push_back(std::move(argument));
+  return arguments;
 }
 
 bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,

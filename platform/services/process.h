@@ -24,10 +24,10 @@ std::vector<std::wstring> CommandLineToArgvW(const std::wstring& commandLine);
 // behind it; false, changing nothing, where no such run starts.
 using VerbatimRun = std::function<bool(const std::wstring& line, std::size_t& position, std::wstring& argument)>;
 
-// Reads the argument (not the program) that starts at position by the rules above, leaving
-// position behind it; verbatim, when given, is asked first at each step.
-std::wstring ReadCommandLineArgument(const std::wstring& line, std::size_t& position,
-                                     const VerbatimRun& verbatim = nullptr);
+// The arguments (not the program) from position to the end of the line, by the rules above;
+// verbatim, when given, is asked first at each step of an argument.
+std::vector<std::wstring> SplitCommandLineArguments(const std::wstring& line, std::size_t position,
+                                                    const VerbatimRun& verbatim = nullptr);
 
 // A process identified beyond its pid: the start time tells it from a later process that got
 // the same pid.

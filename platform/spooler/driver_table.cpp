@@ -68,12 +68,7 @@ void StoreDriver(sqlite3* db, const DRIVER_INFO_3W& driver) {
   Statement store(db,
                   "INSERT INTO spool_drivers(name, version, environment, driver_path, data_file, config_file, "
                   "help_file, dependent_files, monitor_name, default_datatype) "
-                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
-                  "ON CONFLICT(name) DO UPDATE SET name = excluded.name, version = excluded.version, "
-                  "environment = excluded.environment, driver_path = excluded.driver_path, "
-                  "data_file = excluded.data_file, config_file = excluded.config_file, "
-                  "help_file = excluded.help_file, dependent_files = excluded.dependent_files, "
-                  "monitor_name = excluded.monitor_name, default_datatype = excluded.default_datatype");
+                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   store.Bind(1, Narrow(driver.pName))
       .Bind(2, static_cast<std::int64_t>(driver.cVersion))
       .Bind(3, Narrow(driver.pEnvironment.empty() ? std::wstring(kDriverEnvironment) : driver.pEnvironment))

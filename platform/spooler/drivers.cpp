@@ -72,8 +72,12 @@ BOOL AddPrinterDriverW(const wchar_t* serverName, const DRIVER_INFO_3W& driver) 
   if (!IsLocalServer(serverName)) return Fail(ERROR_INVALID_NAME, 0);
   if (!IsThisEnvironment(driver.pEnvironment.c_str())) return Fail(ERROR_INVALID_ENVIRONMENT, 0);
   if (!IsPrinterAdministrator()) return Fail(ERROR_ACCESS_DENIED, 0);
-  if (driver.pName.empty() || !IsValidFileList(driver.pDependentFiles)) return Fail(ERROR_INVALID_PARAMETER, 0);
-  return SpoolerWrite([&](sqlite3* db) { StoreDriver(db, driver); });
+  if (driver.pName.empty() || HasControlCharacter(driver.pName) || !IsValidFileList(driver.pDependentFiles))
+    return Fail(ERROR_INVALID_PARAMETER, 0);
+  return SpoolerWrite([&](sqlite3* db) {
+    if (FindDriver(db, driver.pName)) Refuse(ERROR_PRINTER_DRIVER_ALREADY_INSTALLED);
+    StoreDriver(db, driver);
+  });
 }
 
 }  // namespace platform

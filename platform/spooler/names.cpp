@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
@@ -30,16 +32,18 @@ bool IsLocalHost(const std::wstring& server) {
 
 }  // namespace
 
+bool HasControlCharacter(const std::wstring& name) {
+  return std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+}
+
 bool IsValidPrinterName(const std::wstring& name) {
-  return !name.empty() && name.size() <= kMaxPrinterName && name.find_first_of(L"\\,") == std::wstring::npos;
+  return !name.empty() && name.size() <= kMaxPrinterName && name.find_first_of(L"\\,") == std::wstring::npos &&
+         !HasControlCharacter(name);
 }
 
 bool IsValidPortName(const std::wstring& name) {
-  if (name.empty() || name.size() > kMaxPortName) return false;
-  for (wchar_t c : name) {
-    if (c == L',' || c < 0x20 || c == 0x7F) return false;
-  }
-  return true;
+  return !name.empty() && name.size() <= kMaxPortName && name.find(L',') == std::wstring::npos &&
+         !HasControlCharacter(name);
 }
 
 bool IsLocalServer(const wchar_t* serverName) {

@@ -6,8 +6,12 @@
 
 namespace platform::spooler {
 
+// A name holding a character below U+0020 or DEL (a tab or line break would make lists and
+// messages that show the name say something else).
+bool HasControlCharacter(const std::wstring& name);
+
 // A printer name: not empty, at most 220 characters, no backslash or comma (a comma would
-// split a port list, a backslash a server name).
+// split a port list, a backslash a server name), no control character.
 bool IsValidPrinterName(const std::wstring& name);
 
 // A port name: not empty, at most 259 characters, no comma, no control character.

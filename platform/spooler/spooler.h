@@ -33,11 +33,12 @@ BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info);
 // as AddPrinterW refuses it.
 BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD command);
 // Returns a handle with PRINTER_ALL_ACCESS, or null: ERROR_INVALID_PRINTER_NAME (1801) for a
-// name that is empty, longer than 220 characters or holds a backslash or comma;
-// ERROR_PRINTER_ALREADY_EXISTS (1802); ERROR_UNKNOWN_PORT (1796) for each port of the list;
-// ERROR_UNKNOWN_PRINTER_DRIVER (1797); ERROR_UNKNOWN_PRINTPROCESSOR (1798, "WinPrint" is the
-// only one); ERROR_INVALID_DATATYPE (1804, "RAW" and "XPS_PASS" only). An empty processor and
-// data type take "WinPrint" and "RAW"; a record without settings the defaults (portrait A4).
+// name that is empty, longer than 220 characters or holds a backslash, comma or control
+// character; ERROR_PRINTER_ALREADY_EXISTS (1802); ERROR_UNKNOWN_PORT (1796) for each port of
+// the list; ERROR_UNKNOWN_PRINTER_DRIVER (1797); ERROR_UNKNOWN_PRINTPROCESSOR (1798, "WinPrint"
+// is the only one); ERROR_INVALID_DATATYPE (1804, "RAW" and "XPS_PASS" only). An empty
+// processor and data type take "WinPrint" and "RAW"; a record without settings the defaults
+// (portrait A4).
 HANDLE AddPrinterW(const wchar_t* serverName, const PRINTER_INFO_2W& printer);
 // A printer with jobs cannot be deleted: ERROR_PRINTER_HAS_JOBS_QUEUED (3009).
 BOOL DeletePrinter(HANDLE printer);
@@ -62,9 +63,10 @@ BOOL DeletePortW(const wchar_t* serverName, HWND owner, const std::wstring& port
 bool RegisterWinspoolModule();
 inline const bool kWinspoolModuleRegistered = RegisterWinspoolModule();
 
-// Drivers, in the order they were first added. A null environment is this machine's. Adding a
-// driver of an existing name replaces it. An empty name, or an empty or multi-line dependent
-// file name, fails with ERROR_INVALID_PARAMETER (87).
+// Drivers, in the order they were added. A null environment is this machine's. Adding a driver
+// whose name is installed already (in any letter case) fails with
+// ERROR_PRINTER_DRIVER_ALREADY_INSTALLED (1795); an empty name or one with a control character,
+// or an empty or multi-line dependent file name, with ERROR_INVALID_PARAMETER (87).
 BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_1W>& drivers);
 BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_2W>& drivers);
 BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_3W>& drivers);
@@ -109,6 +111,11 @@ BOOL EndPagePrinter(HANDLE printer);
 BOOL EndDocPrinter(HANDLE printer);
 // Ends the handle's open document without printing it: its job leaves the queue with its data.
 BOOL AbortPrinter(HANDLE printer);
+
+// Prints the spooler's own test page (one fixed PostScript page) on the printer, as the raw
+// job "Test Page" of the calling user; it goes to the port as any job does once spooled.
+// Fails as OpenPrinterW and the document calls fail.
+BOOL PrintTestPage(const std::wstring& printerName);
 
 // Jobs go to their ports on threads of the process that ended (or resumed) them. This returns
 // when every job that this process handed over has been delivered or has failed; the process

@@ -117,10 +117,9 @@ TEST(ManagerFrameTest, PopupMenusHoldTheirItemsInOrderWithoutSeparators) {
 }
 
 TEST_F(ControllerTest, CommandsOfLaterVersionsSaySo) {
-  const std::vector<std::pair<int, std::wstring>> commands{{console_ids::MenuBackup, L"Backup"},
-                                                           {console_ids::MenuRestore, L"Restore"},
-                                                           {console_ids::ToolTestPrint, L"Test Print"},
-                                                           {console_ids::MenuPurgePorts, L"Purge Unused Ports"}};
+  const std::vector<std::pair<int, std::wstring>> commands{
+      {console_ids::PopupPrinterProperties, L"Printer properties"},
+      {console_ids::PopupPrintingPreferences, L"Printing preferences"}};
   for (const auto& [id, name] : commands) Command(id);
 
   ASSERT_EQ(dialogs_.Boxes().size(), commands.size());

@@ -1,5 +1,4 @@
-// The pipe ports of virtual printers: adding, deleting with its wait, and removing every
-// virtual printer with its port.
+// The pipe ports of virtual printers: adding and deleting with its wait.
 #include "base/exception.h"
 #include "engine/printing/printers.h"
 #include "platform/spooler/spooler.h"
@@ -57,19 +56,6 @@ TEST_F(PipePortTest, PortInUseIsAnError) {
     EXPECT_EQ(error.GetMessage(), L"code:170 The requested resource is in use. (upgrade_legacy_ports.cpp - 136)");
   }
   EXPECT_TRUE(sleeps_.empty());
-}
-
-TEST_F(PipePortTest, DeleteAllTakesVirtualPrintersAndPipePortsOnly) {
-  AddPort(L"FILE:");
-  AddPort(L"LPT1:");
-  for (const wchar_t* name : {L"V1", L"V2", L"Orphan"}) AddPipePort(PipePortName(name));
-  AddPrinter(L"V1", PipePortName(L"V1"));
-  AddPrinter(L"V2", PipePortName(L"V2") + L",LPT1:");
-  AddPrinter(L"Plain", L"LPT1:");
-
-  DeleteAllVirtualPrinters(nullptr);
-  EXPECT_EQ(GetPrinters(false), std::vector<std::wstring>{L"Plain"});
-  EXPECT_EQ(PortList(), (std::vector<std::wstring>{L"FILE:", L"LPT1:"}));
 }
 
 }  // namespace

@@ -43,7 +43,17 @@ TEST_F(PrintingTest, EmptyMachineHasNothingToListOrDelete) {
   EXPECT_TRUE(GetPrinters(false).empty());
   EXPECT_TRUE(GetPrinters(true).empty());
   EXPECT_TRUE(FindPrintersForPort(kPortA).empty());
-  EXPECT_NO_THROW(DeleteAllVirtualPrinters(nullptr));
+  EXPECT_TRUE(FindUnusedPipePorts().empty());
+}
+
+TEST_F(PrintersTest, UnusedPipePortsAreThoseThatNoPrintersPortListHolds) {
+  for (const wchar_t* name : {L"Renamed", L"Free", L"Shared"}) AddPort(PipePortName(name));
+  AddPrinter(L"A", kPortA);
+  AddPrinter(L"Other name", PipePortName(L"Renamed"));  // renamed outside the console
+  AddPrinter(L"Plain", L"FILE:," + PipePortName(L"SHARED"));
+  AddPrinter(L"File", L"FILE:");
+  // "Caps" does not begin with the prefix as written, so it is no pipe port of ours.
+  EXPECT_EQ(FindUnusedPipePorts(), std::vector<std::wstring>{PipePortName(L"Free")});
 }
 
 TEST_F(PrintersTest, XpsPipelineDriverIsFoundByItsDependentFile) {

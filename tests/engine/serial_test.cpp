@@ -41,10 +41,14 @@ TEST(NextSerialNumber, AddsOneToTheStoredText) {
       {L"", 1, L"1"},
       {L"  7 jobs", 8, L"8"},
       {L"-5", -4, L"4294967292"},
-      // The largest number steps to the smallest; stored unsigned, it reads back clamped, so
-      // the counter stays there.
+      // The largest number steps to the smallest; stored unsigned, it reads back whole, so the
+      // counter goes on through the negative numbers back to 0.
       {L"2147483647", -2147483648, L"2147483648"},
-      {L"2147483648", -2147483648, L"2147483648"},
+      {L"2147483648", -2147483647, L"2147483649"},
+      {L" +3000000000", -1294967295, L"3000000001"},
+      {L"4294967295", 0, L"0"},
+      {L"99999999999", 0, L"0"},
+      {L"-99999999999", -2147483647, L"2147483649"},
   };
   for (const auto& c : cases) {
     SetRegistryString(L"SerialNumber", c.stored);

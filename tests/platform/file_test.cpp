@@ -277,6 +277,11 @@ TEST_F(FileTest, TemporaryFileNamesAreNewFiles) {
   EXPECT_EQ(first.rfind(L"C:\\raw\\TAV", 0), 0u);
   EXPECT_EQ(first.substr(first.size() - 4), L".TMP");
   EXPECT_NE(GetFileAttributesW(first), INVALID_FILE_ATTRIBUTES);
+  // It will hold what someone printed: its maker's alone, whatever the umask.
+  std::string posixFirst;
+  ASSERT_TRUE(MapPath(first, posixFirst));
+  EXPECT_EQ(std::filesystem::status(posixFirst).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   std::wstring formed;
   EXPECT_EQ(GetTempFileNameW(Win(L"raw"), L"TAV", 0x1A2B, formed), 0x1A2Bu);

@@ -34,6 +34,7 @@ TEST(MachineSetupTest, AMachineIsMadeOnceAndAFailedSetUpLeavesNothing) {
   };
   EXPECT_THROW(CreateMachine(failing), std::runtime_error);
   EXPECT_FALSE(MachineExists());
+  EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
   EXPECT_FALSE(HasKey(L"SOFTWARE\\Half"));
 
   int runs = 0;

@@ -1,4 +1,5 @@
 // The spooler's ports and drivers.
+#include "platform/codepage.h"
 #include "platform/kernel/library.h"
 #include "spooler_fixture.h"
 
@@ -61,18 +62,11 @@ TEST_F(SpoolerDriverTest, DriversKeepTheirDependentFiles) {
   EXPECT_EQ(drivers[1].pDependentFiles, (std::vector<std::wstring>{L"unidrv.dll", L"C:\\drivers\\PipelineConfig.xml"}));
   EXPECT_EQ(drivers[1].pDefaultDataType, L"RAW");
 
-  // Adding a driver again replaces it in its place.
-  AddDriver(kDriver, {L"new.dll"});
-  std::vector<DRIVER_INFO_1W> names;
-  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, names));
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].pName, kDriver);
-
-  AddPrinter(L"P");
+  test_spooler::AddPrinter(L"P", L"FILE:", L"Pipeline");
   const HANDLE printer = Open(L"P");
   DRIVER_INFO_3W driver;
   ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, driver));
-  EXPECT_EQ(driver.pDependentFiles, std::vector<std::wstring>{L"new.dll"});
+  EXPECT_EQ(driver.pDependentFiles, (std::vector<std::wstring>{L"unidrv.dll", L"C:\\drivers\\PipelineConfig.xml"}));
   DRIVER_INFO_2W brief;
   ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, brief));
   EXPECT_EQ(brief.cVersion, 3u);
@@ -81,14 +75,36 @@ TEST_F(SpoolerDriverTest, DriversKeepTheirDependentFiles) {
   ClosePrinter(printer);
 }
 
-TEST_F(SpoolerDriverTest, DriverWithoutNameOrWithEmptyFileIsRefused) {
-  DRIVER_INFO_3W driver;
-  EXPECT_FALSE(AddPrinterDriverW(nullptr, driver));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  driver.pName = L"D";
-  driver.pDependentFiles = {L"a.dll", L""};
-  EXPECT_FALSE(AddPrinterDriverW(nullptr, driver));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+TEST_F(SpoolerDriverTest, BadOrInstalledDriversAreRefusedAndTheInstalledOneKept) {
+  AddDriver(L"Pipeline", {L"unidrv.dll"});
+  struct Case {
+    std::wstring name;
+    std::vector<std::wstring> files;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {L"", {}, ERROR_INVALID_PARAMETER},
+      {L"D", {L"a.dll", L""}, ERROR_INVALID_PARAMETER},
+      {L"D", {L"a.dll\nb.dll"}, ERROR_INVALID_PARAMETER},
+      {L"Tab\tbed", {}, ERROR_INVALID_PARAMETER},
+      {L"Two\nlines", {}, ERROR_INVALID_PARAMETER},
+      {L"Pipeline", {L"new.dll"}, ERROR_PRINTER_DRIVER_ALREADY_INSTALLED},
+      {L"PIPELINE", {}, ERROR_PRINTER_DRIVER_ALREADY_INSTALLED},
+  };
+  for (const auto& c : cases) {
+    DRIVER_INFO_3W driver;
+    driver.cVersion = 4;
+    driver.pName = c.name;
+    driver.pDependentFiles = c.files;
+    EXPECT_FALSE(AddPrinterDriverW(nullptr, driver)) << WideToUtf8(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << WideToUtf8(c.name);
+  }
+  std::vector<DRIVER_INFO_3W> drivers;
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, drivers));
+  ASSERT_EQ(drivers.size(), 2u);
+  EXPECT_EQ(drivers[1].pName, L"Pipeline");
+  EXPECT_EQ(drivers[1].cVersion, 3u);
+  EXPECT_EQ(drivers[1].pDependentFiles, std::vector<std::wstring>{L"unidrv.dll"});
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ TEST_F(SpoolerPrinterTest, BadRecordsAreRefusedWithTheirCodes) {
       {"empty name", with([](auto& i) { i.pPrinterName.clear(); }), ERROR_INVALID_PRINTER_NAME},
       {"comma in name", with([](auto& i) { i.pPrinterName = L"a,b"; }), ERROR_INVALID_PRINTER_NAME},
       {"backslash in name", with([](auto& i) { i.pPrinterName = L"a\\b"; }), ERROR_INVALID_PRINTER_NAME},
+      {"tab in name", with([](auto& i) { i.pPrinterName = L"a\tb"; }), ERROR_INVALID_PRINTER_NAME},
+      {"line break in name", with([](auto& i) { i.pPrinterName = L"a\nb"; }), ERROR_INVALID_PRINTER_NAME},
       {"name taken in other case", with([](auto& i) { i.pPrinterName = L"TAKEN"; }), ERROR_PRINTER_ALREADY_EXISTS},
       {"unknown port", with([](auto& i) { i.pPortName = L"LPT9:"; }), ERROR_UNKNOWN_PORT},
       {"unknown second port", with([](auto& i) { i.pPortName = L"FILE:,LPT9:"; }), ERROR_UNKNOWN_PORT},

@@ -18,11 +18,14 @@
 #include "engine/changes/step_transaction.h"
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
+#include "platform/shell/printer_command.h"
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/test_page.h"
 #include "platform/store.h"
-#include "tests/probe_service/service_probe.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 #include "support/whole_file.h"
+#include "tests/probe_service/service_probe.h"
 
 namespace {
 
@@ -191,6 +194,28 @@ TEST_F(JobIntakeServiceTest, StopWaitsForTheJobInProgressWithinItsBound) {
   ASSERT_NE(after, std::string::npos) << log;
   EXPECT_LT(after, log.find(" Velloran service stopped\r\n"));
   EXPECT_TRUE(RawFolderEmpty());
+}
+
+// The shell's test page is a job like any other: each virtual printer's actions receive it.
+TEST_F(JobIntakeServiceTest, TheTestPageRunsTheActionsOfEachVirtualPrinter) {
+  AddVirtualPrinter("First", ActionsOf(Probe(L"first")));
+  AddVirtualPrinter("Second", ActionsOf(Probe(L"second")));
+  StartService();
+  for (const wchar_t* printer : {L"First", L"Second"}) {
+    EXPECT_TRUE(platform::SHInvokePrinterCommandW(nullptr, platform::PRINTACTION_TESTPAGE, printer, nullptr, 0));
+  }
+  platform::WaitForJobDeliveries();
+  ASSERT_TRUE(WaitForLog("Probe after ran", 2));
+  std::vector<std::string> own;
+  for (const auto& run : ProbeRuns()) {
+    if (run.rfind("first", 0) == 0 || run.rfind("second", 0) == 0) own.push_back(run);
+  }
+  ASSERT_EQ(own.size(), 2u);
+  const std::string size = " Size=" + std::to_string(platform::spooler::TestPageData().size()) + " TotalPages=1";
+  for (const auto& run : own) {
+    EXPECT_NE(run.find(size), std::string::npos) << run;
+    EXPECT_NE(run.find("Document=Test Page"), std::string::npos) << run;
+  }
 }
 
 }  // namespace

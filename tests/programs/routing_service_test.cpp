@@ -1,8 +1,11 @@
 // The routing service end to end on a machine of the test's own: made, started, watched and
 // stopped through the machine tool, its log read through the log pipe as a console reads it.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -12,8 +15,10 @@
 #include "platform/files/file.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "support/child_process.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
+#include "support/throwaway_account.h"
 #include "support/whole_file.h"
 
 namespace {
@@ -86,10 +91,14 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
       if (statusChanged.Wait(50) == WAIT_OBJECT_0) ++wakes;
     }
   });
+  const auto stopping = std::chrono::steady_clock::now();
   const ProgramRun stop = Tool({"service", "stop"});
+  const auto stopTook = std::chrono::steady_clock::now() - stopping;
   stopped = true;
   watcher.join();
   ASSERT_EQ(stop.exitCode, 0) << stop.err;
+  // The tool is woken by the change of state, not by its next test a second later.
+  EXPECT_LT(stopTook, std::chrono::milliseconds(900));
   EXPECT_GT(wakes.load(), 0);
   EXPECT_EQ(statusChanged.Wait(0), WAIT_TIMEOUT);
   EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
@@ -102,6 +111,29 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   const std::string log = ReadWholeFile(machine_.Path("vllog.txt"));
   EXPECT_NE(log.find(" Velloran service started\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" Velloran service stopped\r\n"), std::string::npos) << log;
+}
+
+// The log is the administrators': another account cannot connect to its pipe, which would let
+// it read every entry and, by never reading, take the entries meant for the console.
+TEST_F(RoutingServiceTest, OnlyAdministratorsConnectToTheLogPipe) {
+  SKIP_UNLESS_ROOT();
+  // Open to every account as the machine's usual root is, so that only the pipe keeps them out.
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  const ProgramRun start = Tool({"service", "start"});
+  ASSERT_EQ(start.exitCode, 0) << start.err;
+  const ThrowawayAccount account("l0g reader");
+  const pid_t child = ForkChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(account.Gid()) != 0 || setuid(account.Uid()) != 0) return 99;
+    const HANDLE pipe = CreateFileW(kLogPipeName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (pipe != INVALID_HANDLE_VALUE) return 1;
+    return GetLastError() == ERROR_ACCESS_DENIED ? 0 : 2;
+  });
+  EXPECT_EQ(WaitChild(child), 0);
+  const HANDLE pipe =
+      CreateFileW(kLogPipeName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  EXPECT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(pipe);
 }
 
 TEST_F(RoutingServiceTest, TheToolReportsAServiceItCannotStop) {

@@ -1,6 +1,6 @@
 #pragma once
 // Records the message boxes that code under test shows through the platform, and answers each
-// as the test says: a Yes/No box with the test's answer, any other box with OK. The previous
+// as the test says: a Yes/No or OK/Cancel box with the test's answer, any other box with OK. The previous
 // hook comes back when the recorder goes.
 #include <ostream>
 #include <string>
@@ -29,7 +29,14 @@ class MessageBoxRecorder {
     previous_ = platform::SetMessageBoxHook(
         [this](platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
           boxes.push_back({owner, text, caption, type});
-          return (type & 0xF) == platform::MB_YESNO ? answerYesNo : platform::IDOK;
+          switch (type & 0xF) {
+            case platform::MB_YESNO:
+              return answerYesNo;
+            case platform::MB_OKCANCEL:
+              return answerOkCancel;
+            default:
+              return platform::IDOK;
+          }
         });
   }
   ~MessageBoxRecorder() { platform::SetMessageBoxHook(previous_); }
@@ -38,6 +45,7 @@ class MessageBoxRecorder {
 
   std::vector<Box> boxes;
   int answerYesNo = platform::IDNO;
+  int answerOkCancel = platform::IDOK;
 
  private:
   platform::MessageBoxHook previous_;

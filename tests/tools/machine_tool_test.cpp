@@ -82,6 +82,8 @@ TEST_F(MachineToolTest, AFailedInitLeavesNoHalfMadeMachine) {
   const ProgramRun noKey = Tool({"reg", "get", "ConfigFile"});
   EXPECT_EQ(noKey.exitCode, 1);
   EXPECT_EQ(noKey.out, "");
+  EXPECT_EQ(noKey.err, "velloran-machine: the machine at " + machine.Root() +
+                           " is not made whole: its init did not finish (finish it with: velloran-machine init)\n");
   std::filesystem::remove_all(machine.Path("config.xml"));
   ASSERT_EQ(Tool({"init"}).exitCode, 0);
   EXPECT_EQ(Get("ConfigFile"), InWindowsForm("config.xml"));  // drive C is "/" again
@@ -100,12 +102,33 @@ TEST_F(MachineToolTest, RegVerbsReadWriteAndDeleteValues) {
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err, "");
   EXPECT_NE(Tool({"reg", "delete", "Greeting"}).exitCode, 0);
-  for (const char* number : {"-1", "4294967296", "12x", ""}) {
+  for (const char* number : {"-1", "4294967296", "12x", "", " 12", "+12", "0x10", "1e3", "12 "}) {
     const ProgramRun bad = Tool({"reg", "set", "--dword", "N", number});
     EXPECT_NE(bad.exitCode, 0) << number;
     EXPECT_NE(bad.err, "") << number;
   }
   EXPECT_EQ(Tool({"reg", "get"}).exitCode, 2);
+  // A name echoed in a message cannot make it say more than one line.
+  EXPECT_EQ(Tool({"reg", "get", "Two\nlines\t"}).err, "velloran-machine: no value Two\\nlines\\t\n");
+}
+
+// A process that ends writes the store's log back into the store: a log left behind would grow
+// with every command, and every later command would read it all back.
+TEST_F(MachineToolTest, CommandsLeaveNoStoreLogBehind) {
+  ASSERT_EQ(Tool({"init"}).exitCode, 0);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Tool({"add-port", "P" + std::to_string(i) + ":"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(machine.Path("store.db-wal")));
+  EXPECT_NE(Tool({"ports"}).out.find("\nP19:\t"), std::string::npos);
+}
+
+// An empty root is refused rather than taken as the system's machine.
+TEST_F(MachineToolTest, EmptyRootIsRefused) {
+  for (const char* verb : {"init", "printers"}) {
+    const ProgramRun run = RunProgram({VELLORAN_MACHINE_TOOL, "--root", "", verb});
+    EXPECT_EQ(run.exitCode, 2) << verb;
+    EXPECT_EQ(run.err, "velloran-machine: --root needs a folder\n") << verb;
+    EXPECT_EQ(run.out, "") << verb;
+  }
 }
 
 TEST_F(MachineToolTest, VerbsNeedAMachine) {

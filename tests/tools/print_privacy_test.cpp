@@ -55,14 +55,17 @@ TEST_F(PrintPrivacyTest, AnotherAccountCanNeitherPrintNorReadNorBlockPrints) {
 
   const ProgramRun print = AsAccount(ToolWords({"print", "Office", input_}));
   EXPECT_EQ(print.exitCode, 1);
-  EXPECT_EQ(print.err, "velloran-machine: only the machine's administrators may print (root and the owner of " +
-                           machine_.Root() + ")\n");
+  const std::string refusal = "velloran-machine: the machine at " + machine_.Root() +
+                              " is for its administrators only (root and the owner of " + machine_.Root() + ")\n";
+  EXPECT_EQ(print.err, refusal);
   EXPECT_NE(AsAccount({"/bin/cat", output}).exitCode, 0);
   EXPECT_NE(AsAccount({"/bin/ls", machine_.Path("ports")}).exitCode, 0);
   EXPECT_NE(AsAccount({"/bin/sh", "-c", ": > \"$0\"", machine_.Path("spool/2.spl")}).exitCode, 0);
   EXPECT_NE(AsAccount({"/bin/ls", machine_.Path("spool")}).exitCode, 0);
   const ProgramRun addPort = AsAccount(ToolWords({"add-port", "MINE:"}));
-  EXPECT_EQ(addPort.exitCode, 1) << addPort.err;
+  EXPECT_EQ(addPort.exitCode, 1);
+  EXPECT_EQ(addPort.err, refusal);
+  EXPECT_NE(AsAccount({"/bin/cat", machine_.Path("store.db")}).exitCode, 0);
 
   const ProgramRun next = Tool({"print", "Office", input_});
   EXPECT_EQ(next.exitCode, 0) << next.err;

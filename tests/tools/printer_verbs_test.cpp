@@ -183,11 +183,14 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
 // printer reports is shown and set beside it.
 TEST_F(PrinterVerbsTest, PausedPrinterHoldsItsJobsUntilResumed) {
   ASSERT_EQ(Tool({"pause", "Office"}).exitCode, 0);
-  const ProgramRun print = Tool({"print", "Office", WriteInput("held")});
+  const ProgramRun print = Tool({"print", "Office", WriteInput("held"), "--document", "Tab\tbed\nname"});
   ASSERT_EQ(print.exitCode, 0) << print.err;
   EXPECT_EQ(print.out, "job 1 waits in the queue of Office until the printer is resumed (4 bytes)\n");
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A/1.prn")));
-  EXPECT_NE(Tool({"jobs", "Office"}).out.find("	queued\n"), std::string::npos);
+  // A list line stays one line of its columns whatever the document's name holds.
+  const std::string jobs = Tool({"jobs", "Office"}).out;
+  EXPECT_NE(jobs.find("\n1\tTab\\tbed\\nname\t"), std::string::npos) << jobs;
+  EXPECT_NE(jobs.find("\tqueued\n"), std::string::npos) << jobs;
   ASSERT_EQ(Tool({"printer-status", "Office", "offline", "paper-out"}).exitCode, 0);
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paused,paper-out,offline\n");
   EXPECT_NE(Tool({"printers"}).out.find("\t1\tpaused,paper-out,offline\n"), std::string::npos);
@@ -241,6 +244,10 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
       {{"add-driver", "Bad", "--dependent-file", ""},
        1,
        "cannot add the printer driver Bad: The parameter is incorrect. (87)"},
+      {{"add-driver", "label DRIVER"},
+       1,
+       "cannot add the printer driver label DRIVER: The specified printer driver is already installed. (1795)"},
+      {{"add-driver", "Two\nlines"}, 1, "cannot add the printer driver Two\\nlines: The parameter is incorrect. (87)"},
       {{"add-printer", "Labels", "--driver", "Label Driver", "--port", "LABELS:"}, 0, ""},
       {{"add-printer", "labels", "--port", "LABELS:", "--driver", "Label Driver"},
        1,
@@ -254,6 +261,12 @@ TEST_F(PrinterVerbsTest, VerbsChangeTheSpoolerOrSayWhyNot) {
       {{"add-printer", "Bad,Name", "--driver", "Label Driver", "--port", "LABELS:"},
        1,
        "cannot add the printer Bad,Name: The printer name is invalid. (1801)"},
+      {{"add-printer", "Tab\tbed", "--driver", "Label Driver", "--port", "LABELS:"},
+       1,
+       "cannot add the printer Tab\\tbed: The printer name is invalid. (1801)"},
+      {{"add-port", "Bell\a"},
+       1,
+       "not a name a port can have: Bell\\x07 (at most 259 characters, no comma, no control character)"},
       {{"add-printer", "Other", "--port", "LABELS:"},
        2,
        "usage: velloran-machine add-printer NAME --driver DRIVER --port PORT"},

@@ -73,8 +73,20 @@ const Verb initVerb("init", "init [--drive-c FOLDER]   make the machine (changes
 InitStep::InitStep(int order, const char* name, InitFunction run) { Steps().push_back({order, name, run}); }
 
 void RequireMachine() {
-  if (!platform::MachineExists())
-    throw ToolError{"no machine at " + platform::MachineRoot() + " (make one with: velloran-machine init)"};
+  if (platform::MachineExists()) return;
+  const std::string root = platform::MachineRoot();
+  switch (platform::GetLastError()) {
+    case platform::ERROR_FILE_NOT_FOUND:
+      throw ToolError{"no machine at " + root + " (make one with: velloran-machine init)"};
+    case platform::ERROR_ACCESS_DENIED:
+      throw ToolError{"the machine at " + root + " is for its administrators only (root and the owner of " + root +
+                      ")"};
+    case platform::ERROR_NOT_READY:
+      throw ToolError{"the machine at " + root +
+                      " is not made whole: its init did not finish (finish it with: velloran-machine init)"};
+    default:
+      throw ToolError{"cannot open the machine at " + root + ": " + LastErrorText()};
+  }
 }
 
 }  // namespace machine_tool

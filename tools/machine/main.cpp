@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
+#include "tools/machine/escaped_text.h"
 #include "tools/machine/verbs.h"
 
 namespace machine_tool {
@@ -60,6 +61,11 @@ int main(int argc, char** argv) {
   using namespace machine_tool;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "--root") {
+    // An empty root would mean the machine of the system, never what was asked for.
+    if (args[1].empty()) {
+      std::fputs("velloran-machine: --root needs a folder\n", stderr);
+      return 2;
+    }
     setenv("VELLORAN_MACHINE", args[1].c_str(), 1);
     args.erase(args.begin(), args.begin() + 2);
   }
@@ -72,10 +78,11 @@ int main(int argc, char** argv) {
   try {
     return verb->run(std::vector<std::string>(args.begin() + static_cast<long>(used), args.end()));
   } catch (const ToolError& error) {
-    std::fprintf(stderr, "velloran-machine: %s\n", error.message.c_str());
+    std::fprintf(stderr, "velloran-machine: %s\n", EscapeControlCharacters(error.message).c_str());
     return error.exitCode;
   } catch (const Exception& error) {
-    std::fprintf(stderr, "velloran-machine: %s\n", platform::WideToUtf8(error.GetMessage()).c_str());
+    std::fprintf(stderr, "velloran-machine: %s\n",
+                 EscapeControlCharacters(platform::WideToUtf8(error.GetMessage())).c_str());
     return 1;
   }
 }

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/spooler/spooler.h"
+#include "tools/machine/escaped_text.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
-#include "tools/machine/open_printer.h"
 #include "tools/machine/printer_status_words.h"
 
 namespace machine_tool {
@@ -83,7 +84,7 @@ int DefaultPrinter(const std::vector<std::string>& args) {
       }
       SpoolerFailure("cannot read the default printer");
     }
-    std::printf("%s\n", WideToUtf8(name).c_str());
+    std::printf("%s\n", EscapeControlCharacters(WideToUtf8(name)).c_str());
     return 0;
   }
   const std::string& name = arguments.Operand(0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/spooler/spooler.h"
+#include "tools/machine/escaped_text.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
@@ -15,7 +16,8 @@ namespace machine_tool {
 
 namespace {
 
-using platform::WideToUtf8;
+// A field of a list line: tab-separated lines stay one line of the right columns each.
+std::string Field(const std::wstring& text) { return EscapeControlCharacters(platform::WideToUtf8(text)); }
 
 int Printers(const std::vector<std::string>& args) {
   const VerbArguments arguments(args, 0, "printers");
@@ -24,8 +26,8 @@ int Printers(const std::vector<std::string>& args) {
   if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) SpoolerFailure("cannot list printers");
   std::printf("Name\tPort\tDriver\tJobs\tStatus\n");
   for (const auto& printer : printers) {
-    std::printf("%s\t%s\t%s\t%u\t%s\n", WideToUtf8(printer.pPrinterName).c_str(), WideToUtf8(printer.pPortName).c_str(),
-                WideToUtf8(printer.pDriverName).c_str(), printer.cJobs, PrinterStatusText(printer.Status).c_str());
+    std::printf("%s\t%s\t%s\t%u\t%s\n", Field(printer.pPrinterName).c_str(), Field(printer.pPortName).c_str(),
+                Field(printer.pDriverName).c_str(), printer.cJobs, PrinterStatusText(printer.Status).c_str());
   }
   return 0;
 }
@@ -37,7 +39,7 @@ int Ports(const std::vector<std::string>& args) {
   if (!platform::EnumPortsW(nullptr, ports)) SpoolerFailure("cannot list ports");
   std::printf("Name\tMonitor\n");
   for (const auto& port : ports) {
-    std::printf("%s\t%s\n", WideToUtf8(port.pPortName).c_str(), WideToUtf8(port.pMonitorName).c_str());
+    std::printf("%s\t%s\n", Field(port.pPortName).c_str(), Field(port.pMonitorName).c_str());
   }
   return 0;
 }
@@ -50,8 +52,8 @@ int Drivers(const std::vector<std::string>& args) {
   std::printf("Name\tVersion\tDependent files\n");
   for (const auto& driver : drivers) {
     std::string files;
-    for (const auto& file : driver.pDependentFiles) files += (files.empty() ? "" : ", ") + WideToUtf8(file);
-    std::printf("%s\t%u\t%s\n", WideToUtf8(driver.pName).c_str(), driver.cVersion, files.c_str());
+    for (const auto& file : driver.pDependentFiles) files += (files.empty() ? "" : ", ") + Field(file);
+    std::printf("%s\t%u\t%s\n", Field(driver.pName).c_str(), driver.cVersion, files.c_str());
   }
   return 0;
 }
@@ -67,7 +69,7 @@ std::string StatusText(const platform::JOB_INFO_2W& job) {
     if ((job.Status & bit) != 0) text += (text.empty() ? "" : ",") + std::string(word);
   }
   if (text.empty()) text = "queued";
-  if (!job.pStatus.empty()) text += ": " + WideToUtf8(job.pStatus);
+  if (!job.pStatus.empty()) text += ": " + Field(job.pStatus);
   return text;
 }
 
@@ -81,9 +83,9 @@ int Jobs(const std::vector<std::string>& args) {
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   for (const auto& job : jobs) {
     const auto& at = job.Submitted;
-    std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s\n", job.JobId,
-                WideToUtf8(job.pDocument).c_str(), WideToUtf8(job.pUserName).c_str(), job.TotalPages, job.Size,
-                at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond, StatusText(job).c_str());
+    std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s\n", job.JobId, Field(job.pDocument).c_str(),
+                Field(job.pUserName).c_str(), job.TotalPages, job.Size, at.wYear, at.wMonth, at.wDay, at.wHour,
+                at.wMinute, at.wSecond, StatusText(job).c_str());
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "platform/spooler/spooler.h"
+#include "tools/machine/escaped_text.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/open_printer.h"
 #include "tools/machine/printer_errors.h"
@@ -109,13 +110,13 @@ int Print(const std::vector<std::string>& args) {
                       (info.Status & platform::PRINTER_STATUS_PAUSED) != 0;
     if (held) {
       std::printf("job %u waits in the queue of %s until the printer is resumed (%llu bytes)\n", document.Job(),
-                  request.printer.c_str(), static_cast<unsigned long long>(size));
+                  EscapeControlCharacters(request.printer).c_str(), static_cast<unsigned long long>(size));
       return 0;
     }
     const std::string reason = job.pStatus.empty() ? std::string() : ": " + platform::WideToUtf8(job.pStatus);
     throw ToolError{"job " + std::to_string(document.Job()) + " stays in the queue of " + request.printer + reason};
   }
-  std::printf("printed job %u on %s (%llu bytes)\n", document.Job(), request.printer.c_str(),
+  std::printf("printed job %u on %s (%llu bytes)\n", document.Job(), EscapeControlCharacters(request.printer).c_str(),
               static_cast<unsigned long long>(size));
   return 0;
 }

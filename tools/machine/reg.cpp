@@ -74,12 +74,12 @@ int Get(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Plain decimal digits only: no sign, space or other base that the C library would take.
 DWORD ParseDword(const std::string& text) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
   errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || text.front() == '-' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull)
-    throw ToolError{"not a number from 0 to 4294967295: " + text, 2};
+  const unsigned long long value = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+  if (!digits || errno != 0 || value > 0xFFFFFFFFull) throw ToolError{"not a number from 0 to 4294967295: " + text, 2};
   return static_cast<DWORD>(value);
 }
 

@@ -1,11 +1,14 @@
 // service start / stop / status: the routing service of the machine.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/event.h"
 #include "base/ntservice.h"
 #include "base/servicemanager.h"
-#include "platform/clock.h"
+#include "platform/last_error.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 
@@ -13,9 +16,14 @@ namespace machine_tool {
 
 namespace {
 
-// As the console waits at its start: 100 tests, 100 ms apart.
-constexpr int kStartTests = 100;
-constexpr platform::DWORD kStartTestInterval = 100;
+using Clock = std::chrono::steady_clock;
+
+// How long start and stop wait for the state asked for.
+constexpr auto kStartLimit = std::chrono::seconds(10);
+constexpr auto kStopLimit = std::chrono::seconds(30);
+// The service pulses its status event at each change of state; a change that comes between a
+// query and the wait, and a service that ends without saying so, are seen after this long.
+constexpr auto kWaitSlice = std::chrono::milliseconds(250);
 
 const char* StateName(platform::DWORD state) {
   switch (state) {
@@ -42,39 +50,66 @@ void ExpectNoArguments(const std::vector<std::string>& args, const char* verb) {
   if (!args.empty()) throw ToolError{std::string("usage: velloran-machine ") + verb, 2};
 }
 
-NTService OpenRoutingService() {
+// The routing service, opened with all access; the handle stays the NTService's.
+struct OpenedService {
+  platform::SC_HANDLE handle;
+  NTService service;
+};
+
+OpenedService OpenRoutingService() {
   RequireMachine();
   ServiceManager manager;
-  return NTService(manager.OpenService(kRoutingServiceName, platform::SERVICE_ALL_ACCESS));
+  const platform::SC_HANDLE handle = manager.OpenService(kRoutingServiceName, platform::SERVICE_ALL_ACCESS);
+  return {handle, NTService(handle)};
+}
+
+// The service's state once `reached` holds for it, or once the limit has passed.
+template <typename Reached>
+platform::DWORD WaitForState(NTService& service, Reached reached, Clock::duration limit) {
+  EventServiceStatusChanged changed;
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const platform::DWORD state = service.GetState();
+    const auto left = deadline - Clock::now();
+    if (reached(state) || left <= Clock::duration::zero()) return state;
+    const auto slice =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::min<Clock::duration>(left, kWaitSlice));
+    changed.Wait(static_cast<platform::DWORD>(slice.count()) + 1);
+  }
 }
 
 // Returns once the service runs; fails when it stops again or is still starting after 10 s.
 int Start(const std::vector<std::string>& args) {
   ExpectNoArguments(args, "service start");
-  NTService service = OpenRoutingService();
-  service.Start();
-  for (int test = 1; service.IsStartPending() && test < kStartTests; ++test) platform::Sleep(kStartTestInterval);
-  const platform::DWORD state = service.GetState();
+  OpenedService routing = OpenRoutingService();
+  routing.service.Start();
+  const platform::DWORD state = WaitForState(
+      routing.service, [](platform::DWORD current) { return current != platform::SERVICE_START_PENDING; }, kStartLimit);
   if (state != platform::SERVICE_RUNNING) {
     throw ToolError{std::string("the service did not start; it is ") + StateName(state)};
   }
   return 0;
 }
 
-// Returns once the service has stopped; fails when it has not after 30 tests a second apart.
+// Returns once the service has stopped; fails when it has not after 30 s.
 int Stop(const std::vector<std::string>& args) {
   ExpectNoArguments(args, "service stop");
-  NTService service = OpenRoutingService();
-  service.Stop();
-  if (!service.IsStopped()) {
-    throw ToolError{std::string("the service did not stop within 30 tests; it is ") + StateName(service.GetState())};
+  OpenedService routing = OpenRoutingService();
+  platform::SERVICE_STATUS status;
+  if (!platform::ControlService(routing.handle, platform::SERVICE_CONTROL_STOP, &status))
+    throw ToolError{"cannot stop the service: " + LastErrorText() + " (" + std::to_string(platform::GetLastError()) +
+                    ")"};
+  const platform::DWORD state = WaitForState(
+      routing.service, [](platform::DWORD current) { return current == platform::SERVICE_STOPPED; }, kStopLimit);
+  if (state != platform::SERVICE_STOPPED) {
+    throw ToolError{std::string("the service did not stop within 30 seconds; it is ") + StateName(state)};
   }
   return 0;
 }
 
 int Status(const std::vector<std::string>& args) {
   ExpectNoArguments(args, "service status");
-  std::printf("%s\n", StateName(OpenRoutingService().GetState()));
+  std::printf("%s\n", StateName(OpenRoutingService().service.GetState()));
   return 0;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// Names and texts that the tool shows: a name may hold control characters (a tab or line break
+// typed into it, or kept by an older machine), which would otherwise split a message or a list
+// line and make it say something else.
+#include <string>
+
+namespace machine_tool {
+
+// The text with each control character written as an escape: \t, \n, \r, or \xNN.
+std::string EscapeControlCharacters(const std::string& text);
+
+}  // namespace machine_tool
