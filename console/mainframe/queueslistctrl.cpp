@@ -40,22 +40,24 @@ void QueuesListCtrl::Initialise() {
 
 void QueuesListCtrl::ShowPrinters(const std::vector<std::wstring>& names) {
   DeleteAllItems();
-  names_ = names;
-  for (std::size_t index = 0; index < names_.size(); ++index) {
-    const long item = InsertItem(static_cast<long>(index), Label(names_[index]), 0);
-    SetItemData(item, static_cast<long>(index));
-  }
+  names_.clear();
+  for (const auto& name : names) InsertPrinter(GetItemCount(), name);
+}
+
+void QueuesListCtrl::InsertPrinter(long position, const std::wstring& name) {
+  names_.push_back(name);
+  const long item = InsertItem(position, Label(name), 0);
+  SetItemData(item, static_cast<long>(names_.size()));
 }
 
 std::wstring QueuesListCtrl::GetPrinterName(long item) const {
-  const auto index = static_cast<std::size_t>(GetItemData(item));
-  return index < names_.size() ? names_[index] : std::wstring();
+  const auto place = static_cast<std::size_t>(GetItemData(item));
+  return place > 0 && place <= names_.size() ? names_[place - 1] : GetItemText(item).ToStdWstring();
 }
 
 void QueuesListCtrl::SetPrinterName(long item, const std::wstring& name) {
-  const auto index = static_cast<std::size_t>(GetItemData(item));
-  if (index >= names_.size()) return;
-  names_[index] = name;
+  const auto place = static_cast<std::size_t>(GetItemData(item));
+  if (place > 0 && place <= names_.size()) names_[place - 1] = name;
   SetItemText(item, Label(name));
 }
 

@@ -18,6 +18,8 @@ class QueuesListCtrl : public wxListCtrl {
   void Initialise();
   // Shows these printers, in this order, and nothing else; the selection is gone afterwards.
   void ShowPrinters(const std::vector<std::wstring>& names);
+  // Adds a printer's item at that position.
+  void InsertPrinter(long position, const std::wstring& name);
 
   // The whole name of the item's printer.
   std::wstring GetPrinterName(long item) const;
@@ -33,6 +35,7 @@ class QueuesListCtrl : public wxListCtrl {
   void OnMouseMove(wxMouseEvent& event);
 
   std::unique_ptr<wxImageList> images_;
-  // Whole names, found through each item's data; an entry outlives its deleted item.
+  // Whole names; an item's data is its name's place here plus one (0: an item that was given
+  // its label only). An entry outlives its deleted item.
   std::vector<std::wstring> names_;
 };
