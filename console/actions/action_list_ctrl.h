@@ -16,6 +16,12 @@ class ActionListCtrl : public wxVListBox {
   Actions& GetActions() { return actions; }
   void SetShowHelpText(bool show) { showHelpText = show; }
 
+  // The name column holds the widest name of the rows (and at least the width it has always
+  // had); the second text of every row starts right after it.
+  wxCoord GetNameColumnWidth() const { return nameColumnWidth; }
+  // The client width that shows every row's texts whole.
+  wxCoord GetWidestRowWidth() const;
+
   static constexpr wxCoord kRowHeight = 34;
 
  protected:
@@ -24,6 +30,10 @@ class ActionListCtrl : public wxVListBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
 
  private:
+  wxCoord TextWidth(const wxString& text) const;
+  wxString SecondText(const IActionObject& action) const;
+
   Actions actions;
   bool showHelpText = false;
+  wxCoord nameColumnWidth = 0;
 };

@@ -3,6 +3,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "console/actions/action_catalogue.h"
 #include "console/actions/action_list_ctrl.h"
 
@@ -36,7 +38,9 @@ void NewActionDialogController::FillCatalogue(bool, bool resize) {
   list->SetSelection(0);
   dialog.Refresh();
   if (!resize) return;
-  const wxSize size(list->GetSize().x,
+  // Wide enough for the longest help text, and high enough for every row.
+  const wxCoord border = list->GetSize().x - list->GetClientSize().x;
+  const wxSize size(std::max(list->GetSize().x, list->GetWidestRowWidth() + border),
                     ActionListCtrl::kRowHeight * static_cast<wxCoord>(actions.Count()) + kListPadding);
   list->SetMinSize(size);
   list->SetSize(size);

@@ -45,6 +45,21 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
   EXPECT_EQ(chooser.GetDialog().GetTitle(), L"New Action");
 }
 
+TEST_F(NewActionDialogTest, EveryNameAndHelpTextFitsItsColumnAndTheDialog) {
+  NewActionDialogController chooser(frame);
+  const ActionListCtrl* list = chooser.GetDialog().list;
+  const auto width = [&](const wxString& text) { return RowTextWidth(*list, text); };
+  for (const auto& prototype : chooser.GetActions().children) {
+    SCOPED_TRACE(prototype->GetName());
+    // A gap stays between the name and the help text.
+    EXPECT_GE(list->GetNameColumnWidth(), width(prototype->GetName()) + 6);
+    // The help text starts after the picture and the name column, and ends inside the list.
+    EXPECT_LE(ActionListCtrl::kRowHeight + list->GetNameColumnWidth() + width(prototype->GetHelpText()),
+              list->GetClientSize().x);
+  }
+  EXPECT_LE(list->GetClientSize().x, list->GetWidestRowWidth() + 40) << "no wider than the texts need";
+}
+
 TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {
   NewActionDialogController chooser(frame);
   const auto before = chooser.GetActions().At(4);
