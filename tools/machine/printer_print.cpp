@@ -61,7 +61,7 @@ void DescribeJob(platform::HANDLE printer, platform::DWORD jobId, const PrintReq
 
 std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
   std::uint64_t total = 0;
-  std::vector<char> buffer(65536);
+  std::vector<char> buffer(1 << 20);
   while (file) {
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = static_cast<platform::DWORD>(file.gcount());
