@@ -1,7 +1,10 @@
 #include "console/actions/action_list_ctrl.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
+
+#include <algorithm>
 
 #include "console/actions/action_pictures.h"
 #include "console/actions/condition_support.h"
@@ -10,10 +13,22 @@ namespace {
 
 const wxColour kSelectedBackground(0, 0, 255);
 const wxColour kBackground(255, 255, 255);
-// Every row's second text starts after this text's width plus a gap: one name column.
+// Every row's second text starts after this text's width plus a gap: one name column. A name
+// wider than the text widens the column, so that no name runs into its row's second text.
 constexpr const wchar_t* kNameColumnText = L"Load Balance";
 constexpr wxCoord kNameColumnGap = 12;
 constexpr wxCoord kTextGap = 6;
+
+wxFont RowFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+
+// Widths of texts as the rows draw them, lines broken where the text breaks them.
+wxCoord TextWidth(wxDC& dc, const wxString& text) { return dc.GetMultiLineTextExtent(text).x; }
+
+// A device context of the list, with the rows' font, to measure their texts outside painting.
+class MeasuringDC : public wxClientDC {
+ public:
+  explicit MeasuringDC(const wxWindow& window) : wxClientDC(const_cast<wxWindow*>(&window)) { SetFont(RowFont()); }
+};
 
 void DrawPicture(wxDC& dc, const wxBitmap& picture, wxCoord x, wxCoord y) {
   if (picture.IsOk()) dc.DrawBitmap(picture, x, y, true);
@@ -49,13 +64,40 @@ void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     DrawPicture(dc, ActionPicture(kConditionPicture), rect.x + margin, rect.y + margin);
   }
 
-  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  dc.SetFont(RowFont());
   dc.SetTextForeground(IsSelected(n) ? *wxWHITE : *wxBLACK);
-  wxRect text(wxPoint(rect.x + rect.height + margin + kTextGap, rect.y + margin),
+  wxRect text(wxPoint(rect.x + TextLeft(rect.height), rect.y + margin),
               wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1));
   const int alignment = wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
   dc.DrawLabel(action->GetName(), text, alignment);
 
-  text.x += dc.GetTextExtent(kNameColumnText).x + kNameColumnGap;
-  dc.DrawLabel(showHelpText ? action->GetHelpText() : action->GetDescription(), text, alignment);
+  text.x += NameColumnWidth(dc);
+  dc.DrawLabel(SecondText(*action), text, alignment);
+}
+
+wxCoord ActionListCtrl::TextLeft(wxCoord rowHeight) {
+  const wxCoord margin = (rowHeight - ActionPicture(kMarginPicture).GetWidth()) / 2;
+  return rowHeight + margin + kTextGap;
+}
+
+std::wstring ActionListCtrl::SecondText(const IActionObject& action) const {
+  return showHelpText ? action.GetHelpText() : action.GetDescription();
+}
+
+wxCoord ActionListCtrl::NameColumnWidth(wxDC& dc) const {
+  wxCoord widest = TextWidth(dc, kNameColumnText);
+  for (const auto& action : actions.children) widest = std::max(widest, TextWidth(dc, action->GetName()));
+  return widest + kNameColumnGap;
+}
+
+wxCoord ActionListCtrl::GetNameColumnWidth() const {
+  MeasuringDC dc(*this);
+  return NameColumnWidth(dc);
+}
+
+wxCoord ActionListCtrl::GetFullRowWidth() const {
+  MeasuringDC dc(*this);
+  wxCoord widestSecond = 0;
+  for (const auto& action : actions.children) widestSecond = std::max(widestSecond, TextWidth(dc, SecondText(*action)));
+  return TextLeft(kRowHeight) + NameColumnWidth(dc) + widestSecond + kTextGap;
 }

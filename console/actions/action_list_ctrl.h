@@ -16,6 +16,11 @@ class ActionListCtrl : public wxVListBox {
   Actions& GetActions() { return actions; }
   void SetShowHelpText(bool show) { showHelpText = show; }
 
+  // How far a row's second text starts right of its name: one column for every row.
+  wxCoord GetNameColumnWidth() const;
+  // The client width that shows every row's texts whole.
+  wxCoord GetFullRowWidth() const;
+
   static constexpr wxCoord kRowHeight = 34;
 
  protected:
@@ -24,6 +29,12 @@ class ActionListCtrl : public wxVListBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
 
  private:
+  // Where a row's texts start, right of its picture.
+  static wxCoord TextLeft(wxCoord rowHeight);
+  std::wstring SecondText(const IActionObject& action) const;
+  // Measured with the rows' font set on the context.
+  wxCoord NameColumnWidth(wxDC& dc) const;
+
   Actions actions;
   bool showHelpText = false;
 };

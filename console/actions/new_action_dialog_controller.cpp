@@ -3,6 +3,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "console/actions/action_catalogue.h"
 #include "console/actions/action_list_ctrl.h"
 
@@ -36,7 +38,9 @@ void NewActionDialogController::FillCatalogue(bool, bool resize) {
   list->SetSelection(0);
   dialog.Refresh();
   if (!resize) return;
-  const wxSize size(list->GetSize().x,
+  // Wide enough, too, for every kind's name and help text in the console's own font.
+  const wxCoord frame = list->GetSize().x - list->GetClientSize().x;
+  const wxSize size(std::max(list->GetSize().x, list->GetFullRowWidth() + frame),
                     ActionListCtrl::kRowHeight * static_cast<wxCoord>(actions.Count()) + kListPadding);
   list->SetMinSize(size);
   list->SetSize(size);

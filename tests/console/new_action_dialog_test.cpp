@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "console/actions/action_list_ctrl.h"
 #include "dialog_answerer.h"
 #include "engine/actions/actionlist.h"
+#include "platform/codepage.h"
 #include "test_actions.h"
 
 namespace {
@@ -43,6 +46,20 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
   EXPECT_EQ(chooser.GetSelection(), 0);
   EXPECT_EQ(chooser.GetDialog().list->GetMinSize().y, 388);
   EXPECT_EQ(chooser.GetDialog().GetTitle(), L"New Action");
+}
+
+// In the console's own font, not only in the one the row layout was first drawn for: no name runs
+// into its help text, and the list opens wide enough for the longest help text.
+TEST_F(NewActionDialogTest, EveryKindShowsItsNameAndHelpTextWhole) {
+  NewActionDialogController chooser(frame);
+  ActionListCtrl& list = *chooser.GetDialog().list;
+  wxClientDC dc(&list);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  for (const auto& prototype : chooser.GetActions().children) {
+    EXPECT_LE(dc.GetTextExtent(prototype->GetName()).x + 6, list.GetNameColumnWidth())
+        << platform::WideToUtf8(prototype->GetName());
+  }
+  EXPECT_GE(list.GetClientSize().x, list.GetFullRowWidth());
 }
 
 TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {
