@@ -1,6 +1,8 @@
 #include "service/routing_service.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "base/exception.h"
 #include "base/log.h"
@@ -83,13 +85,28 @@ void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitC
   Report(platform::SERVICE_STOPPED, exitCode);
 }
 
-// A configuration that cannot be read leaves the last good one in force, its ports listening.
+// A configuration that cannot be read leaves the last good one in force, its ports listening,
+// whatever the failure (an allocation that fails for a huge value is not one of the program's
+// own exceptions).
 void RoutingService::ReloadConfiguration() {
   std::unique_ptr<Settings> loaded;
   try {
     loaded = LoadSettings();
+  } catch (const SettingsReadError& error) {
+    Log::Instance().Error(error.GetMessage(), false, nullptr);
+    Log::Instance().Error(L"The configuration was not read: " + error.Reason(), false, nullptr);
+    return;
   } catch (const Exception& error) {
     Log::Instance().Error(error.GetMessage(), false, nullptr);
+    return;
+  } catch (const std::bad_alloc&) {
+    Log::Instance().Error(L"The configuration was not read: there is not enough memory for it", false, nullptr);
+    return;
+  } catch (const std::exception& error) {
+    Log::Instance().Error(L"The configuration was not read: " + platform::Utf8ToWide(error.what()), false, nullptr);
+    return;
+  } catch (...) {
+    Log::Instance().Error(L"The configuration was not read: unknown exception", false, nullptr);
     return;
   }
   StopListening();
@@ -111,6 +128,8 @@ void RoutingService::StartListening() {
       port->Start(settings_->ports);
     } catch (const Exception& error) {
       Log::Instance().Error(error.GetMessage(), false, nullptr);
+    } catch (const std::exception& error) {
+      Log::Instance().Error(port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what()), false, nullptr);
     }
   }
 }

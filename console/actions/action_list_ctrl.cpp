@@ -1,7 +1,6 @@
 #include "console/actions/action_list_ctrl.h"
 
 #include <wx/dc.h>
-#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -13,22 +12,18 @@ namespace {
 
 const wxColour kSelectedBackground(0, 0, 255);
 const wxColour kBackground(255, 255, 255);
-// Every row's second text starts after this text's width plus a gap: one name column. A name
-// wider than the text widens the column, so that no name runs into its row's second text.
+// The name column is at least as wide as this text, plus a gap.
 constexpr const wchar_t* kNameColumnText = L"Load Balance";
 constexpr wxCoord kNameColumnGap = 12;
 constexpr wxCoord kTextGap = 6;
 
 wxFont RowFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
 
-// Widths of texts as the rows draw them, lines broken where the text breaks them.
-wxCoord TextWidth(wxDC& dc, const wxString& text) { return dc.GetMultiLineTextExtent(text).x; }
+// Around the picture, which stands in the square at the row's left end.
+wxCoord Margin(wxCoord rowHeight) { return (rowHeight - ActionPicture(kMarginPicture).GetWidth()) / 2; }
 
-// A device context of the list, with the rows' font, to measure their texts outside painting.
-class MeasuringDC : public wxClientDC {
- public:
-  explicit MeasuringDC(const wxWindow& window) : wxClientDC(const_cast<wxWindow*>(&window)) { SetFont(RowFont()); }
-};
+// Where the name starts in a row, from the row's left edge.
+wxCoord TextLeft() { return ActionListCtrl::kRowHeight + Margin(ActionListCtrl::kRowHeight) + kTextGap; }
 
 void DrawPicture(wxDC& dc, const wxBitmap& picture, wxCoord x, wxCoord y) {
   if (picture.IsOk()) dc.DrawBitmap(picture, x, y, true);
@@ -41,7 +36,31 @@ ActionListCtrl::ActionListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void ActionListCtrl::SetActions(const Actions& list) {
   actions.children = list.children;
+  nameColumnWidth = TextWidth(kNameColumnText);
+  for (const auto& action : actions.children) nameColumnWidth = std::max(nameColumnWidth, TextWidth(action->GetName()));
+  nameColumnWidth += kNameColumnGap;
   SetItemCount(actions.Count());
+}
+
+wxCoord ActionListCtrl::GetWidestRowWidth() const {
+  wxCoord widest = 0;
+  for (const auto& action : actions.children) widest = std::max(widest, TextWidth(SecondText(*action)));
+  return TextLeft() + nameColumnWidth + widest + kTextGap;
+}
+
+wxCoord ActionListCtrl::TextWidth(const wxString& text) const {
+  const wxFont font = RowFont();
+  wxCoord widest = 0;
+  for (const wxString& line : wxSplit(text, L'\n', 0)) {
+    int width = 0;
+    GetTextExtent(line, &width, nullptr, nullptr, nullptr, &font);
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
+wxString ActionListCtrl::SecondText(const IActionObject& action) const {
+  return showHelpText ? action.GetHelpText() : action.GetDescription();
 }
 
 wxCoord ActionListCtrl::OnMeasureItem(size_t) const { return kRowHeight; }
@@ -57,7 +76,7 @@ void ActionListCtrl::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) co
 void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (n >= actions.Count()) return;
   const auto action = actions.At(n);
-  const wxCoord margin = (rect.height - ActionPicture(kMarginPicture).GetWidth()) / 2;
+  const wxCoord margin = Margin(rect.height);
 
   DrawPicture(dc, ActionPicture(action->GetIcon()), rect.x + margin, rect.y + margin);
   if (FindConditionSupport()->IsConditional(*action)) {
@@ -66,38 +85,11 @@ void ActionListCtrl::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
 
   dc.SetFont(RowFont());
   dc.SetTextForeground(IsSelected(n) ? *wxWHITE : *wxBLACK);
-  wxRect text(wxPoint(rect.x + TextLeft(rect.height), rect.y + margin),
+  wxRect text(wxPoint(rect.x + rect.height + margin + kTextGap, rect.y + margin),
               wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1));
   const int alignment = wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
   dc.DrawLabel(action->GetName(), text, alignment);
 
-  text.x += NameColumnWidth(dc);
+  text.x += nameColumnWidth;
   dc.DrawLabel(SecondText(*action), text, alignment);
-}
-
-wxCoord ActionListCtrl::TextLeft(wxCoord rowHeight) {
-  const wxCoord margin = (rowHeight - ActionPicture(kMarginPicture).GetWidth()) / 2;
-  return rowHeight + margin + kTextGap;
-}
-
-std::wstring ActionListCtrl::SecondText(const IActionObject& action) const {
-  return showHelpText ? action.GetHelpText() : action.GetDescription();
-}
-
-wxCoord ActionListCtrl::NameColumnWidth(wxDC& dc) const {
-  wxCoord widest = TextWidth(dc, kNameColumnText);
-  for (const auto& action : actions.children) widest = std::max(widest, TextWidth(dc, action->GetName()));
-  return widest + kNameColumnGap;
-}
-
-wxCoord ActionListCtrl::GetNameColumnWidth() const {
-  MeasuringDC dc(*this);
-  return NameColumnWidth(dc);
-}
-
-wxCoord ActionListCtrl::GetFullRowWidth() const {
-  MeasuringDC dc(*this);
-  wxCoord widestSecond = 0;
-  for (const auto& action : actions.children) widestSecond = std::max(widestSecond, TextWidth(dc, SecondText(*action)));
-  return TextLeft(kRowHeight) + NameColumnWidth(dc) + widestSecond + kTextGap;
 }

@@ -16,10 +16,11 @@ class ActionListCtrl : public wxVListBox {
   Actions& GetActions() { return actions; }
   void SetShowHelpText(bool show) { showHelpText = show; }
 
-  // How far a row's second text starts right of its name: one column for every row.
-  wxCoord GetNameColumnWidth() const;
+  // The name column holds the widest name of the rows (and at least the width it has always
+  // had); the second text of every row starts right after it.
+  wxCoord GetNameColumnWidth() const { return nameColumnWidth; }
   // The client width that shows every row's texts whole.
-  wxCoord GetFullRowWidth() const;
+  wxCoord GetWidestRowWidth() const;
 
   static constexpr wxCoord kRowHeight = 34;
 
@@ -29,12 +30,10 @@ class ActionListCtrl : public wxVListBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
 
  private:
-  // Where a row's texts start, right of its picture.
-  static wxCoord TextLeft(wxCoord rowHeight);
-  std::wstring SecondText(const IActionObject& action) const;
-  // Measured with the rows' font set on the context.
-  wxCoord NameColumnWidth(wxDC& dc) const;
+  wxCoord TextWidth(const wxString& text) const;
+  wxString SecondText(const IActionObject& action) const;
 
   Actions actions;
   bool showHelpText = false;
+  wxCoord nameColumnWidth = 0;
 };

@@ -38,9 +38,9 @@ void NewActionDialogController::FillCatalogue(bool, bool resize) {
   list->SetSelection(0);
   dialog.Refresh();
   if (!resize) return;
-  // Wide enough, too, for every kind's name and help text in the console's own font.
-  const wxCoord frame = list->GetSize().x - list->GetClientSize().x;
-  const wxSize size(std::max(list->GetSize().x, list->GetFullRowWidth() + frame),
+  // Wide enough for the longest help text, and high enough for every row.
+  const wxCoord border = list->GetSize().x - list->GetClientSize().x;
+  const wxSize size(std::max(list->GetSize().x, list->GetWidestRowWidth() + border),
                     ActionListCtrl::kRowHeight * static_cast<wxCoord>(actions.Count()) + kListPadding);
   list->SetMinSize(size);
   list->SetSize(size);

@@ -6,6 +6,8 @@
 
 #include <wx/app.h>
 
+#include "console/app/message_wrapping.h"
+
 class ConsoleMutex;
 
 class App : public wxApp {
@@ -20,4 +22,5 @@ class App : public wxApp {
  private:
   std::unique_ptr<ConsoleMutex> consoleMutex_;
   std::wstring consoleMutexError_;
+  MessageWrapping messageWrapping_;
 };

@@ -1,8 +1,17 @@
 #include "console/app/shell.h"
 
+#include <string>
+
+#include "base/exception.h"
+#include "platform/files/path_map.h"
+#include "platform/last_error.h"
+#include "platform/shell/message_box.h"
 #include "platform/shell/shell.h"
 
 namespace {
+
+// Above it, ShellExecuteW's result means success.
+constexpr std::uintptr_t kLastFailure = 32;
 
 // The folder part of a path (a drive's root keeps its separator), or empty when the path has
 // no separator.
@@ -14,14 +23,26 @@ wxString FolderOfPath(const wxString& windowsPath) {
   return folder;
 }
 
-void OpenFolder(const wxString& windowsFolder) {
-  platform::ShellExecuteW(nullptr, L"open", windowsFolder.ToStdWstring().c_str(), nullptr, nullptr,
-                          platform::SW_SHOWNORMAL);
+bool OpenFolder(const wxString& windowsFolder) {
+  const platform::HINSTANCE result = platform::ShellExecuteW(nullptr, L"open", windowsFolder.ToStdWstring().c_str(),
+                                                             nullptr, nullptr, platform::SW_SHOWNORMAL);
+  return reinterpret_cast<std::uintptr_t>(result) > kLastFailure;
 }
 
 }  // namespace
 
 void OpenFolderOfFile(const wxString& windowsFilePath) {
   const wxString folder = FolderOfPath(windowsFilePath);
-  if (!folder.empty()) OpenFolder(folder);
+  if (folder.empty() || OpenFolder(folder)) return;
+  // Without a word the user could not tell a folder that was not shown from one still opening.
+  const std::wstring reason = GetSystemErrorText(platform::GetLastError());
+  platform::MessageBoxW(nullptr,
+                        L"The folder \"" + PathAsShown(folder).ToStdWstring() + L"\" cannot be shown: " + reason,
+                        L"Velloran", platform::MB_ICONEXCLAMATION);
+}
+
+wxString PathAsShown(const wxString& windowsPath) {
+  std::string own;
+  if (!platform::MapPath(windowsPath.ToStdWstring(), own)) return windowsPath;
+  return wxString::FromUTF8(own);
 }

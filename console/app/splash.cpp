@@ -2,9 +2,12 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <memory>
 
 #include "base/exeversioninfo.h"
-#include "console/app/pictures.h"
+#include "console/app/product_picture.h"
 
 namespace {
 
@@ -16,8 +19,10 @@ wxBitmap DrawSplashPicture() {
   wxMemoryDC dc(picture);
   dc.GradientFillLinear(wxRect(0, 0, SplashBitmap::kWidth, SplashBitmap::kHeight), wxColour(24, 52, 92),
                         wxColour(36, 110, 140), wxSOUTH);
-  const wxImage icon = pictures::Product().ConvertToImage().Scale(96, 96, wxIMAGE_QUALITY_NEAREST);
-  dc.DrawBitmap(wxBitmap(icon), 40, 72, true);
+  {
+    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(dc));
+    DrawProductPicture(*context, 40, 72, 96);
+  }
   dc.SetTextForeground(*wxWHITE);
   dc.SetFont(wxFont(wxFontInfo(36).Bold().Family(wxFONTFAMILY_SWISS)));
   dc.DrawText("Velloran", 160, 78);

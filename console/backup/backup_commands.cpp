@@ -54,7 +54,7 @@ class RestoreProgress : public IRestoreProgress {
       : window(L"Restoring printers - Progress", L"Querying printers", owner, false), list(list) {}
 
   void Update(int percent, const std::wstring& message = std::wstring()) override { window.Update(percent, message); }
-  void PrinterRestored(const std::wstring& name) override { list.InsertItem(0, name); }
+  void PrinterRestored(const std::wstring& name) override { list.InsertPrinter(0, name); }
   void Finish() { window.Finish(); }
 
  private:

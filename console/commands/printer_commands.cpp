@@ -53,7 +53,7 @@ void RunEdit(MainFrameController& controller, StepTransaction& transaction) {
   if (item < 0) return;
 
   CreatePrinterWizardController wizard(frame);
-  const VirtualPrinter before = ReadVirtualPrinter(list->GetItemText(item).ToStdWstring());
+  const VirtualPrinter before = ReadVirtualPrinter(list->GetPrinterName(item));
   wizard.SetActions(before.actions);
   wizard.SetPrinterName(before.name);
   wizard.SetDriverName(before.driver);
@@ -66,7 +66,7 @@ void RunEdit(MainFrameController& controller, StepTransaction& transaction) {
 
   ProgressWindow progress(L"Edit Virtual Printer - Progress", L"Starting", frame);
   EditVirtualPrinter(transaction, before, after, frame, progress);
-  if (after.name != before.name) list->SetItemText(item, after.name);
+  if (after.name != before.name) list->SetPrinterName(item, after.name);
   transaction.Commit();
   progress.Update(99, L"Edit complete");
   progress.Finish();
@@ -74,7 +74,7 @@ void RunEdit(MainFrameController& controller, StepTransaction& transaction) {
 
 void RunDelete(MainFrameController& controller, QueuesListCtrl& list, long item) {
   ManagerFrame* frame = controller.GetFrame();
-  const std::wstring name = list.GetItemText(item).ToStdWstring();
+  const std::wstring name = list.GetPrinterName(item);
   ProgressWindow progress(L"Delete Virtual Printer - Progress", L"Opening printer", frame);
   DeleteVirtualPrinter(name, frame, progress, [&] {
     list.DeleteItem(item);
@@ -121,7 +121,7 @@ void DeletePrinterCommand(MainFrameController& controller) {
   QueuesListCtrl* list = frame->GetPrinterList();
   for (long item = SelectedItem(*list); item >= 0; item = SelectedItem(*list, item - 1)) {
     const wxString question = wxString::Format(
-        L"Are you sure you want to remove the printer \"%s\" and all its actions?", list->GetItemText(item));
+        L"Are you sure you want to remove the printer \"%s\" and all its actions?", list->GetPrinterName(item));
     if (wxMessageBox(question, L"Delete Printer", wxYES_NO, nullptr) != wxYES) return;
     try {
       RunDelete(controller, *list, item);

@@ -1,8 +1,9 @@
 #pragma once
 // The progress dialog of a long console command: application-modal, without a cancel button,
 // 350 x 150 and a little left of and above its usual place, by default hidden once it reaches
-// its end. Finish leaves the last message up for a second; destroying the window without
-// Finish (a failed command) closes it at once.
+// its end. Every update is drawn before the work goes on. Finish fills the bar and leaves the
+// last message up for a second; destroying the window without Finish (a failed command)
+// closes it at once.
 #include <memory>
 #include <string>
 

@@ -22,7 +22,11 @@ bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& conte
   dialog.actionsBox->SetActions(list.actions);
   dialog.name = list.label;
   dialog.loadBalancing = list.enableLoadBalancing;
-  dialog.actionsBox->SetEditContext(context);
+  // A fixed name is this list's own (the global Before and After lists); a group inside it is
+  // named like any other.
+  EditContext childContext = context;
+  childContext.lockName = false;
+  dialog.actionsBox->SetEditContext(childContext);
   if (context.lockName) dialog.nameText->Disable();
   group_dialog::MoveBesideOwner(dialog, parent);
   if (dialog.ShowModal() != wxID_OK) return false;

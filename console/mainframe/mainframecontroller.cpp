@@ -1,6 +1,7 @@
 #include "console/mainframe/mainframecontroller.h"
 
 #include <memory>
+#include <optional>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -12,6 +13,8 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/app/shell.h"
+#include "console/controls/save_file_path.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/queueslistctrl.h"
@@ -19,10 +22,28 @@
 #include "console/wizard/new_driver_dialog.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/shell/message_box.h"
 
 namespace {
+
 constexpr wchar_t kSource[] = L"mainframecontroller.cpp";
+
+void SaveLogTo(const std::wstring& target) {
+  // Taken under the log's own lock, so the copy never ends inside a half-written entry.
+  LogMutex logLock;
+  MutexLock hold(logLock);
+  const std::wstring log = Log::GetFileName();
+  if (platform::CopyFileW(log, platform::ToWindowsPath(wxString(target).utf8_string()), 0)) return;
+  const platform::DWORD error = platform::GetLastError();
+  // The copy reads the log and writes the target; the message names the one that failed.
+  const bool logUnreadable = platform::GetFileAttributesW(log) == platform::INVALID_FILE_ATTRIBUTES;
+  const std::wstring failure = logUnreadable
+                                   ? L"The log file \"" + PathAsShown(log).ToStdWstring() + L"\" could not be read. "
+                                   : L"The log could not be saved to \"" + target + L"\". ";
+  throw Exception(failure + Win32Exception::BuildMessage(error, 744, kSource));
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrameController, wxEvtHandler)
@@ -97,18 +118,14 @@ wxString MainFrameController::GetSelectedPrinter() const {
   if (!frame_) return wxString();
   const QueuesListCtrl* list = frame_->GetPrinterList();
   const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  return item < 0 ? wxString() : list->GetItemText(item);
+  return item < 0 ? wxString() : wxString(list->GetPrinterName(item));
 }
 
 void MainFrameController::RefreshPrinters(const wxString& name) {
   QueuesListCtrl* list = frame_->GetPrinterList();
   list->Initialise();
-  for (long item = 0; item < list->GetItemCount(); ++item) {
-    if (list->GetItemText(item) == name) {
-      list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-      break;
-    }
-  }
+  const long item = list->FindPrinter(name.ToStdWstring());
+  if (item >= 0) list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   // A refill drops the selection without a deselection event.
   UpdateToolbar();
 }
@@ -168,15 +185,9 @@ void MainFrameController::OnMenuSaveLogClick(wxCommandEvent&) {
     wxFileDialog dialog(frame_.get(), "Save log file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK) return;
-    // Taken under the log's own lock, so the copy never ends inside a half-written entry.
-    LogMutex logLock;
-    {
-      MutexLock hold(logLock);
-      const std::wstring target = platform::ToWindowsPath(dialog.GetPath().utf8_string());
-      if (!platform::CopyFileW(Log::GetFileName(), target, 0)) {
-        throw Win32Exception(744, kSource);
-      }
-    }
+    const std::optional<wxString> target = ChosenSavePath(dialog);
+    if (!target) return;
+    SaveLogTo(target->ToStdWstring());
     frame_->GetLogView()->AddLine("Log file saved.");
   } catch (const Exception& e) {
     platform::MessageBoxW(GetHwnd(), e.GetMessage(), L"Velloran", platform::MB_ICONERROR);

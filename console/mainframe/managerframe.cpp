@@ -118,6 +118,9 @@ void ManagerFrame::CreateSplitView() {
   printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
                                     wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator,
                                     "listctrl");
+  // A control's initial size is also its minimum size, which the splitter honours: the list's
+  // 300 pixels would push the sash far below where the window puts it.
+  printerList_->SetMinSize(wxDefaultSize);
   logView_ = new LogHtmlListBox(splitter, LogView);
   splitter->SplitHorizontally(printerList_, logView_, kSashPosition);
 }

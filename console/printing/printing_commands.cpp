@@ -57,7 +57,7 @@ void TestPrintCommand(MainFrameController& controller) {
   try {
     const QueuesListCtrl* list = frame->GetPrinterList();
     for (long item = 0; item < list->GetItemCount(); ++item) {
-      if (list->GetItemState(item, wxLIST_STATE_SELECTED) != 0) TestPrint(list->GetItemText(item).ToStdWstring());
+      if (list->GetItemState(item, wxLIST_STATE_SELECTED) != 0) TestPrint(list->GetPrinterName(item));
     }
   } catch (const Exception& error) {
     Log::Instance().Error(error.GetMessage(), true, frame);

@@ -14,6 +14,9 @@ namespace {
 
 constexpr const wchar_t* kPrinterNameUsed = L"This printer name is already used, please enter a unique name";
 constexpr const wchar_t* kPortNameUsed = L"This port name is already used, please enter a unique name";
+constexpr const wchar_t* kCaseOnlyRename =
+    L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
+    L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
 
 // The spooler compares printer and port names without regard to ASCII case.
 bool SameName(const std::wstring& a, const std::wstring& b) {
@@ -38,7 +41,10 @@ std::wstring FindNameInUse(const std::wstring& name) {
 
 std::wstring FindPrinterNameProblem(const std::wstring& name, const std::wstring& originalName) {
   if (name.empty()) return L"Please enter a name for your virtual printer";
-  if (SameName(name, originalName)) return std::wstring();
+  if (name == originalName) return std::wstring();
+  // A rename moves the printer to a new port named after it, which the spooler would take for
+  // the port it has already.
+  if (SameName(name, originalName)) return kCaseOnlyRename;
   if (std::wstring problem = CheckPrinterName(name); !problem.empty()) return problem;
   try {
     return FindNameInUse(name);

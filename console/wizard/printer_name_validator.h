@@ -1,7 +1,8 @@
 #pragma once
 // The check of the wizard's name page: the name must be fit for a virtual printer and not yet
 // be the name of a printer or a port, nor the pipe port of another printer. Editing a printer,
-// its present name passes unchanged.
+// its present name passes unchanged; the same name in other letter case is refused, since the
+// spooler's names do not tell case apart and the printer's port cannot be renamed that way.
 #include <string>
 
 #include "console/controls/bound_text_validator.h"

@@ -19,11 +19,14 @@ const Tag& UnknownAction::GetClassTag() const { return kUnknownActionTag; }
 void UnknownAction::WriteElement(SXP::COutStream& stream, const SXP::Attributes&) const { element.Write(stream); }
 
 bool UnknownAction::Edit(wxWindow*, const EditContext&) {
-  throw Exception((L"The " + GetName() + L" action cannot be edited: " + GetDescription()).c_str(), 25, kSource);
+  throw Exception((L"The " + GetName() +
+                   L" action cannot be edited: this version of Velloran does not know this kind of action. It is "
+                   L"kept as it is and never run.")
+                      .c_str(),
+                  25, kSource);
 }
 
 std::wstring UnknownAction::GetName() const { return platform::Utf8ToWide(element.name); }
 
-std::wstring UnknownAction::GetDescription() const {
-  return L"this version of Velloran does not know this kind of action; it is kept as it is and never run.";
-}
+// Short enough for an action list's row.
+std::wstring UnknownAction::GetDescription() const { return L"Unknown kind: kept, never run"; }

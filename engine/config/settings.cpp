@@ -8,8 +8,10 @@
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
+#include "platform/codepage.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 
 namespace {
 constexpr wchar_t kSource[] = L"settings.cpp";
@@ -39,14 +41,38 @@ void Settings::Save() {
   EventLoadConfig().Set();
 }
 
-void Settings::Read(const std::wstring& path) {
-  Mutex mutex(kConfigFileMutex);
-  const MutexLock hold(mutex);
-  std::string file;
-  SXP::CParser parser(*this);
-  if (!platform::MapPath(path, file) || parser.ParseFile(file) != SXP::ParseResult::kOk) {
-    throw Exception(L"Cannot read settings file", 62, kSource);
+SettingsReadError::SettingsReadError(std::wstring reason)
+    : Exception(L"Cannot read settings file", 62, kSource), reason_(std::move(reason)) {}
+
+namespace {
+
+// The file, where the reader stopped in it, and why.
+std::wstring ParseFailure(const std::wstring& path, const SXP::CParser& parser) {
+  std::wstring reason = path + L": ";
+  if (parser.ErrorLine() >= 0) {
+    reason +=
+        L"line " + std::to_wstring(parser.ErrorLine()) + L", column " + std::to_wstring(parser.ErrorColumn()) + L": ";
   }
+  return reason + platform::Utf8ToWide(parser.ErrorText());
+}
+
+}  // namespace
+
+void Settings::Read(const std::wstring& path) {
+  std::string file;
+  if (!platform::MapPath(path, file))
+    throw SettingsReadError(path + L": " + GetSystemErrorText(platform::GetLastError()));
+  SXP::CParser parser(*this);
+  std::string document;
+  bool read;
+  {
+    // Other processes wait for the file only while it is read, not while it is parsed.
+    Mutex mutex(kConfigFileMutex);
+    const MutexLock hold(mutex);
+    read = parser.ReadDocument(file, document);
+  }
+  if (!read || parser.ParseDocument(document) != SXP::ParseResult::kOk)
+    throw SettingsReadError(ParseFailure(path, parser));
   unknownActionKinds = parser.KeptElementNames();
   readWarnings = parser.Warnings();
   ConvertLegacyActionLists();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exception.h"
 #include "engine/config/ports.h"
 
 class Settings : public SXP::IPersistObj {
@@ -44,6 +45,18 @@ class Settings : public SXP::IPersistObj {
   std::vector<std::string> unknownActionKinds;
   // The faults of the file that the last Read survived, for the service to log.
   std::vector<std::wstring> readWarnings;
+};
+
+// A configuration that cannot be read: the message is "Cannot read settings file" with its
+// source, as the console shows it; the reason says where the reader stopped and why (line,
+// column and what was wrong, or why the file could not be opened), for the service's log.
+class SettingsReadError : public Exception {
+ public:
+  explicit SettingsReadError(std::wstring reason);
+  const std::wstring& Reason() const { return reason_; }
+
+ private:
+  std::wstring reason_;
 };
 
 // The configuration file's path: the value "ConfigFile" of the product key, used as stored.

@@ -1,17 +1,28 @@
 #include "engine/sxp/parser.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <utility>
 
 #include "engine/sxp/tag.h"
 #include "engine/sxp/text_mode.h"
+#include "platform/unique_fd.h"
 
 namespace SXP {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 8192;
+// Files are read in blocks of this size, and the whole document goes to expat at once: expat
+// scans an element or value that spans blocks again for each block, which took quadratic time
+// for long values.
+constexpr std::size_t kReadBlock = 1 << 20;
+// expat takes a length that fits an int.
+constexpr std::size_t kLargestPiece = 1 << 30;
 // expat's codes 1 to 22 map to 2 to 23.
 constexpr int kLastMappedExpatError = 22;
 // Far beyond any configuration, and shallow enough that nested objects can be built, walked and
@@ -24,10 +35,6 @@ int MapExpatError(XML_Error error) {
 }
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -51,29 +58,53 @@ void CParser::Reset() {
 }
 
 int CParser::ParseFile(const std::string& path) {
+  std::string bytes;
+  if (!ReadDocument(path, bytes)) return ParseResult::kCannotOpen;
+  return ParseDocument(bytes);
+}
+
+bool CParser::ReadDocument(const std::string& path, std::string& bytes) {
   SetError(ParseResult::kOk, "No error");
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  bytes.clear();
+  const platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (!file.Valid() || fstat(file.Get(), &status) != 0) {
     Reset();
     SetError(ParseResult::kCannotOpen, "Can't open file");
-    return ParseResult::kCannotOpen;
+    return false;
   }
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  for (;;) {
+    const std::size_t size = bytes.size();
+    bytes.resize(size + kReadBlock);
+    const ssize_t got = read(file.Get(), bytes.data() + size, kReadBlock);
+    if (got < 0 && errno == EINTR) {
+      bytes.resize(size);
+      continue;
+    }
+    bytes.resize(size + static_cast<std::size_t>(got > 0 ? got : 0));
+    if (got == 0) return true;
+    if (got < 0) {
+      Reset();
+      SetError(ParseResult::kCannotOpen, "Can't read file");
+      return false;
+    }
+  }
+}
+
+int CParser::ParseDocument(std::string_view bytes) {
+  SetError(ParseResult::kOk, "No error");
   TextModeDecoder decoder;
   std::string decoded;
-  char block[kBlockSize];
+  decoder.Decode(bytes.data(), bytes.size(), true, decoded);
   int result = ParseResult::kOk;
-  for (;;) {
-    const std::size_t count = std::fread(block, 1, kBlockSize, file.get());
-    if (std::ferror(file.get())) {
-      SetError(ParseResult::kCannotOpen, "Can't read file");
-      result = ParseResult::kCannotOpen;
-      break;
-    }
-    const bool final = count < kBlockSize;
-    decoder.Decode(block, count, final, decoded);
-    result = Parse(decoded.data(), static_cast<int>(decoded.size()), final);
-    if (final || aborted_ || !parser_ || result != ParseResult::kOk) break;
-  }
+  std::size_t offset = 0;
+  do {
+    const std::size_t piece = std::min(decoded.size() - offset, kLargestPiece);
+    const bool final = offset + piece == decoded.size();
+    result = Parse(decoded.data() + offset, static_cast<int>(piece), final);
+    offset += piece;
+  } while (offset < decoded.size() && !aborted_ && parser_ && result == ParseResult::kOk);
   Reset();
   return result;
 }

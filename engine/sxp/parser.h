@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/sxp/element.h"
@@ -53,6 +54,11 @@ class CParser : public IParser {
   // Parses the file (a path of this machine), reading it as a text-mode file (CR LF is LF).
   // Serves one document: afterwards the expat parser is released.
   int ParseFile(const std::string& path);
+  // The two halves of ParseFile, for a caller that holds a lock only while the file is read.
+  // ReadDocument: the whole file's bytes; false, with the error kCannotOpen set, when it cannot
+  // be opened or read. ParseDocument: parses the bytes as ParseFile parses a file's.
+  bool ReadDocument(const std::string& path, std::string& bytes);
+  int ParseDocument(std::string_view bytes);
   // Feeds one block; 0 when it is accepted or when the parser has already been released.
   // What a reading object throws ends the parse and is thrown on from here.
   int Parse(const char* bytes, int length, bool final);

@@ -1,11 +1,14 @@
 #include "platform/files/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -56,6 +59,32 @@ bool Rename(const std::string& from, const std::string& to, bool replace, DWORD 
   return false;
 }
 
+// The replacement files of a target are named "." + its name + "." + six characters.
+constexpr std::size_t kUniqueCharacters = 6;
+// A replacement file this old that nobody holds was left by a writer that was killed. (A file
+// younger than this may belong to a writer that has made it but not locked it yet.)
+constexpr auto kStaleAfter = std::chrono::seconds(10);
+
+// Removes the replacement files of the target that killed writers left behind: they would stay
+// for ever. A writer holds a lock on its file until the file has taken the target's place.
+void RemoveStaleReplacements(const std::string& folder, const std::string& prefix) {
+  DIR* const listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = dirfd(listing);
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kUniqueCharacters || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const UniqueFd file(openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+    if (now - modified < kStaleAfter || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    unlinkat(folderFd, name.c_str(), 0);
+  }
+  closedir(listing);
+}
+
 // A new file beside a target that takes the target's place in one rename, so that the target
 // never holds a partial file. It is removed when it does not get there.
 class ReplacementFile {
@@ -63,11 +92,20 @@ class ReplacementFile {
   // The new file is readable by its owner only. Valid() is false with the last error set.
   explicit ReplacementFile(const std::string& target) : target_(target) {
     const auto slash = target.find_last_of('/');
-    path_ = slash == std::string::npos ? "." + target : target.substr(0, slash + 1) + "." + target.substr(slash + 1);
-    path_ += ".XXXXXX";
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    RemoveStaleReplacements(folder, prefix);
+    path_ = (slash == std::string::npos ? "" : folder) + prefix + std::string(kUniqueCharacters, 'X');
     fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
     created_ = fd_.Valid();
-    if (!created_) FailForPath(path_);
+    if (!created_) {
+      FailForPath(path_);
+      return;
+    }
+    // Held through the rename (the write descriptor is closed before it), so that no other
+    // writer takes this file for one a killed writer left.
+    flock(fd_.Get(), LOCK_EX);
+    held_.Reset(dup(fd_.Get()));
   }
   ~ReplacementFile() {
     if (created_ && !committed_) unlink(path_.c_str());
@@ -91,6 +129,7 @@ class ReplacementFile {
   std::string target_;
   std::string path_;
   UniqueFd fd_;
+  UniqueFd held_;  // keeps the lock after fd_ is closed
   bool created_ = false;
   bool committed_ = false;
 };

@@ -12,7 +12,8 @@ namespace platform::spooler {
 bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem);
 
 // Any other port: the data becomes <machine root>/ports/<encoded port>/<job id>.prn, whole or
-// not at all.
+// not at all: the job's spool file itself where it can (dataFd is then not read), a copy of
+// dataFd's bytes elsewhere.
 bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wstring& problem);
 
 // The system's text for an errno value, for the problem texts.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include "base/exception.h"
+#include "engine/actions/unknown_action.h"
+#include "pump_until.h"
+
 #include "console/actions/action_list_ctrl.h"
 #include "console/actions/new_action_dialog.h"
 #include "dialog_answerer.h"
@@ -124,6 +128,39 @@ TEST_F(ActionsBoxTest, ButtonsEditTheSelectedRowAndKeepTheControlInStep) {
 
   Press(ActionsBox::ID_EDIT);
   EXPECT_EQ(tests.editor->calls.back().action, start.At(2).get());
+}
+
+TEST_F(ActionsBoxTest, AnActionOfAnUnknownKindShowsItsNameAndWhyAndItsEditSaysWhyNot) {
+  auto unknown = std::make_shared<UnknownAction>();
+  unknown->element.name = "HoloPrint";
+  Actions start;
+  start.Add(unknown);
+  start.Add(TestAction(L"after"));
+  box->SetActions(start);
+  // At the size its dialogs give it.
+  frame->SetClientSize(box->GetBestSize());
+  frame->Show();
+  ASSERT_TRUE(PumpUntil([this] { return list->GetClientSize().x > 0; }));
+
+  // The row shows the element's name and, whole, the reason it cannot be used.
+  const auto width = [&](const wxString& text) { return RowTextWidth(*list, text); };
+  EXPECT_EQ(unknown->GetName(), L"HoloPrint");
+  EXPECT_GE(list->GetNameColumnWidth(), width(L"HoloPrint") + 6);
+  EXPECT_LE(ActionListCtrl::kRowHeight + list->GetNameColumnWidth() + width(unknown->GetDescription()),
+            list->GetClientSize().x);
+
+  // Edit fails with the reason, which the console's event loop shows; the list is unchanged.
+  list->SetSelection(0);
+  std::wstring refusal;
+  try {
+    Press(ActionsBox::ID_EDIT);
+  } catch (const Exception& error) {
+    refusal = error.GetMessage();
+  }
+  EXPECT_EQ(refusal.rfind(L"The HoloPrint action cannot be edited: this version of Velloran does not know", 0), 0u)
+      << wxString(refusal);
+  ExpectControlShowsTheBoxList();
+  EXPECT_EQ(box->GetActions().At(0), start.At(0));
 }
 
 }  // namespace

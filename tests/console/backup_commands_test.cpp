@@ -78,7 +78,7 @@ class BackupCommandsTest : public ::testing::Test {
   std::vector<std::wstring> ListedPrinters() const {
     const QueuesListCtrl* list = controller_->GetFrame()->GetPrinterList();
     std::vector<std::wstring> names;
-    for (long item = 0; item < list->GetItemCount(); ++item) names.push_back(list->GetItemText(item).ToStdWstring());
+    for (long item = 0; item < list->GetItemCount(); ++item) names.push_back(list->GetPrinterName(item));
     return names;
   }
 

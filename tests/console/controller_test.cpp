@@ -75,8 +75,7 @@ TEST_F(ControllerTest, LogLinesReachTheLogViewErrorsInRed) {
 
 TEST_F(ControllerTest, TheTestToolFollowsTheSelectionOnly) {
   QueuesListCtrl* list = Frame()->GetPrinterList();
-  list->InsertItem(0, "Beta");
-  list->InsertItem(1, "beta");
+  list->ShowPrinters({L"Beta", L"beta"});
   wxToolBar* tools = Frame()->GetToolBarControl();
   EXPECT_FALSE(tools->GetToolEnabled(console_ids::ToolTestPrint));
   list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);

@@ -134,7 +134,9 @@ TEST_P(GlobalActionsTest, OkSavesTheListUnderItsFixedNameOverWhatOthersSavedMean
       return static_cast<int>(wxID_OK);
     });
     answers_.Then([](wxDialog* editor) {
-      static_cast<ActionListDialog*>(editor)->name = L"added";
+      auto* group = static_cast<ActionListDialog*>(editor);
+      EXPECT_TRUE(group->nameText->IsEnabled()) << "a group inside the list is named like any other";
+      group->name = L"added";
       return static_cast<int>(wxID_OK);
     });
     Press(dialog.actionsBox, ActionsBox::ID_ADD);

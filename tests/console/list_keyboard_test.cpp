@@ -21,8 +21,7 @@ class ListKeyboardTest : public ::testing::Test {
     controller_ = std::make_unique<MainFrameController>();
     frame_ = controller_->GetFrame();
     list_ = frame_->GetPrinterList();
-    list_->InsertItem(0, "Office");
-    list_->InsertItem(1, "Drafts");
+    list_->ShowPrinters({L"Office", L"Drafts"});
     list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     frame_->Show();
     frame_->Raise();

@@ -5,11 +5,13 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "base/exception.h"
 #include "base/log.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
@@ -101,24 +103,75 @@ TEST_F(LogCommandsTest, SaveCopiesTheWholeLogFileAndReplacesAnExistingOne) {
   EXPECT_TRUE(messageBoxes_.boxes.empty());
 }
 
-TEST_F(LogCommandsTest, AFailedSaveShowsTheErrorWithItsSourceLineAndACancelledOneDoesNothing) {
-  // A folder of that name stands in the way of the copy.
-  const std::string target = machine_.Path("saved.txt");
-  std::filesystem::create_directory(target);
-  ThenSaveTo(target);
-  Command(console_ids::PopupSaveLog);
-  ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
-  EXPECT_NE(messageBoxes_.boxes[0].text.find(L"(mainframecontroller.cpp - 744)"), std::wstring::npos)
-      << wxString(messageBoxes_.boxes[0].text).utf8_string();
-  EXPECT_EQ(messageBoxes_.boxes[0].caption, L"Velloran");
-  EXPECT_EQ(messageBoxes_.boxes[0].type, platform::MB_ICONERROR);
+TEST_F(LogCommandsTest, AFailedSaveNamesTheTargetWithTheErrorAndItsSourceLine) {
+  // A folder of that name stands in the way of the copy; no file can be made in /proc, whoever
+  // the user.
+  const std::string inTheWay = machine_.Path("saved.txt");
+  std::filesystem::create_directory(inTheWay);
+  for (const std::string& target : {inTheWay, std::string("/proc/velloran-saved.txt")}) {
+    SCOPED_TRACE(target);
+    messageBoxes_.boxes.clear();
+    ThenSaveTo(target);
+    Command(console_ids::PopupSaveLog);
+    ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
+    const std::string text = wxString(messageBoxes_.boxes[0].text).utf8_string();
+    EXPECT_EQ(text.rfind("The log could not be saved to \"" + target + "\". code:", 0), 0u) << text;
+    EXPECT_NE(text.find("(mainframecontroller.cpp - 744)"), std::string::npos) << text;
+    EXPECT_EQ(messageBoxes_.boxes[0].caption, L"Velloran");
+    EXPECT_EQ(messageBoxes_.boxes[0].type, platform::MB_ICONERROR);
+  }
 
   dialogs_.ThenReturn(wxID_CANCEL);
   Command(console_ids::PopupSaveLog);
   EXPECT_EQ(messageBoxes_.boxes.size(), 1u);
   EXPECT_EQ(View()->GetLineCount(), 0u);
-  EXPECT_TRUE(std::filesystem::is_empty(target));
+  EXPECT_TRUE(std::filesystem::is_empty(inTheWay));
   EXPECT_EQ(dialogs_.Unanswered(), 0);
+}
+
+TEST_F(LogCommandsTest, ANameWithoutExtensionGetsTheFileTypesOneAndAsksBeforeReplacingThatFile) {
+  Log::Instance().Message(L"an entry", false, nullptr);
+  ThenSaveTo(machine_.Path("saved"));
+  Command(console_ids::PopupSaveLog);
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("saved")));
+  EXPECT_EQ(ReadWholeFile(machine_.Path("saved.txt")), ReadWholeFile(machine_.Path("vllog.txt")));
+
+  // The chooser asked about "saved" only; "saved.txt" exists now, so the command asks.
+  std::ofstream(machine_.Path("saved.txt")) << "kept";
+  ThenSaveTo(machine_.Path("saved"));
+  dialogs_.ThenReturn(wxID_NO);
+  Command(console_ids::PopupSaveLog);
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.Boxes()[0].text, L"A file named \"" +
+                                          wxString::FromUTF8(machine_.Path("saved.txt")).ToStdWstring() +
+                                          L"\" already exists. Do you want to replace it?");
+  EXPECT_EQ(ReadWholeFile(machine_.Path("saved.txt")), "kept");
+  EXPECT_EQ(View()->GetText(), "Log file saved.\r\n");
+  EXPECT_EQ(dialogs_.Unanswered(), 0);
+  EXPECT_TRUE(messageBoxes_.boxes.empty());
+}
+
+TEST_F(LogCommandsTest, OpenConfigFolderShowsTheLogsFolderOrNamesItWhenItCannot) {
+  const std::string bin = machine_.Path("bin");
+  std::filesystem::create_directory(bin);
+  const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+
+  // No program on this machine shows folders.
+  Command(console_ids::MenuConfigFolder);
+  ASSERT_EQ(messageBoxes_.boxes.size(), 1u);
+  const std::string root = std::filesystem::path(machine_.Path("vllog.txt")).parent_path().string();
+  EXPECT_EQ(wxString(messageBoxes_.boxes[0].text).utf8_string(),
+            "The folder \"" + root +
+                "\" cannot be shown: " + wxString(GetSystemErrorText(platform::ERROR_NO_ASSOCIATION)).utf8_string());
+
+  const std::string launcher = bin + "/xdg-open";
+  std::ofstream(launcher) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << machine_.Path("shown") << "'\n";
+  std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+  Command(console_ids::MenuConfigFolder);
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(ReadWholeFile(machine_.Path("shown")), root);
+  EXPECT_EQ(messageBoxes_.boxes.size(), 1u);
 }
 
 }  // namespace

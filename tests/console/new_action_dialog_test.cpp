@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcclient.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
 
 #include <string>
 #include <vector>
@@ -12,7 +10,6 @@
 #include "console/actions/action_list_ctrl.h"
 #include "dialog_answerer.h"
 #include "engine/actions/actionlist.h"
-#include "platform/codepage.h"
 #include "test_actions.h"
 
 namespace {
@@ -48,18 +45,19 @@ TEST_F(NewActionDialogTest, OffersElevenKindsInOrderWithTheFirstSelected) {
   EXPECT_EQ(chooser.GetDialog().GetTitle(), L"New Action");
 }
 
-// In the console's own font, not only in the one the row layout was first drawn for: no name runs
-// into its help text, and the list opens wide enough for the longest help text.
-TEST_F(NewActionDialogTest, EveryKindShowsItsNameAndHelpTextWhole) {
+TEST_F(NewActionDialogTest, EveryNameAndHelpTextFitsItsColumnAndTheDialog) {
   NewActionDialogController chooser(frame);
-  ActionListCtrl& list = *chooser.GetDialog().list;
-  wxClientDC dc(&list);
-  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const ActionListCtrl* list = chooser.GetDialog().list;
+  const auto width = [&](const wxString& text) { return RowTextWidth(*list, text); };
   for (const auto& prototype : chooser.GetActions().children) {
-    EXPECT_LE(dc.GetTextExtent(prototype->GetName()).x + 6, list.GetNameColumnWidth())
-        << platform::WideToUtf8(prototype->GetName());
+    SCOPED_TRACE(prototype->GetName());
+    // A gap stays between the name and the help text.
+    EXPECT_GE(list->GetNameColumnWidth(), width(prototype->GetName()) + 6);
+    // The help text starts after the picture and the name column, and ends inside the list.
+    EXPECT_LE(ActionListCtrl::kRowHeight + list->GetNameColumnWidth() + width(prototype->GetHelpText()),
+              list->GetClientSize().x);
   }
-  EXPECT_GE(list.GetClientSize().x, list.GetFullRowWidth());
+  EXPECT_LE(list->GetClientSize().x, list->GetWidestRowWidth() + 40) << "no wider than the texts need";
 }
 
 TEST_F(NewActionDialogTest, RefillingMakesNewPrototypesAndSelectsTheFirstRow) {

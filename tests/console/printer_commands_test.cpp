@@ -3,16 +3,20 @@
 #include "console/commands/printer_commands.h"
 
 #include <gtest/gtest.h>
+#include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
 
 #include <memory>
 #include <vector>
 
 #include "console/actions/action_list_ctrl.h"
 #include "console/actions/new_action_dialog.h"
+#include "console/app/message_wrapping.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
+#include "engine/changes/printer_name.h"
 #include "engine/printing/printers.h"
 #include "test_actions.h"
 #include "tests/engine/printer_changes_fixture.h"
@@ -27,7 +31,9 @@ constexpr int kActionGroupRow = 4;
 class PrinterCommandsTest : public PrinterChangesTest {
  protected:
   PrinterCommandsTest()
-      : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {}
+      : groups(ActionList().GetClassTag(), true), controller(std::make_unique<MainFrameController>()) {
+    onSleep_ = [this](std::size_t) { RecordProgressShown(); };
+  }
   ~PrinterCommandsTest() override {
     controller.reset();
     wxTheApp->ProcessIdle();
@@ -49,6 +55,29 @@ class PrinterCommandsTest : public PrinterChangesTest {
     Press(wizard->actionsPage->actions, ActionsBox::ID_ADD);
   }
 
+  // What the progress dialog shows at a pause: its message and whether its bar is full.
+  struct ProgressShown {
+    wxString message;
+    bool barFull;
+  };
+  void RecordProgressShown() {
+    for (wxWindow* window : wxTopLevelWindows) {
+      const auto* progress = dynamic_cast<wxGenericProgressDialog*>(window);
+      if (progress == nullptr) continue;
+      bool full = false;
+      for (const wxWindow* child : progress->GetChildren()) {
+        if (const auto* bar = dynamic_cast<const wxGauge*>(child)) full = bar->GetValue() == bar->GetRange();
+      }
+      progressAtPauses.push_back({progress->GetMessage(), full});
+    }
+  }
+  void ExpectAFullBarAtTheEnd(const wxString& lastMessage) const {
+    ASSERT_FALSE(progressAtPauses.empty());
+    EXPECT_EQ(progressAtPauses.back().message, lastMessage);
+    EXPECT_TRUE(progressAtPauses.back().barFull);
+  }
+
+  std::vector<ProgressShown> progressAtPauses;
   DialogAnswerer answers;
   ScopedEditor groups;
   std::unique_ptr<MainFrameController> controller;
@@ -71,6 +100,7 @@ TEST_F(PrinterCommandsTest, NewCreatesAVirtualPrinterWithItsActions) {
   EXPECT_EQ(Record(L"Sales")->list.actions.Count(), 2u);
   EXPECT_EQ(controller->GetSelectedPrinter(), L"Sales");
   EXPECT_EQ(sleeps_.back(), 1000u);
+  ExpectAFullBarAtTheEnd(L"Complete");
   EXPECT_EQ(answers.Unanswered(), 0);
   EXPECT_TRUE(controller->GetFrame()->IsEnabled());
 }
@@ -129,6 +159,7 @@ TEST_F(ExistingPrinterTest, EditRenamesThePrinterAndChangesItsActions) {
   EXPECT_EQ(RecordNames(), std::vector<std::wstring>{L"B"});
   EXPECT_EQ(Labels(Record(L"B")->list.actions), (std::vector<std::wstring>{L"second", L"New Port"}));
   EXPECT_EQ(List()->GetItemText(0), L"B");
+  ExpectAFullBarAtTheEnd(L"Edit complete");
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
@@ -141,6 +172,23 @@ TEST_F(ExistingPrinterTest, EditOfAnUnchangedPrinterKeepsItsDriverAndActions) {
   });
   Command(console_ids::MenuEditPrinter);
   ExpectSameState(before, State(), "after an edit that changed nothing");
+}
+
+TEST_F(ExistingPrinterTest, ARenameInLetterCaseOnlyIsRefusedOnTheNamePageBeforeAnyChange) {
+  const MachineState before = State();
+  ThenDriveWizard(answers, [&](CreatePrinterWizard* wizard) {
+    TypeName(wizard, L"a");
+    answers.ThenReturn(wxID_OK);
+    Next(wizard);
+    EXPECT_EQ(wizard->GetCurrentPage(), wizard->namePage);
+  });
+  Command(console_ids::ToolEdit);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_NE(answers.Boxes()[0].text.find(L"only in letter case"), std::wstring::npos);
+  EXPECT_TRUE(sleeps_.empty()) << "no progress dialog ran";
+  ExpectSameState(before, State(), "after a refused case-only rename");
+  EXPECT_EQ(List()->GetItemText(0), L"A");
 }
 
 TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
@@ -160,6 +208,7 @@ TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
   EXPECT_TRUE(RecordNames().empty());
   EXPECT_EQ(List()->GetItemCount(), 0);
   EXPECT_EQ(controller->GetSelectedPrinter(), L"");
+  ExpectAFullBarAtTheEnd(L"Deletion complete");
 }
 
 TEST_F(ExistingPrinterTest, EditWithNothingSelectedDoesNothing) {
@@ -167,6 +216,30 @@ TEST_F(ExistingPrinterTest, EditWithNothingSelectedDoesNothing) {
   Command(console_ids::ToolEdit);
   EXPECT_EQ(answers.Unanswered(), 0);
   EXPECT_TRUE(answers.Boxes().empty());
+}
+
+TEST_F(PrinterCommandsTest, APrinterOfTheLongestNameIsDeletedAfterABoxThatWrapsTheName) {
+  const std::wstring name = L"Accounts" + std::wstring(kMaxPrinterNameLength - 8, L'X');
+  AddVirtualPrinter(name, TwoActions());
+  controller->RefreshPrinters(name);
+  const MessageWrapping wrapping;
+  answers.ThenReturn(wxID_YES);
+  Command(console_ids::ToolDelete);
+
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  const wxString shown = answers.Boxes()[0].text;
+  wxString plain = shown;
+  plain.Replace(L"\u200B", L"");
+  EXPECT_EQ(plain, L"Are you sure you want to remove the printer \"" + name + L"\" and all its actions?");
+  // The toolkit breaks lines at spaces and at the invisible break chances only; no piece
+  // between them may be wider than a box on a small screen.
+  wxString pieces = shown;
+  pieces.Replace(L"\u200B", L" ");
+  for (const wxString& piece : wxSplit(pieces, L' ', 0)) {
+    EXPECT_LT(controller->GetFrame()->GetTextExtent(piece).x, 320) << piece;
+  }
+  EXPECT_TRUE(GetPrinters(false).empty());
+  EXPECT_EQ(List()->GetItemCount(), 0);
 }
 
 }  // namespace

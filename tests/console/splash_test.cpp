@@ -4,6 +4,10 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <set>
+#include <tuple>
+
+#include "console/app/pictures.h"
 #include "console/app/splash.h"
 
 namespace {
@@ -29,6 +33,32 @@ TEST_F(SplashTest, ThePictureIs450By250AndCarriesTheProgramsOwnVersion) {
   ASSERT_TRUE(picture.IsOk());
   EXPECT_EQ(picture.GetWidth(), 450);
   EXPECT_EQ(picture.GetHeight(), 250);
+}
+
+TEST_F(SplashTest, TheProductPictureIsDrawnAtItsSizeWithSmoothEdges) {
+  using Colour = std::tuple<unsigned char, unsigned char, unsigned char>;
+  const auto colourAt = [](const wxImage& image, int x, int y) {
+    return Colour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  };
+  const wxImage icon = pictures::Product().ConvertToImage();
+  std::set<Colour> iconColours;
+  for (int y = 0; y < icon.GetHeight(); ++y) {
+    for (int x = 0; x < icon.GetWidth(); ++x) iconColours.insert(colourAt(icon, x, y));
+  }
+
+  // The picture stands in the 96-pixel square at (40, 72) on a background that changes only
+  // from row to row. Scaled up from the icon, every pixel there would be an icon colour or the
+  // background; drawn at its size, its slanted edges blend the two.
+  const wxImage splash = SplashBitmap(3, 0, 1).ConvertToImage();
+  int blended = 0;
+  for (int y = 72; y < 72 + 96; ++y) {
+    const Colour background = colourAt(splash, 5, y);
+    for (int x = 40; x < 40 + 96; ++x) {
+      const Colour colour = colourAt(splash, x, y);
+      blended += colour != background && iconColours.count(colour) == 0;
+    }
+  }
+  EXPECT_GT(blended, 20);
 }
 
 TEST_F(SplashTest, TheStartUpWindowClosesByItsThreeSecondTimer) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -86,6 +87,10 @@ TEST_F(StartupTest, ShowsTheMainWindowAndAsksToStartAStoppedService) {
 
   ASSERT_NE(frame->GetPrinterList(), nullptr);
   EXPECT_EQ(frame->GetPrinterList()->GetItemCount(), 0);
+  // The printer list takes the top of the window and the log view the rest.
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(frame->FindWindow(console_ids::Splitter));
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->GetSashPosition(), 75);
   EXPECT_FALSE(frame->GetToolBarControl()->GetToolEnabled(console_ids::ToolTestPrint));
   EXPECT_TRUE(frame->GetToolBarControl()->GetToolEnabled(console_ids::ToolNew));
 

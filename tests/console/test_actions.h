@@ -1,9 +1,13 @@
 #pragma once
 // Actions and editors for tests of the action list editors: a plain action with a name of its
-// own, and an editor that records its calls and answers as the test says.
+// own, an editor that records its calls and answers as the test says, and the width of a
+// text in the lists' rows.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/settings.h>
+#include <wx/window.h>
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_editor.h"
@@ -67,3 +71,11 @@ class ScopedEditor {
  public:
   std::shared_ptr<RecordingEditor> editor;
 };
+
+// The width of the text in the font of an action list's rows.
+inline int RowTextWidth(const wxWindow& list, const wxString& text) {
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  int width = 0;
+  list.GetTextExtent(text, &width, nullptr, nullptr, nullptr, &font);
+  return width;
+}

@@ -39,6 +39,9 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
 
   const std::wstring printerUsed = L"This printer name is already used, please enter a unique name";
   const std::wstring portUsed = L"This port name is already used, please enter a unique name";
+  const std::wstring caseOnly =
+      L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
+      L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
   struct Case {
     const wchar_t* name;
     const wchar_t* original;
@@ -53,7 +56,8 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       {L"Sales", L"", L""},
       {L"Sales/Floor", L"", CheckPrinterName(L"Sales/Floor")},
       {L"a,b", L"", CheckPrinterName(L"a,b")},
-      {L"accounts", L"Accounts", L""},
+      {L"Accounts", L"Accounts", L""},
+      {L"accounts", L"Accounts", caseOnly},
       {L"Renamed", L"Accounts", printerUsed},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,11 @@
 // The run-as group: its stored form with the protected password, and its runs as a real account
 // that the test makes (the runs need root).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -201,6 +203,37 @@ TEST_F(RunAsRun, AWrongPasswordFailsBeforeAnyChildAndAFailoverTriesTheNext) {
   failover.Run(job, false);
   EXPECT_EQ((RunRecord{"next"}), runs_);
   EXPECT_NE(LogText().find("Failover action: code:1326"), std::string::npos) << LogText();
+}
+
+TEST_F(RunAsRun, APrintFileOfTheRawFolderThatCannotBeLentStopsTheGroupAndOneElsewhereStaysAsItIs) {
+  SetRegistryString(L"RawFolder", WindowsPath("raw"));
+  ASSERT_EQ(mkdir(machine_.Path("raw").c_str(), 0700), 0);
+  std::ofstream(machine_.Path("raw/TAV1.TMP")) << "job";
+  ASSERT_EQ(link(machine_.Path("raw/TAV1.TMP").c_str(), machine_.Path("raw/kept").c_str()), 0);
+  std::ofstream(machine_.Path("elsewhere.prn")) << "job";
+  const auto owner = [&](const std::string& relative) {
+    struct stat info {};
+    return stat(machine_.Path(relative).c_str(), &info) == 0 ? info.st_uid : 999999u;
+  };
+
+  auto group = Group(L"right pass");
+  group->actions.Add(MakeProbe(runs_, "as the account"));
+  JobPtr job = NewJob();
+  job->PutPrintFilePath(WindowsPath("raw/TAV1.TMP"));
+  try {
+    group->Run(job, false);
+    FAIL() << "lent a file with a second name";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.GetMessage(), L"Unable to hand the print file to " + account_->WideName() +
+                                  L": Access is denied. (print_file_loan.cpp-24)");
+  }
+  EXPECT_TRUE(runs_.empty());
+  EXPECT_EQ(owner("raw/TAV1.TMP"), 0u);
+
+  job->PutPrintFilePath(WindowsPath("elsewhere.prn"));
+  group->Run(job, false);
+  EXPECT_EQ((RunRecord{"as the account"}), runs_);
+  EXPECT_EQ(owner("elsewhere.prn"), 0u);
 }
 
 TEST_F(RunAsRun, APortsDelayedWorkRunsAsTheAccountOfTheGroupThatHoldsIt) {

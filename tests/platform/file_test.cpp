@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <filesystem>
@@ -244,6 +248,32 @@ TEST_F(FileTest, ReplacingContentsMakesOrReplacesTheWholeFileAndKeepsItsPermissi
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   for (const auto& entry : fs::directory_iterator(machine.Root()))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// A save that was killed leaves its replacement file behind; the next save of the file removes
+// it, but not one that a save still writes (it holds a lock on it) or that was just made.
+TEST_F(FileTest, ReplacingContentsRemovesWhatKilledReplacementsLeft) {
+  namespace fs = std::filesystem;
+  const auto age = [&](const std::string& name, int seconds) {
+    const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    utimensat(AT_FDCWD, Posix(name).c_str(), times, 0);
+  };
+  for (const char* name : {".settings.xml.aB3dE9", ".settings.xml.held01", ".settings.xml.fresh1", ".other.xml.aB3dE9",
+                           ".settings.xml.toolong7"}) {
+    Put(name, "left over");
+    age(name, 3600);
+  }
+  age(".settings.xml.fresh1", 0);
+  const int held = open(Posix(".settings.xml.held01").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), "saved"));
+  EXPECT_EQ(Contents("settings.xml"), "saved");
+  EXPECT_FALSE(fs::exists(Posix(".settings.xml.aB3dE9")));
+  for (const char* kept :
+       {".settings.xml.held01", ".settings.xml.fresh1", ".other.xml.aB3dE9", ".settings.xml.toolong7"})
+    EXPECT_TRUE(fs::exists(Posix(kept))) << kept;
+  close(held);
 }
 
 TEST_F(FileTest, FoldersAndAttributes) {

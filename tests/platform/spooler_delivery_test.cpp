@@ -122,6 +122,31 @@ TEST_F(SpoolerDeliveryTest, PausedPrinterHoldsItsJobsUntilResumed) {
   ClosePrinter(printer);
 }
 
+// A job is written to the disk once: its port's file is the spool file itself, not a copy; and
+// a delivery that was cut short leaves nothing in the way of the next.
+TEST_F(SpoolerDeliveryTest, FilePortGetsTheSpoolFileItself) {
+  AddPrinter(L"Held");
+  const HANDLE printer = Open(L"Held", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const std::string data(3 << 20, 'j');
+  const DWORD job = Print(L"Held", data);
+  struct stat spooled {};
+  ASSERT_EQ(stat(machine_.Path("spool/" + std::to_string(job) + ".spl").c_str(), &spooled), 0);
+  std::filesystem::create_directories(machine_.Path("ports/FILE%3A"));
+  std::ofstream(machine_.Path("ports/FILE%3A/" + std::to_string(job) + ".prn.part")) << "cut short";
+
+  ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
+  const std::string output = machine_.Path("ports/FILE%3A/" + std::to_string(job) + ".prn");
+  struct stat printed {};
+  ASSERT_EQ(stat(output.c_str(), &printed), 0);
+  EXPECT_EQ(printed.st_ino, spooled.st_ino);
+  EXPECT_EQ(printed.st_nlink, 1u) << "the spool file's own name is gone";
+  EXPECT_EQ(ReadOutput("ports/FILE%3A/" + std::to_string(job) + ".prn"), data);
+  EXPECT_FALSE(std::filesystem::exists(output + ".part"));
+  ClosePrinter(printer);
+}
+
 TEST_F(SpoolerDeliveryTest, UnservedPipeKeepsTheJobWithAnError) {
   AddPort(kPipePort);
   AddPrinter(L"Virtual", kPipePort);

@@ -1,6 +1,7 @@
 #include "tests/probe_service/service_probe.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "base/files.h"
@@ -48,6 +49,7 @@ void ServiceProbe::WriteElement(SXP::COutStream& stream, const SXP::Attributes& 
 void ServiceProbe::EndElement(SXP::IParser&, SXP::IElement& element) {
   if (element.IsA(kLabelTag)) {
     element.ReadText(label);
+    if (label == kFailToLoad) throw std::bad_alloc();
   } else if (element.IsA(kPauseTag)) {
     pauseMilliseconds = element.ReadInt();
   }

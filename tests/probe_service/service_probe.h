@@ -1,12 +1,16 @@
 #pragma once
 // A test action for the routing service: each run logs the job as the action saw it, one line
-// that a test reads back from the service's log. It can hold the job for a while.
+// that a test reads back from the service's log. It can hold the job for a while, and its
+// reading can fail as an allocation fails.
 #include <string>
 
 #include "engine/actions/action.h"
 
 class ServiceProbe : public IActionObject {
  public:
+  // The label with which reading the probe fails with std::bad_alloc.
+  static constexpr const wchar_t* kFailToLoad = L"fail to load";
+
   ServiceProbe() = default;
   explicit ServiceProbe(std::wstring label, std::int32_t pauseMilliseconds = 0)
       : label(std::move(label)), pauseMilliseconds(pauseMilliseconds) {}

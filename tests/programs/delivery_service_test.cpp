@@ -10,18 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "base/event.h"
-#include "engine/changes/change_progress.h"
-#include "engine/changes/printer_changes.h"
-#include "engine/changes/step_transaction.h"
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
-#include "platform/files/path_map.h"
-#include "support/program_runner.h"
-#include "support/temp_machine.h"
-#include "support/whole_file.h"
+#include "served_printer.h"
 
 namespace {
 
@@ -29,63 +22,11 @@ using namespace std::chrono_literals;
 // The action, not the test helper that runs a program and shares its name.
 using RunProgramAction = class RunProgram;
 
-const std::string kPrinter = "Delivery";
-
-class NoProgress : public IChangeProgress {
- public:
-  void Update(int, const std::wstring&) override {}
-};
-
-class DeliveryServiceTest : public ::testing::Test {
+class DeliveryServiceTest : public ServedPrinterTest {
  protected:
-  void SetUp() override { ASSERT_EQ(Tool({"init"}).exitCode, 0); }
-  void TearDown() override {
-    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
-  }
-
-  ProgramRun Tool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
-    return ::RunProgram(std::move(arguments));
-  }
-
-  // The virtual printer with the one action, and the service started on it.
   void ServePrinterWith(std::shared_ptr<IActionObject> action) {
-    Actions actions;
-    actions.children.push_back(std::move(action));
-    StepTransaction transaction;
-    NoProgress progress;
-    CreateVirtualPrinter(transaction, {platform::Utf8ToWide(kPrinter), L"Velloran PostScript", std::move(actions), L""},
-                         progress);
-    transaction.Commit();
-    EventLoadConfig().Reset();
-    const ProgramRun start = Tool({"service", "start"});
-    ASSERT_EQ(start.exitCode, 0) << start.err;
+    ServedPrinterTest::ServePrinterWith(ActionsOf({action}));
   }
-
-  void Print(const std::string& data, std::vector<std::string> options = {}) const {
-    const std::string path = machine_.Path("input.prn");
-    std::ofstream(path, std::ios::binary) << data;
-    std::vector<std::string> arguments = {"print", kPrinter, path};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const ProgramRun run = Tool(arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-  }
-
-  std::string Read(const std::string& relative) const { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
-
-  bool WaitForLog(const std::string& text) const {
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(20ms)) {
-      if (Read("vllog.txt").find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  std::wstring WindowsPath(const std::string& relative) const {
-    return platform::ToWindowsPath(machine_.Path(relative));
-  }
-
-  TempMachine machine_;
 };
 
 TEST_F(DeliveryServiceTest, WriteFileWritesThePrintedJobWhereItsPathSays) {

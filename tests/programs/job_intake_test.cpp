@@ -170,12 +170,23 @@ TEST_F(JobIntakeServiceTest, ReloadsListenOnTheNewConfigurationAndAFailedOneKeep
   ASSERT_EQ(ProbeRuns().size(), 3u);
   EXPECT_EQ(ProbeRuns()[1].substr(0, 10), "second ran");
 
-  std::ofstream(machine_.Path("config.xml"), std::ios::binary) << "<Settings><Ports>";
+  // A file that cannot be read is logged with where and why; a failure that is not one of the
+  // program's own exceptions is logged too. Both keep the last good configuration listening.
+  std::ofstream(machine_.Path("config.xml"), std::ios::binary) << "<Settings>\r\n<Ports>";
   EventLoadConfig().Set();
-  ASSERT_TRUE(WaitForLog("[Error]Cannot read settings file"));
+  ASSERT_TRUE(WaitForLog("[Error]Cannot read settings file (settings.cpp-62)\r\n"));
+  ASSERT_TRUE(WaitForLog("[Error]The configuration was not read: "));
+  EXPECT_TRUE(std::regex_search(Log(), std::regex("The configuration was not read: .*config\\.xml: line 2, column 7: "
+                                                  "no element found\r\n")))
+      << Log();
+  Settings failing;
+  failing.ports.before.actions.children.push_back(Probe(ServiceProbe::kFailToLoad));
+  failing.Save();
+  ASSERT_TRUE(WaitForLog("[Error]The configuration was not read: there is not enough memory for it\r\n"));
   Print(kPrinter, "to the first");
   ASSERT_EQ(ProbeRuns().size(), 6u);
   EXPECT_EQ(ProbeRuns()[4].substr(0, 7), "own ran");
+  EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
 }
 
 TEST_F(JobIntakeServiceTest, StopWaitsForTheJobInProgressWithinItsBound) {

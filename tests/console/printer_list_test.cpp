@@ -1,0 +1,85 @@
+// The printer list with a name of the longest length beside short ones: every printer stays
+// in reach in a window of the console's size, the long name is shown shortened and is whole
+// wherever a command or the user reads it.
+#include "console/mainframe/queueslistctrl.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/mainframe/mainframecontroller.h"
+#include "console_machine.h"
+#include "dialog_answerer.h"
+#include "engine/changes/printer_name.h"
+#include "pump_until.h"
+
+namespace {
+
+// Without a space, so no line or label can be broken between words.
+const std::wstring kLongName = L"Accounts" + std::wstring(kMaxPrinterNameLength - 9, L'X') + L"9";
+
+class PrinterListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    controller_ = std::make_unique<MainFrameController>();
+    list_ = controller_->GetFrame()->GetPrinterList();
+    controller_->GetFrame()->Show();
+    ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    controller_.reset();
+    wxTheApp->ProcessIdle();
+  }
+
+  ConsoleMachine machine_;
+  DialogAnswerer dialogs_;
+  std::unique_ptr<MainFrameController> controller_;
+  QueuesListCtrl* list_ = nullptr;
+};
+
+TEST_F(PrinterListTest, EveryPrinterCanBeScrolledIntoViewBesideAMaximumLengthName) {
+  const std::vector<std::wstring> names{L"Alpha", kLongName, L"Beta", L"Gamma", L"Zulu"};
+  list_->ShowPrinters(names);
+  const wxRect visible(wxPoint(0, 0), list_->GetClientSize());
+  for (long item = 0; item < list_->GetItemCount(); ++item) {
+    list_->EnsureVisible(item);
+    wxRect place;
+    PumpUntil([&] { return list_->GetItemRect(item, place) && visible.Contains(place); },
+              std::chrono::milliseconds(500));
+    EXPECT_TRUE(visible.Contains(place)) << "item " << item << " at " << place.x << "," << place.y << " size "
+                                         << place.width << "x" << place.height << " outside " << visible.width << "x"
+                                         << visible.height;
+    EXPECT_EQ(list_->GetPrinterName(item), names[static_cast<std::size_t>(item)]);
+  }
+  EXPECT_LE(list_->GetTextExtent(list_->GetItemText(1)).x, QueuesListCtrl::kMaxLabelWidth);
+  EXPECT_EQ(list_->GetItemText(0), L"Alpha");
+}
+
+TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
+  list_->ShowPrinters({L"Alpha", kLongName});
+  wxRect place;
+  ASSERT_TRUE(list_->GetItemRect(1, place));
+  // The list's inner window is where the mouse moves.
+  ASSERT_FALSE(list_->GetChildren().empty());
+  wxWindow* inner = list_->GetChildren().front();
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(place.GetPosition() + wxPoint(place.width / 2, place.height / 2));
+  move.SetEventObject(inner);
+  inner->GetEventHandler()->ProcessEvent(move);
+  wxString tip = inner->GetToolTipText();
+  tip.Replace(L"\u200B", L"");
+  EXPECT_EQ(tip, kLongName);
+
+  list_->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  EXPECT_EQ(controller_->GetSelectedPrinter(), kLongName);
+  const std::wstring renamed = L"Z" + kLongName.substr(1);
+  list_->SetPrinterName(1, renamed);
+  EXPECT_EQ(list_->FindPrinter(renamed), 1);
+  EXPECT_EQ(list_->FindPrinter(kLongName), -1);
+  EXPECT_EQ(controller_->GetSelectedPrinter(), renamed);
+}
+
+}  // namespace
