@@ -159,6 +159,18 @@ TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) 
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
+TEST_F(DeliveryDialogsTest, RePrintsPrinterStaysOneLineHighInATallerDialog) {
+  RePrint action;
+  ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+    const int lineHeight = dialog.printerCombo->GetSize().y;
+    dialog.SetSize(dialog.GetSize() + wxSize(100, 300));
+    dialog.Layout();
+    EXPECT_EQ(dialog.printerCombo->GetSize().y, lineHeight);
+    EXPECT_GT(dialog.printerCombo->GetSize().x, 200);
+  });
+  action.Edit(frame, EditContext());
+}
+
 TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) {
   struct Case {
     int button;
