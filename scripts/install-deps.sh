@@ -11,6 +11,7 @@ packages=(
   libpam-modules passwd
   xvfb xauth xdg-utils
   python3-aiosmtpd openssl
+  clang libclang-rt-dev
 )
 
 missing=()
