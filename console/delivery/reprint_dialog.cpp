@@ -37,6 +37,9 @@ void RePrintDialog::CreateControls() {
   top->Add(boxSizer, 1, wxGROW | wxALL, 5);
   printerCombo = new PrinterChoice(box, ID_PRINTER, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                    ComboBoxValidatorBugFix(&printerName));
+  // However tall the dialog grows, the combo keeps the height of its one line, as a native combo
+  // box does; the box takes the rest.
+  printerCombo->SetMaxSize(wxSize(-1, printerCombo->GetBestSize().y));
   boxSizer->Add(printerCombo, 1, wxGROW | wxALL, 5);
   auto* paused = new wxCheckBox(box, ID_SPOOL_PAUSED, L"Spool paused print job", wxDefaultPosition, wxDefaultSize,
                                 wxCHK_2STATE, wxGenericValidator(&spoolPaused));

@@ -16,7 +16,8 @@
 namespace {
 constexpr int kHelpContext = 85;
 constexpr int kProgramWidth = 300;
-const wchar_t* const kProgramFiles = L"Program Files (*.exe)|*.exe";
+// Programs here are this machine's own, which carry no extension.
+const wchar_t* const kProgramFiles = L"Program Files (*)|*";
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(RunProgramDialog, wxDialog);

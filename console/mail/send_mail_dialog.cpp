@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "console/controls/dialog_buttons.h"
 #include "console/groups/group_dialog_parts.h"
 
@@ -23,6 +25,18 @@ wxPanel* AddPage(wxNotebook& notebook, wxWindowID id, const wxString& title) {
   page->SetSizer(new wxBoxSizer(wxVERTICAL));
   notebook.AddPage(page, title, false);
   return page;
+}
+
+// The toolkit hides tabs that do not fit behind scroll arrows instead of widening the book, and
+// sizes the book by its pages alone; so the book is made at least as wide as its row of tabs: each
+// tab's title with the tab's padding, which grows with the font.
+void MakeRoomForTabs(wxNotebook& notebook) {
+  const wxCoord padding = 2 * notebook.GetCharHeight();
+  wxCoord tabs = notebook.GetCharHeight();
+  for (size_t page = 0; page < notebook.GetPageCount(); ++page) {
+    tabs += notebook.GetTextExtent(notebook.GetPageText(page)).x + padding;
+  }
+  notebook.SetMinSize(wxSize(std::max(notebook.GetBestSize().x, tabs), -1));
 }
 
 constexpr int kLabelAbove = wxLEFT | wxRIGHT | wxTOP;
@@ -60,6 +74,7 @@ void SendMailDialog::CreateControls() {
   CreateSettingsPage(*notebook);
   CreateMessagePage(*notebook);
   CreateAttachmentsPage(*notebook);
+  MakeRoomForTabs(*notebook);
   top->Add(notebook, 1, wxGROW | wxALL, 5);
 
   AddDialogButtons(*this, *top, ID_HELP, kHelpContext, true);

@@ -3,6 +3,9 @@
 // validators what the service could not reach.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/file.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -20,6 +23,8 @@
 #include "engine/delivery/write_file_out.h"
 #include "group_dialog_driver.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
+#include "pump_until.h"
 #include "support/message_box_recorder.h"
 #include "wizard_driver.h"
 
@@ -154,6 +159,18 @@ TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) 
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
+TEST_F(DeliveryDialogsTest, RePrintsPrinterStaysOneLineHighInATallerDialog) {
+  RePrint action;
+  ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+    const int lineHeight = dialog.printerCombo->GetSize().y;
+    dialog.SetSize(dialog.GetSize() + wxSize(100, 300));
+    dialog.Layout();
+    EXPECT_EQ(dialog.printerCombo->GetSize().y, lineHeight);
+    EXPECT_GT(dialog.printerCombo->GetSize().x, 200);
+  });
+  action.Edit(frame, EditContext());
+}
+
 TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) {
   struct Case {
     int button;
@@ -189,6 +206,49 @@ TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) 
     EXPECT_EQ(action.StdErr, !ok);
   }
   EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// A program of this machine is picked by Browse as any administrator would pick it: the chooser
+// shows it although it has no Windows extension, and the field names it in the Windows form that
+// maps back onto the same file, on a machine whose drive C is a folder of its own too.
+TEST(RunProgramBrowse, FillsTheProgramWithTheChosenProgramsWindowsPath) {
+  ConsoleMachine machine(true);
+  ScopedDeliveryEditors editors;
+  DialogAnswerer answers;
+  auto* frame = new wxFrame(nullptr, wxID_ANY, L"owner");
+  const std::string onDriveC = machine.Path("c/bin/convert");
+  const std::string elsewhere = machine.Path("tools/convert");
+  for (const std::string& program : {onDriveC, elsewhere}) {
+    SCOPED_TRACE(program);
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(program).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxFile(program, wxFile::write).Write("#!/bin/sh\n");
+    RunProgramAction action;
+    std::wstring chosen;
+    ThenDrive<RunProgramDialog>(answers, [&](RunProgramDialog& dialog) {
+      Press(&dialog, RunProgramDialog::ID_BROWSE);
+      chosen = static_cast<wxTextCtrl*>(dialog.FindWindow(RunProgramDialog::ID_PROGRAM))->GetValue().ToStdWstring();
+    });
+    answers.Then([&program](wxDialog* dialog) {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      EXPECT_NE(files, nullptr);
+      if (files == nullptr) return static_cast<int>(wxID_CANCEL);
+      const wxArrayString filterParts = wxSplit(files->GetWildcard(), '|');
+      const wxString shownPattern = filterParts.Item(2 * files->GetFilterIndex() + 1);
+      EXPECT_TRUE(wxMatchWild(shownPattern, L"convert")) << shownPattern;
+      // The chooser takes the name only once it has read the folder, as it does for a user.
+      const wxString wanted = wxString::FromUTF8(program);
+      files->SetPath(wanted);
+      EXPECT_TRUE(PumpUntil([&] { return files->GetPath() == wanted; })) << files->GetPath();
+      return static_cast<int>(wxID_OK);
+    });
+    action.Edit(frame, EditContext());
+    std::string mapped;
+    EXPECT_TRUE(platform::MapPath(chosen, mapped)) << platform::WideToUtf8(chosen);
+    EXPECT_EQ(mapped, program);
+    EXPECT_EQ(chosen.substr(0, 3), program == onDriveC ? L"C:\\" : L"Z:\\");
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+  frame->Destroy();
 }
 
 }  // namespace
