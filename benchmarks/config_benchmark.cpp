@@ -1,6 +1,8 @@
 // Loading and saving a large configuration, against the least that the same work can cost: a
 // bare expat parse of the same file that builds nothing, and one plain write of the same bytes
-// with its flush to disk. Prints the figures and the ratios at the end.
+// with its flush to disk; and loading a configuration with one value of 8 MB (the reader must
+// take linear time for it), against a bare parse of it given to expat whole. Prints the figures
+// and the ratios at the end.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int kPorts = 1000;
+constexpr std::size_t kLongValue = 8u << 20;
 
 std::shared_ptr<ActionList> Group(const std::wstring& label) {
   auto group = std::make_shared<ActionList>();
@@ -90,6 +93,52 @@ Fixture& TheFixture() {
   return fixture;
 }
 
+// A configuration whose one port has a group with a label of 8 MB, in the fixture's folder.
+struct LongValueFixture {
+  LongValueFixture() {
+    Settings settings;
+    auto port = std::make_shared<NamedPipeVirtualPrinter>();
+    port->SetName(L"Long");
+    port->list.actions.Add(Group(std::wstring(kLongValue, L'v')));
+    settings.ports.portList.push_back(port);
+    file = TheFixture().root + "/long.xml";
+    path = platform::ToWindowsPath(file);
+    settings.Write(path);
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string file;
+  std::wstring path;
+  std::string bytes;
+};
+
+LongValueFixture& TheLongValue() {
+  static LongValueFixture fixture;
+  return fixture;
+}
+
+void LoadLongValue(benchmark::State& state) {
+  for (auto _ : state) {
+    Settings settings;
+    settings.Read(TheLongValue().path);
+    benchmark::DoNotOptimize(settings.ports.portList.size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TheLongValue().bytes.size()));
+}
+
+void BareParseLongValue(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ifstream in(TheLongValue().file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_ERROR)
+      state.SkipWithError("parse");
+    XML_ParserFree(parser);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TheLongValue().bytes.size()));
+}
+
 void Load(benchmark::State& state) {
   for (auto _ : state) {
     Settings settings;
@@ -141,6 +190,16 @@ BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepe
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(LoadLongValue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly();
+BENCHMARK(BareParseLongValue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly();
 
 // Shows every run as the console does and keeps each benchmark's median time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -161,7 +220,7 @@ void PrintRatio(const RatioReporter& reporter, const char* work, const char* flo
   const auto b = reporter.times.find(floor);
   if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
   const double ratio = a->second / b->second;
-  std::printf("%-5s %8.2f ms / %-10s %8.2f ms = %5.2f  (target 3.00: %s)\n", work, a->second, floor, b->second, ratio,
+  std::printf("%-13s %8.2f ms / %-18s %8.2f ms = %5.2f  (target 3.00: %s)\n", work, a->second, floor, b->second, ratio,
               ratio <= 3.0 ? "met" : "MISSED");
 }
 
@@ -176,6 +235,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "Load", "BareParse");
     PrintRatio(reporter, "Save", "PlainWrite");
+    PrintRatio(reporter, "LoadLongValue", "BareParseLongValue");
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", platform::WideToUtf8(e.GetMessage()).c_str());
     return 1;
