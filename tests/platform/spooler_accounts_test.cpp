@@ -1,5 +1,9 @@
 // Printing by an administrator's program while one of its threads acts as another account
 // (root only: the account is a real one that the test makes).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 #include <thread>
 
 #include "platform/accounts/impersonation.h"
@@ -46,6 +50,25 @@ TEST_F(SpoolerTest, ThreadActingAsAnotherAccountPrintsForItsProcess) {
   WaitForJobDeliveries();
   EXPECT_EQ(ReadWholeFile(machine_.Path("ports/FILE%3A/" + std::to_string(job) + ".prn")), "for the account");
   EXPECT_TRUE(Jobs(L"Shared").empty());
+}
+
+// A machine that another account owns is that account's to administer: what root prints there
+// (the spool folder, the port's folder and file) is given to the owner, who could not read it
+// otherwise, and stays closed to everyone else.
+TEST_F(SpoolerTest, WhatRootPrintsOnAnotherOwnersMachineIsTheOwners) {
+  SKIP_UNLESS_ROOT();
+  const ThrowawayAccount owner(kPassword);
+  ASSERT_EQ(chown(machine_.Root().c_str(), owner.Uid(), owner.Gid()), 0);
+  AddPrinter(L"Owned");
+  const DWORD job = Print(L"Owned", "for the owner");
+  for (const std::string relative : {std::string("spool"), std::string("ports"), std::string("ports/FILE%3A"),
+                                     "ports/FILE%3A/" + std::to_string(job) + ".prn"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(machine_.Path(relative).c_str(), &status), 0) << relative;
+    EXPECT_EQ(status.st_uid, owner.Uid()) << relative;
+    EXPECT_EQ(status.st_mode & 077, 0u) << relative;
+  }
+  ASSERT_EQ(chown(machine_.Root().c_str(), 0, 0), 0);
 }
 
 }  // namespace
