@@ -33,8 +33,7 @@ BOOL PrintTestPage(const std::wstring& printerName) {
   if (!OpenPrinterW(printerName, &printer, &defaults)) return 0;
   const OpenedPrinter opened(printer);
   const DOC_INFO_1W document{L"Test Page", L"", L"RAW"};
-  const DWORD job = StartDocPrinterW(printer, 1, &document);
-  if (job == 0) return 0;
+  if (StartDocPrinterW(printer, 1, &document) == 0) return 0;
   const std::string_view page = spooler::TestPageData();
   DWORD written = 0;
   const bool spooled = StartPagePrinter(printer) &&
@@ -43,8 +42,7 @@ BOOL PrintTestPage(const std::wstring& printerName) {
   if (!spooled) {
     // A document left open would still be printed when the handle closes.
     const DWORD error = GetLastError();
-    SetJobW(printer, job, 0, nullptr, JOB_CONTROL_CANCEL);
-    EndDocPrinter(printer);
+    AbortPrinter(printer);
     return Fail(error, 0);
   }
   return EndDocPrinter(printer);

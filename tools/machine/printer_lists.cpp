@@ -59,15 +59,12 @@ int Drivers(const std::vector<std::string>& args) {
 }
 
 std::string StatusText(const platform::JOB_INFO_2W& job) {
-  const std::pair<platform::DWORD, const char*> words[] = {{platform::JOB_STATUS_SPOOLING, "spooling"},
-                                                           {platform::JOB_STATUS_PAUSED, "paused"},
-                                                           {platform::JOB_STATUS_PRINTING, "printing"},
-                                                           {platform::JOB_STATUS_DELETING, "deleting"},
-                                                           {platform::JOB_STATUS_ERROR, "error"}};
-  std::string text;
-  for (const auto& [bit, word] : words) {
-    if ((job.Status & bit) != 0) text += (text.empty() ? "" : ",") + std::string(word);
-  }
+  const StatusWord words[] = {{platform::JOB_STATUS_SPOOLING, "spooling"},
+                              {platform::JOB_STATUS_PAUSED, "paused"},
+                              {platform::JOB_STATUS_PRINTING, "printing"},
+                              {platform::JOB_STATUS_DELETING, "deleting"},
+                              {platform::JOB_STATUS_ERROR, "error"}};
+  std::string text = SetStatusWords(job.Status, words);
   if (text.empty()) text = "queued";
   if (!job.pStatus.empty()) text += ": " + Field(job.pStatus);
   return text;

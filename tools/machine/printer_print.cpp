@@ -31,9 +31,7 @@ class Document {
     if (job_ == 0) SpoolerFailure("cannot start the document");
   }
   ~Document() {
-    if (!open_) return;
-    platform::SetJobW(printer_, job_, 0, nullptr, platform::JOB_CONTROL_CANCEL);
-    platform::EndDocPrinter(printer_);
+    if (open_) platform::AbortPrinter(printer_);
   }
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;

@@ -1,7 +1,5 @@
 #include "tools/machine/printer_status_words.h"
 
-#include <utility>
-
 #include "platform/spooler/records.h"
 
 namespace machine_tool {
@@ -10,7 +8,7 @@ namespace {
 
 using namespace platform;
 
-const std::pair<DWORD, const char*> kWords[] = {
+const StatusWord kWords[] = {
     {PRINTER_STATUS_PAUSED, "paused"},
     {PRINTER_STATUS_ERROR, "error"},
     {PRINTER_STATUS_PENDING_DELETION, "pending-deletion"},
@@ -40,11 +38,16 @@ const std::pair<DWORD, const char*> kWords[] = {
 
 }  // namespace
 
-std::string PrinterStatusText(DWORD status) {
+std::string SetStatusWords(DWORD status, std::span<const StatusWord> words) {
   std::string text;
-  for (const auto& [bit, word] : kWords) {
+  for (const auto& [bit, word] : words) {
     if ((status & bit) != 0) text += (text.empty() ? "" : ",") + std::string(word);
   }
+  return text;
+}
+
+std::string PrinterStatusText(DWORD status) {
+  const std::string text = SetStatusWords(status, kWords);
   return text.empty() ? "ready" : text;
 }
 
