@@ -1,7 +1,6 @@
 #include "engine/changes/pipe_port_changes.h"
 
 #include "base/exception.h"
-#include "base/libraryloader.h"
 #include "base/log.h"
 #include "engine/changes/settings_change.h"
 #include "engine/config/settings.h"
@@ -16,15 +15,6 @@ void LogFailedRepair(const std::wstring& what, const std::wstring& problem) {
 }
 
 }  // namespace
-
-platform::DWORD TryAddPipePort(const std::wstring& pipePortName) {
-  LibraryLoader winspool(L"winspool.drv");
-  const auto addPortEx = reinterpret_cast<platform::AddPortExWFunction>(winspool.GetProcAddress("AddPortExW"));
-  platform::PORT_INFO_1W port;
-  port.pName = pipePortName;
-  if (addPortEx(nullptr, 1, &port, L"Local Port")) return platform::ERROR_SUCCESS;
-  return platform::GetLastError();
-}
 
 void DeletePipePortAfterFailure(const std::wstring& pipePortName) {
   try {

@@ -12,10 +12,6 @@
 
 class NamedPipeVirtualPrinter;
 
-// Adds the pipe port through the "Local Port" monitor of winspool.drv, looked up at run time.
-// ERROR_SUCCESS, or the spooler's error (ERROR_INVALID_PARAMETER: the port exists already).
-platform::DWORD TryAddPipePort(const std::wstring& pipePortName);
-
 // Deletes the pipe port to put the spooler back after a failed change; a failure of its own is
 // logged, since the change's own error is the one to report.
 void DeletePipePortAfterFailure(const std::wstring& pipePortName);

@@ -51,9 +51,7 @@ void AddBackupPrinters(StepTransaction& transaction, const Settings& backup, IRe
 }
 
 void CheckBackupNames(const Settings& backup) {
-  std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers))
-    throw Win32Exception(40, L"printers.cpp");
+  const std::vector<platform::PRINTER_INFO_2W> printers = LocalPrinters({40, L"printers.cpp"});
   const auto& ports = backup.ports.portList;
   for (auto port = ports.begin(); port != ports.end(); ++port) {
     const std::wstring name = (*port)->GetName();

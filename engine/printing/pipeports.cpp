@@ -15,17 +15,23 @@ constexpr platform::DWORD kDeleteWaitMilliseconds = 1000;
 
 }  // namespace
 
-bool AddPipePort(std::wstring name) {
+platform::DWORD TryAddPipePort(const std::wstring& pipePortName) {
   LibraryLoader winspool(L"winspool.drv");
   const auto addPortEx = reinterpret_cast<platform::AddPortExWFunction>(winspool.GetProcAddress("AddPortExW"));
-  const platform::PORT_INFO_1W port{name};
-  if (addPortEx(nullptr, 1, &port, L"Local Port")) return true;
+  const platform::PORT_INFO_1W port{pipePortName};
+  if (addPortEx(nullptr, 1, &port, L"Local Port")) return platform::ERROR_SUCCESS;
+  return platform::GetLastError();
+}
+
+bool AddPipePort(std::wstring name) {
+  const platform::DWORD error = TryAddPipePort(name);
+  if (error == platform::ERROR_SUCCESS) return true;
   // The local monitor answers so for a port that exists already.
-  if (platform::GetLastError() == platform::ERROR_INVALID_PARAMETER) {
+  if (error == platform::ERROR_INVALID_PARAMETER) {
     Log::Instance().Message(L"Reusing existing port " + name, false, nullptr);
     return false;
   }
-  throw Win32Exception(121, kSource);
+  throw Win32Exception(error, 121, kSource);
 }
 
 void DeletePipePort(platform::HWND owner, std::wstring name) {

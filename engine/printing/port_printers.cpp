@@ -13,10 +13,8 @@ constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 }  // namespace
 
 std::vector<std::wstring> FindPrintersForPort(std::wstring port) {
-  std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(230, kSource);
   std::vector<std::wstring> names;
-  for (const auto& printer : printers) {
+  for (const auto& printer : LocalPrinters({230, kSource})) {
     const auto pieces = SplitCommaList(printer.pPortName);
     if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(printer.pPrinterName);
   }

@@ -15,11 +15,16 @@ constexpr wchar_t kSource[] = L"printers.cpp";
 
 }  // namespace
 
-std::vector<std::wstring> GetPrinters(bool virtualOnly) {
+std::vector<platform::PRINTER_INFO_2W> LocalPrinters(ThrowSite site) {
   std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
+  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers))
+    throw Win32Exception(site.line, site.sourceFile);
+  return printers;
+}
+
+std::vector<std::wstring> GetPrinters(bool virtualOnly) {
   std::vector<std::wstring> names;
-  for (const auto& printer : printers) {
+  for (const auto& printer : LocalPrinters({40, kSource})) {
     if (!virtualOnly || IsVirtualPrinterPort(printer.pPortName)) names.push_back(printer.pPrinterName);
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
@@ -57,10 +62,8 @@ std::vector<std::wstring> GetPipePorts(ThrowSite site) {
 
 std::vector<std::wstring> FindUnusedPipePorts() {
   const std::vector<std::wstring> pipePorts = GetPipePorts({849, L"mainframecontroller.cpp"});
-  std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(40, kSource);
   std::vector<std::wstring> portsInUse;
-  for (const auto& printer : printers) {
+  for (const auto& printer : LocalPrinters({40, kSource})) {
     for (auto& port : platform::spooler::SplitPortList(printer.pPortName)) portsInUse.push_back(std::move(port));
   }
   std::vector<std::wstring> unused;

@@ -8,6 +8,11 @@
 #include "base/exception.h"
 #include "engine/ports/pipe_port.h"
 #include "platform/shell/message_box.h"
+#include "platform/spooler/spooler.h"
+
+// The local printers' records, in the spooler's order. A failed listing throws Win32Exception
+// from the site.
+std::vector<platform::PRINTER_INFO_2W> LocalPrinters(ThrowSite site);
 
 // The names of the local printers, or of the virtual printers only (their port text begins
 // with PipePortPrefix), sorted by UTF-16 code unit.
@@ -29,6 +34,10 @@ std::vector<std::wstring> GetPipePorts(ThrowSite site);
 // The pipe ports that no printer's port list holds, compared as the spooler compares port
 // names; in the spooler's order.
 std::vector<std::wstring> FindUnusedPipePorts();
+
+// Adds the pipe port through the "Local Port" monitor of winspool.drv, looked up at run time.
+// ERROR_SUCCESS, or the spooler's error (ERROR_INVALID_PARAMETER: the port exists already).
+platform::DWORD TryAddPipePort(const std::wstring& pipePortName);
 
 // Adds the pipe port through the "Local Port" monitor; an existing port is reused and logged.
 // True when the port was added, false when it was there already.
