@@ -216,19 +216,7 @@ ExprPtr UnaryExpr::Bind(Binder& binder) {
   return nullptr;
 }
 
-ExprPtr BinaryExpr::Bind(Binder& binder) {
-  BindExpr(left, binder);
-  BindExpr(right, binder);
-  return nullptr;
-}
-
-ExprPtr CompareExpr::Bind(Binder& binder) {
-  BindExpr(left, binder);
-  BindExpr(right, binder);
-  return nullptr;
-}
-
-ExprPtr IsExpr::Bind(Binder& binder) {
+ExprPtr OperandPairExpr::Bind(Binder& binder) {
   BindExpr(left, binder);
   BindExpr(right, binder);
   return nullptr;

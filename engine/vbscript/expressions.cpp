@@ -80,25 +80,36 @@ Variant NameExpr::Eval(Context&) const { Raise(err::kUndefinedVariable, name); }
 
 Variant ApplyExpr::Eval(Context&) const { Raise(err::kUndefinedProcedure); }
 
+namespace {
+
+struct FoundMember {
+  Object& object;
+  MemberId member;
+};
+
+// The object the expression reaches and its member of that name, looked up each time it runs.
+FoundMember FindMemberOf(Context& context, const MemberExpr& expr) {
+  Object& target = ObjectIn(expr.object->Eval(context), expr.name);
+  const MemberId member = target.FindMember(expr.lowerName);
+  if (member == kNoMember) Raise(err::kNoSuchMember, expr.name);
+  return {target, member};
+}
+
+}  // namespace
+
 Variant MemberExpr::Eval(Context& context) const {
-  Object& target = ObjectIn(object->Eval(context), name);
-  const MemberId member = target.FindMember(lowerName);
-  if (member == kNoMember) Raise(err::kNoSuchMember, name);
-  return InvokeMember(context, target, member, InvokeKind::Get, arguments);
+  const FoundMember found = FindMemberOf(context, *this);
+  return InvokeMember(context, found.object, found.member, InvokeKind::Get, arguments);
 }
 
 void MemberExpr::Perform(Context& context) const {
-  Object& target = ObjectIn(object->Eval(context), name);
-  const MemberId member = target.FindMember(lowerName);
-  if (member == kNoMember) Raise(err::kNoSuchMember, name);
-  InvokeMember(context, target, member, InvokeKind::Call, arguments);
+  const FoundMember found = FindMemberOf(context, *this);
+  InvokeMember(context, found.object, found.member, InvokeKind::Call, arguments);
 }
 
 void MemberExpr::Assign(Context& context, Variant value, AssignKind kind) const {
-  Object& target = ObjectIn(object->Eval(context), name);
-  const MemberId member = target.FindMember(lowerName);
-  if (member == kNoMember) Raise(err::kNoSuchMember, name);
-  PutMember(context, target, member, arguments, std::move(value), kind);
+  const FoundMember found = FindMemberOf(context, *this);
+  PutMember(context, found.object, found.member, arguments, std::move(value), kind);
 }
 
 Variant LocalExpr::Eval(Context& context) const { return *context.frame->slots[slot]; }

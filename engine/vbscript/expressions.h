@@ -205,42 +205,40 @@ class UnaryExpr final : public Expr {
   ExprPtr operand;
 };
 
-class BinaryExpr final : public Expr {
+// An operator between two operands: binding and height are the operands'.
+class OperandPairExpr : public Expr {
  public:
-  BinaryExpr(BinaryFunction function, ExprPtr left, ExprPtr right)
-      : function(function), left(std::move(left)), right(std::move(right)) {}
-  Variant Eval(Context& context) const override;
+  OperandPairExpr(ExprPtr left, ExprPtr right) : left(std::move(left)), right(std::move(right)) {}
   ExprPtr Bind(Binder& binder) override;
   int ChildrenHeight() const override { return std::max(left->height, right->height); }
 
-  BinaryFunction function;
   ExprPtr left;
   ExprPtr right;
+};
+
+class BinaryExpr final : public OperandPairExpr {
+ public:
+  BinaryExpr(BinaryFunction function, ExprPtr left, ExprPtr right)
+      : OperandPairExpr(std::move(left), std::move(right)), function(function) {}
+  Variant Eval(Context& context) const override;
+
+  BinaryFunction function;
 };
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
-class CompareExpr final : public Expr {
+class CompareExpr final : public OperandPairExpr {
  public:
-  CompareExpr(CompareOp op, ExprPtr left, ExprPtr right) : op(op), left(std::move(left)), right(std::move(right)) {}
+  CompareExpr(CompareOp op, ExprPtr left, ExprPtr right) : OperandPairExpr(std::move(left), std::move(right)), op(op) {}
   Variant Eval(Context& context) const override;
-  ExprPtr Bind(Binder& binder) override;
-  int ChildrenHeight() const override { return std::max(left->height, right->height); }
 
   CompareOp op;
-  ExprPtr left;
-  ExprPtr right;
 };
 
-class IsExpr final : public Expr {
+class IsExpr final : public OperandPairExpr {
  public:
-  IsExpr(ExprPtr left, ExprPtr right) : left(std::move(left)), right(std::move(right)) {}
+  using OperandPairExpr::OperandPairExpr;
   Variant Eval(Context& context) const override;
-  ExprPtr Bind(Binder& binder) override;
-  int ChildrenHeight() const override { return std::max(left->height, right->height); }
-
-  ExprPtr left;
-  ExprPtr right;
 };
 
 // text := text & next, by the language's rules for Null and Empty.

@@ -619,10 +619,6 @@ class Parser {
     return ParseBinary(0);
   }
 
-  struct BinaryLevel {
-    std::initializer_list<std::pair<TokenKind, Keyword>> operators;
-  };
-
   // Imp, Eqv, Xor, Or, And, then Not, comparisons, &, + -, Mod, \, * /, unary -, ^.
   ExprPtr ParseBinary(int level) {
     switch (level) {
