@@ -1,11 +1,10 @@
 #include "console/app/app.h"
 
-#include <exception>
-
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
 #include "console/accumulate/accumulate_editor.h"
+#include "console/app/current_failure.h"
 #include "console/app/help_viewer.h"
 #include "console/app/startup.h"
 #include "console/app/wx_message_box.h"
@@ -40,15 +39,7 @@ bool App::OnInit() {
 }
 
 bool App::OnExceptionInMainLoop() {
-  std::wstring message = L"Unknown exception in the console's event loop";
-  try {
-    throw;
-  } catch (const Exception& e) {
-    message = e.GetMessage();
-  } catch (const std::exception& e) {
-    message = wxString(e.what()).ToStdWstring();
-  } catch (...) {
-  }
+  const std::wstring message = CurrentFailureMessage(L"Unknown exception in the console's event loop");
   try {
     Log::Instance().Error(message, true, GetTopWindow());
   } catch (...) {

@@ -2,10 +2,10 @@
 
 #include <wx/filedlg.h>
 
-#include <exception>
 #include <string>
 
 #include "base/exception.h"
+#include "console/app/current_failure.h"
 #include "console/backup/resolve_missing_drivers.h"
 #include "console/commands/progress_window.h"
 #include "console/mainframe/mainframecontroller.h"
@@ -28,17 +28,7 @@ void ShowError(wxWindow* owner, const std::wstring& message, const wchar_t* capt
 }
 
 // The message of the exception being handled, whatever its type.
-std::wstring CurrentFailure() {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    return error.GetMessage();
-  } catch (const std::exception& error) {
-    return wxString(error.what()).ToStdWstring();
-  } catch (...) {
-    return L"Unknown exception in MainFrameController::Restore";
-  }
-}
+std::wstring CurrentFailure() { return CurrentFailureMessage(L"Unknown exception in MainFrameController::Restore"); }
 
 // The chosen file, as the program names files; empty when the dialog did not end with OK.
 std::wstring ChooseBackupFile(wxWindow* owner, long style) {

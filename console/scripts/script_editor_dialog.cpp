@@ -7,6 +7,7 @@
 #include "console/app/pictures.h"
 #include "console/controls/combo_validators.h"
 #include "console/controls/dialog_buttons.h"
+#include "console/groups/group_dialog_parts.h"
 #include "console/scripts/code_editor.h"
 #include "console/scripts/code_editor_validator.h"
 
@@ -23,12 +24,7 @@ ScriptEditorDialog::ScriptEditorDialog(wxWindow* parent, wxWindowID id, const wx
 
 bool ScriptEditorDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
                                 const wxSize& size, long style) {
-  SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS);
-  if (!wxDialog::Create(parent, id, caption, position, size, style, L"dialog")) return false;
-  CreateControls();
-  GetSizer()->SetSizeHints(this);
-  Centre(wxBOTH);
-  return true;
+  return group_dialog::Create(*this, parent, id, caption, position, size, style, [this] { CreateControls(); });
 }
 
 void ScriptEditorDialog::CreateControls() {
