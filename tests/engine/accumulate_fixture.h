@@ -18,6 +18,7 @@
 #include "engine_fixture.h"
 #include "platform/clock.h"
 #include "probe_action.h"
+#include "support/whole_file.h"
 #include "written.h"
 
 inline const Tag kSpyTag("TestSpy");
@@ -58,10 +59,7 @@ class Spy : public IActionObject {
     seen.id = job->GetID();
     seen.jobTime = job->GetJobTime();
     std::string path;
-    if (readBytes && platform::MapPath(seen.printFilePath, path)) {
-      std::ifstream file(path, std::ios::binary);
-      seen.bytes.assign(std::istreambuf_iterator<char>(file), {});
-    }
+    if (readBytes && platform::MapPath(seen.printFilePath, path)) seen.bytes = ReadWholeFile(path);
     runs.push_back(seen);
     if (then) then(job);
   }
@@ -123,10 +121,7 @@ class AccumulateTest : public EngineTest {
     return machine_.Path("raw/" + platform::WideToUtf8(action.uid));
   }
   bool StoreExists(const Accumulate& action) const { return std::filesystem::exists(StorePath(action)); }
-  std::string StoreBytes(const Accumulate& action) const {
-    std::ifstream file(StorePath(action), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string StoreBytes(const Accumulate& action) const { return ReadWholeFile(StorePath(action)); }
 
   // The registry values of the store: page count, printer, document, user and machine; each
   // "-" when missing.

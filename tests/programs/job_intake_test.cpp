@@ -8,23 +8,17 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/event.h"
 #include "base/ntservice.h"
-#include "engine/changes/change_progress.h"
-#include "engine/changes/printer_changes.h"
-#include "engine/changes/step_transaction.h"
 #include "engine/config/settings.h"
 #include "platform/codepage.h"
 #include "platform/shell/printer_command.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/test_page.h"
 #include "platform/store.h"
-#include "support/program_runner.h"
-#include "support/temp_machine.h"
-#include "support/whole_file.h"
+#include "service_machine.h"
 #include "tests/probe_service/service_probe.h"
 
 namespace {
@@ -33,19 +27,15 @@ using namespace std::chrono_literals;
 
 const std::string kPrinter = "My Virtual Printer";
 
-class NoProgress : public IChangeProgress {
- public:
-  void Update(int, const std::wstring&) override {}
-};
-
 std::shared_ptr<ServiceProbe> Probe(const std::wstring& label, std::int32_t pause = 0) {
   return std::make_shared<ServiceProbe>(label, pause);
 }
 
-class JobIntakeServiceTest : public ::testing::Test {
+class JobIntakeServiceTest : public ServiceMachineTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Tool({"init"}).exitCode, 0);
+    ServiceMachineTest::SetUp();
+    if (HasFatalFailure()) return;
     ServiceProbe::Register();
     // The service "Velloran" runs the routing service with the probe action.
     platform::Store::ForMachine()->Write([](sqlite3* db) {
@@ -61,33 +51,10 @@ class JobIntakeServiceTest : public ::testing::Test {
     settings.Save();
   }
 
-  void TearDown() override {
-    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
-  }
-
-  ProgramRun Tool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
-    return RunProgram(std::move(arguments));
-  }
-
-  void AddVirtualPrinter(const std::string& name, Actions actions) {
-    StepTransaction transaction;
-    NoProgress progress;
-    CreateVirtualPrinter(transaction, {platform::Utf8ToWide(name), L"Velloran PostScript", std::move(actions), L""},
-                         progress);
-    transaction.Commit();
-  }
-
   static Actions ActionsOf(std::shared_ptr<IActionObject> action) {
     Actions actions;
     actions.children.push_back(std::move(action));
     return actions;
-  }
-
-  void StartService() {
-    EventLoadConfig().Reset();  // the set-up's saves are read by the start itself
-    const ProgramRun start = Tool({"service", "start"});
-    ASSERT_EQ(start.exitCode, 0) << start.err;
   }
 
   std::string WriteFile(const std::string& name, const std::string& data) {
@@ -106,8 +73,6 @@ class JobIntakeServiceTest : public ::testing::Test {
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? std::stoul(id[1]) : 0;
   }
 
-  std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt")); }
-
   // The text after "Probe " of every probe line of the log, in order.
   std::vector<std::string> ProbeRuns() const {
     std::vector<std::string> runs;
@@ -119,21 +84,7 @@ class JobIntakeServiceTest : public ::testing::Test {
     return runs;
   }
 
-  bool WaitForLog(const std::string& text, std::size_t count = 1) const {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    for (;;) {
-      const std::string log = Log();
-      std::size_t found = 0;
-      for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
-      if (found >= count) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
   bool RawFolderEmpty() const { return std::filesystem::is_empty(machine_.Path("raw")); }
-
-  TempMachine machine_;
 };
 
 TEST_F(JobIntakeServiceTest, APrintedJobRunsBeforeOwnAndAfterInTheServiceWithItsFields) {

@@ -1,0 +1,71 @@
+#pragma once
+// A machine of the test's own whose routing service the machine tool starts and stops, with
+// virtual printers made as the console's New command makes them, and the service's log read
+// back. A service that a failed test leaves running is stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/event.h"
+#include "engine/changes/change_progress.h"
+#include "engine/changes/printer_changes.h"
+#include "engine/changes/step_transaction.h"
+#include "platform/codepage.h"
+#include "support/program_runner.h"
+#include "support/temp_machine.h"
+#include "support/whole_file.h"
+
+class ServiceMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(Tool({"init"}).exitCode, 0); }
+  void TearDown() override {
+    if (Tool({"service", "status"}).out != "Stopped\n") Tool({"service", "stop"});
+  }
+
+  ProgramRun Tool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {VELLORAN_MACHINE_TOOL, "--root", machine_.Root()});
+    return ::RunProgram(std::move(arguments));
+  }
+
+  void AddVirtualPrinter(const std::string& name, Actions actions) {
+    class NoProgress : public IChangeProgress {
+     public:
+      void Update(int, const std::wstring&) override {}
+    };
+    StepTransaction transaction;
+    NoProgress progress;
+    CreateVirtualPrinter(transaction, {platform::Utf8ToWide(name), L"Velloran PostScript", std::move(actions), L""},
+                         progress);
+    transaction.Commit();
+  }
+
+  void StartService() {
+    EventLoadConfig().Reset();  // the set-up's saves are read by the start itself
+    const ProgramRun start = Tool({"service", "start"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+  }
+
+  std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt"), "<missing>"); }
+
+  // How many times the log holds the text.
+  std::size_t LogCount(const std::string& text) const {
+    const std::string log = Log();
+    std::size_t found = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  }
+
+  // Waits (up to 20 s) until the log holds the text the given number of times.
+  bool WaitForLog(const std::string& text, std::size_t count = 1) const {
+    using namespace std::chrono_literals;
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(20ms)) {
+      if (LogCount(text) >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+  }
+
+  TempMachine machine_;
+};
