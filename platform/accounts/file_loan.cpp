@@ -55,12 +55,11 @@ std::map<FileKey, std::shared_ptr<LentFile>> loans;  // the innermost loan of ea
 // The folder's name for the file when the path lies directly in it; false otherwise.
 bool NameInFolder(int folder, const std::string& path, std::string& name) {
   const auto slash = path.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   name = slash == std::string::npos ? path : path.substr(slash + 1);
   struct stat folderInfo {};
   struct stat parentInfo {};
   return !name.empty() && name != "." && name != ".." && fstat(folder, &folderInfo) == 0 &&
-         stat(parent.c_str(), &parentInfo) == 0 && KeyOf(folderInfo) == KeyOf(parentInfo);
+         stat(FolderOf(path).c_str(), &parentInfo) == 0 && KeyOf(folderInfo) == KeyOf(parentInfo);
 }
 
 // The loan of the file at the path to the account the calling thread acts as, or null.

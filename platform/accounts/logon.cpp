@@ -1,7 +1,6 @@
 #include "platform/accounts/logon.h"
 
 #include <security/pam_appl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/last_error.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -19,9 +19,7 @@ namespace {
 
 bool IsLocalDomain(const std::wstring& domain) {
   if (domain.empty() || domain == L".") return true;
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return false;
-  return AsciiLower(domain) == AsciiLower(Utf8ToWide(host));
+  return AsciiLower(domain) == AsciiLower(Utf8ToWide(HostName()));
 }
 
 // Answers PAM's prompts: the password for a hidden prompt, the user name for a visible one.

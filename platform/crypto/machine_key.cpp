@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/crypto/sodium.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/files/machine_folder.h"
 #include "platform/files/new_file.h"
 #include "platform/last_error.h"
@@ -20,17 +21,12 @@ namespace {
 constexpr const char* kKeyFolder = "keys";
 constexpr const char* kKeyFile = "keys/machine.key";
 
-bool ReadExactly(int fd, unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FailWithErrno(), false;
-    if (n == 0) return Fail(NTE_BAD_KEYSET, false);
-    done += static_cast<std::size_t>(n);
-  }
+// The key file holds the key and nothing more.
+bool ReadKeyFile(int fd, MachineKey& key) {
+  const ssize_t got = ReadUpTo(fd, key.Data(), MachineKey::kSize);
+  if (got < 0) return FailWithErrno(), false;
   unsigned char extra = 0;
-  if (read(fd, &extra, 1) != 0) return Fail(NTE_BAD_KEYSET, false);
+  if (got != static_cast<ssize_t>(MachineKey::kSize) || read(fd, &extra, 1) != 0) return Fail(NTE_BAD_KEYSET, false);
   return true;
 }
 
@@ -51,7 +47,7 @@ bool MakeMachineKey() {
 bool ReadMachineKey(MachineKey& key) {
   UniqueFd fd(open(MachineKeyPath().c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return errno == ENOENT ? Fail(NTE_BAD_KEYSET, false) : (FailWithErrno(), false);
-  return ReadExactly(fd.Get(), key.Data(), MachineKey::kSize);
+  return ReadKeyFile(fd.Get(), key);
 }
 
 }  // namespace platform

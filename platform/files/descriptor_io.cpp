@@ -20,6 +20,21 @@ bool WriteWhole(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(fd, bytes + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool ReadWhole(int fd, void* data, std::size_t size) { return ReadUpTo(fd, data, size) == static_cast<ssize_t>(size); }
+
 bool CopyDescriptor(int from, int to) {
   char buffer[65536];
   for (;;) {

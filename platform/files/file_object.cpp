@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 
 namespace platform {
@@ -14,16 +15,10 @@ FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite)
 BOOL FileObject::Read(void* buffer, DWORD size, DWORD* read) {
   if (read != nullptr) *read = 0;
   if (!canRead_) return Fail(ERROR_ACCESS_DENIED, 0);
-  DWORD done = 0;
   // A file read stops short only at the end of the file.
-  while (done < size) {
-    const ssize_t got = ::read(fd_.Get(), static_cast<char*>(buffer) + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailWithErrno(), 0;
-    if (got == 0) break;
-    done += static_cast<DWORD>(got);
-  }
-  if (read != nullptr) *read = done;
+  const ssize_t got = ReadUpTo(fd_.Get(), buffer, size);
+  if (got < 0) return FailWithErrno(), 0;
+  if (read != nullptr) *read = static_cast<DWORD>(got);
   return 1;
 }
 

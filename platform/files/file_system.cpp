@@ -32,12 +32,6 @@ bool MapBoth(const std::wstring& from, const std::wstring& to, std::string& posi
   return MapPath(from, posixFrom) && MapPath(to, posixTo);
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool SyncFolder(const std::string& folder) {
   const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.Valid()) return FailWithErrno(), false;

@@ -142,4 +142,10 @@ std::wstring ToWindowsPath(const std::string& posixPath) {
   return result;
 }
 
+std::string FolderOf(const std::string& posixPath) {
+  const auto slash = posixPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : posixPath.substr(0, slash);
+}
+
 }  // namespace platform

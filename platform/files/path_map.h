@@ -38,4 +38,8 @@ bool SetDriveFolder(wchar_t drive, const std::string& folder);
 // keeps being relative.
 std::wstring ToWindowsPath(const std::string& posixPath);
 
+// The folder that holds a path of this machine: "." for a bare name, "/" for an entry of the
+// root.
+std::string FolderOf(const std::string& posixPath);
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/accounts/impersonation.h"
 #include "platform/codepage.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/files/file_object.h"
 #include "platform/files/path_map.h"
 #include "platform/io.h"
@@ -180,7 +181,7 @@ BOOL CreateProcessW(const std::wstring& applicationName, const std::wstring& com
   if (child < 0) return FailWithErrno(), 0;
   // The report closes without an error when the exec succeeded.
   int err = 0;
-  const bool failed = launch::ReadAll(report.read.Get(), &err, sizeof err);
+  const bool failed = ReadWhole(report.read.Get(), &err, sizeof err);
   UniqueFd pidfd(failed ? -1 : static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
   if (failed || !pidfd.Valid()) {
     const DWORD code = Win32ErrorFromErrno(failed ? err : errno);

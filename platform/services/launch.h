@@ -21,7 +21,4 @@ Launch PrepareLaunch(const std::vector<std::string>& arguments, const std::vecto
 // In the child: default signal handling and an empty signal mask, as a new program expects.
 void ResetSignals();
 
-// Reads exactly size bytes; false when the descriptor ends or fails first.
-bool ReadAll(int fd, void* data, std::size_t size);
-
 }  // namespace platform::launch

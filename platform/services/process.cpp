@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/accounts/impersonation.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
 #include "platform/unique_fd.h"
@@ -128,8 +129,8 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
   // error when the exec succeeded.
   pid_t program = 0;
   int err = 0;
-  const bool gotPid = launch::ReadAll(report.read.Get(), &program, sizeof program);
-  const bool failed = gotPid && launch::ReadAll(report.read.Get(), &err, sizeof err);
+  const bool gotPid = ReadWhole(report.read.Get(), &program, sizeof program);
+  const bool failed = gotPid && ReadWhole(report.read.Get(), &err, sizeof err);
   if (!gotPid) return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
   if (failed) {
     SetLastError(Win32ErrorFromErrno(err));
