@@ -80,7 +80,7 @@ void Accumulate::AppendJob(const JobPtr& job) const {
   const std::wstring document = job->GetDocument();
   const std::wstring user = job->GetUserName();
   const std::wstring machine = job->GetMachineName();
-  AppendFile(printFile, GetStorePath());
+  AppendFile(printFile, platform::PlaceOfFile(GetStorePath()));
   // The page count wraps at 32 bits, as the registry value does.
   const auto pages =
       static_cast<platform::DWORD>(job->GetTotalPages()) * static_cast<platform::DWORD>(job->GetCopies());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/globalmemory.h"
+#include "base/stringtools.h"
 #include "engine/mail/mail_addresses.h"
 #include "engine/mail/mail_exceptions.h"
 #include "engine/mail/trusted_certificates.h"
@@ -115,11 +116,11 @@ class SMTPClient::Session {
   void Send(const std::wstring& from, const std::wstring& recipients, const char* data, std::size_t size) {
     curl_slist_free_all(recipients_);
     recipients_ = nullptr;
-    for (const std::wstring& item : mail::SplitAddressList(mail::BlankControlCharacters(recipients))) {
+    for (const std::wstring& item : mail::SplitAddressList(BlankControlCharacters(recipients))) {
       recipients_ = curl_slist_append(recipients_, platform::WideToUtf8(mail::AddressOf(item)).c_str());
     }
     if (recipients_ == nullptr) Refuse(L"The mail has no recipient address");
-    const std::string sender = platform::WideToUtf8(mail::AddressOf(mail::BlankControlCharacters(from)));
+    const std::string sender = platform::WideToUtf8(mail::AddressOf(BlankControlCharacters(from)));
     Upload upload{data, size};
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, ("<" + sender + ">").c_str());

@@ -62,4 +62,8 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 // the time of the last change of the file's status stands in for it.
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 
+// Takes every permission of the file's group and of others away, for a file that only its
+// owner (the machine's administrators) may read; one that gives them none is left alone.
+BOOL KeepFileToItsOwner(HANDLE file);
+
 }  // namespace platform

@@ -162,6 +162,34 @@ TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRe
   EXPECT_EQ(server.MessageCount(), 1u);
 }
 
+// The recipient template is split into its addresses before each is filled in: a job value
+// (a user name holding list separators) never adds a recipient, while a variable whose filter
+// holds a separator stays one address.
+TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
+  SmtpTestServer server({});
+  SendMail action = MailTo(server, L"?UN?@example.test; audit@example.com");
+  job_->PutUserName(L"victim@example.test, attacker@evil.test;x");
+  try {
+    action.Run(job_, true);
+    ADD_FAILURE() << "mailed with a user name that makes several recipients";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.GetMessage(),
+              L"Send Mail action: the job's values make the recipient ?UN?@example.test several addresses: "
+              L"victim@example.test, attacker@evil.test;x@example.test; no mail was sent (sendmail.cpp-152)");
+  }
+  EXPECT_EQ(server.MessageCount(), 0u);
+
+  job_->PutUserName(L"ann");
+  job_->PutDocument(L"bob smith");
+  SendMail filtered =
+      MailTo(server, L"?DN|replace ' ' ';'|replace ';' '.'?@example.com, \"Audit, Team\" <audit@example.com>");
+  filtered.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->recipients, (std::vector<std::string>{"bob.smith@example.com", "audit@example.com"}));
+  EXPECT_EQ(mail->Header("To"), "bob.smith@example.com, \"Audit, Team\" <audit@example.com>");
+}
+
 class SendMailFile : public ConfigTest {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::MakeMachineKey()); }
