@@ -82,6 +82,39 @@ TEST_F(JobInfo2WrapperTest, LoadsTheSpoolersRecordAndSettings) {
   for (const auto& [name, text] : expected) EXPECT_EQ(Narrow(wrapper.Get(name)), Narrow(text)) << Narrow(name);
 }
 
+// The printer's printing preferences, changed as the console's dialog changes them, are what a
+// job printed without settings of its own reads: the spooler gives it the printer's defaults.
+TEST_F(JobInfo2WrapperTest, AJobPrintedWithoutSettingsReadsThePrintersPreferences) {
+  HANDLE printer = Open(L"Archive", PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER);
+  PRINTER_INFO_2W record;
+  ASSERT_TRUE(GetPrinterW(printer, record));
+  record.pDevMode->dmPaperSize = DMPAPER_LETTER;
+  record.pDevMode->dmPaperWidth = 2159;
+  record.pDevMode->dmPaperLength = 2794;
+  record.pDevMode->dmOrientation = DMORIENT_LANDSCAPE;
+  record.pDevMode->dmDuplex = DMDUP_VERTICAL;
+  record.pDevMode->dmCopies = 3;
+  record.pDevMode->dmColor = DMCOLOR_MONOCHROME;
+  ASSERT_TRUE(SetPrinterW(printer, 2, &record, 0)) << GetLastError();
+  ClosePrinter(printer);
+
+  printer = Open(L"Archive");
+  JOB_INFO_2W job;
+  job.JobId = StartJob(printer, "data");
+  ASSERT_TRUE(SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_PAUSE));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  JobInfo2Wrapper wrapper(&GetJobW);
+  EXPECT_TRUE(wrapper.Load(L"Archive", job, L"", L""));
+  SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_CANCEL);
+  ClosePrinter(printer);
+
+  const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+      {L"PaperSize", L"1"}, {L"PaperWidth", L"2159"}, {L"PaperLength", L"2794"}, {L"Orientation", L"2"},
+      {L"Duplex", L"2"},    {L"Copies", L"3"},        {L"Color", L"1"},
+  };
+  for (const auto& [name, text] : expected) EXPECT_EQ(Narrow(wrapper.Get(name)), Narrow(text)) << Narrow(name);
+}
+
 TEST_F(JobInfo2WrapperTest, AJobWithoutSettingsHasNoSettingsFields) {
   standInRecord = JOB_INFO_2W{};
   standInRecord.JobId = 7;
