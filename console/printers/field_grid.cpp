@@ -11,8 +11,12 @@ FieldGrid::FieldGrid(wxDialog& dialog, wxSizer& top) : dialog_(dialog), grid_(ne
 }
 
 void FieldGrid::AddShown(const wxString& label, const wxString& value) {
-  // A read-only text, so that what is shown can be selected and copied.
-  Add(label, new wxTextCtrl(&dialog_, wxID_ANY, value, wxDefaultPosition, wxSize(260, -1), wxTE_READONLY));
+  // A read-only text without a frame, on the dialog's own background: it does not look like a
+  // field to type in, yet a long value scrolls and can be selected and copied.
+  auto* text =
+      new wxTextCtrl(&dialog_, wxID_ANY, value, wxDefaultPosition, wxSize(260, -1), wxTE_READONLY | wxBORDER_NONE);
+  text->SetBackgroundColour(dialog_.GetBackgroundColour());
+  Add(label, text);
 }
 
 void FieldGrid::AddRow(const wxString& label, wxWindow* control) {

@@ -26,6 +26,7 @@ PrinterPropertiesDialog::PrinterPropertiesDialog(wxWindow* parent, const platfor
   locationText = fields.Add(L"&Location:", new wxTextCtrl(this, wxID_ANY, printer.pLocation));
   shareNameText = fields.Add(L"&Share name:", new wxTextCtrl(this, wxID_ANY, printer.pShareName));
   AddOkCancelButtons(*this, *top, L"&OK", true);
+  commentText->SetFocus();
   top->SetSizeHints(this);
   Centre(wxBOTH);
 }
