@@ -50,14 +50,16 @@ PrintingPreferencesDialog::PrintingPreferencesDialog(wxWindow* parent, const PRI
   }
   paperChoice->SetSelection(static_cast<int>(paper - papers_.begin()));
   orientationBox = fields.Add(L"&Orientation:", new wxRadioBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                                              wxDefaultSize, 2, kOrientations, 1, wxRA_SPECIFY_ROWS));
+                                                               wxDefaultSize, 2, kOrientations, 1, wxRA_SPECIFY_ROWS));
   orientationBox->SetSelection(EntryOf(settings.dmOrientation, 2));
-  duplexChoice = fields.Add(L"&Two-sided:", new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, kDuplexModes));
+  duplexChoice =
+      fields.Add(L"&Two-sided:", new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, kDuplexModes));
   duplexChoice->SetSelection(EntryOf(settings.dmDuplex, 3));
-  copiesSpin = fields.Add(L"&Copies:", new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                      wxSP_ARROW_KEYS, 1, kMaxCopies, std::max<int>(1, settings.dmCopies)));
-  colorBox = fields.Add(L"Co&lour:", new wxRadioBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                     2, kColorModes, 1, wxRA_SPECIFY_ROWS));
+  copiesSpin =
+      fields.Add(L"&Copies:", new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                             wxSP_ARROW_KEYS, 1, kMaxCopies, std::max<int>(1, settings.dmCopies)));
+  colorBox = fields.Add(L"Co&lour:", new wxRadioBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2,
+                                                    kColorModes, 1, wxRA_SPECIFY_ROWS));
   colorBox->SetSelection(settings.dmColor == DMCOLOR_MONOCHROME ? 1 : 0);
   AddOkCancelButtons(*this, *top, L"&OK", true);
   top->SetSizeHints(this);
@@ -67,7 +69,8 @@ PrintingPreferencesDialog::PrintingPreferencesDialog(wxWindow* parent, const PRI
 void PrintingPreferencesDialog::ApplyTo(PRINTER_INFO_2W& printer) const {
   DEVMODEW settings = printer.pDevMode.value_or(DEVMODEW{});
   const PaperSize& paper = papers_[static_cast<size_t>(paperChoice->GetSelection())];
-  settings.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION | DM_DUPLEX | DM_COPIES | DM_COLOR;
+  settings.dmFields |=
+      DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION | DM_DUPLEX | DM_COPIES | DM_COLOR;
   settings.dmPaperSize = paper.id;
   settings.dmPaperWidth = paper.width;
   settings.dmPaperLength = paper.length;

@@ -213,8 +213,9 @@ TEST_F(PrinterDialogsTest, FailuresAreToldAndWhatWasTypedIsNotLost) {
     Press(&dialog, wxID_OK);
   });
   ThenDrive<PrinterPropertiesDialog>(dialogs_, [&](PrinterPropertiesDialog& dialog) {
-    EXPECT_EQ(boxes_.boxes, (std::vector<MessageBoxRecorder::Box>{ErrorBox(
-                                L"The changes to the printer \"Sales\" cannot be saved: The printer name is invalid.")}));
+    EXPECT_EQ(boxes_.boxes,
+              (std::vector<MessageBoxRecorder::Box>{
+                  ErrorBox(L"The changes to the printer \"Sales\" cannot be saved: The printer name is invalid.")}));
     EXPECT_EQ(dialog.commentText->GetValue(), L"Typed");
     Press(&dialog, wxID_CANCEL);
   });
