@@ -190,7 +190,7 @@ Variant String(Context&, Arguments a) {
     if (a[1].AsString().empty()) Raise(err::kInvalidCall);
     c = a[1].AsString()[0];
   } else {
-    c = static_cast<wchar_t>(ToLong(a[1]) & 0xFF);
+    c = FromAnsi(static_cast<std::uint8_t>(ToLong(a[1]) & 0xFF));
   }
   CheckStringLength(static_cast<std::size_t>(count));
   return Variant::String(std::wstring(static_cast<std::size_t>(count), c));

@@ -129,8 +129,10 @@ TEST(VbscriptLanguage, ConversionsAndTypes) {
        L"False|True3"},
       {"a dim run again keeps the elements",
        L"For i = 1 To 2\nDim a(1)\nIf i = 1 Then a(0) = \"kept\"\nNext\nMsgBox a(0)", L"kept"},
-      {"chr and asc through the code page", L"MsgBox (Chr(128) = ChrW(8364)) & Asc(ChrW(8364)) & Asc(Chr(159))",
-       L"True128159"},
+      {"chr and asc through the code page",
+       L"MsgBox (Chr(128) = ChrW(8364)) & Asc(ChrW(8364)) & Asc(Chr(159)) & (String(2, 128) = ChrW(8364) & "
+       L"ChrW(8364))",
+       L"True128159True"},
       {"asc of a character outside the code page", L"MsgBox Asc(ChrW(&h4E00)) & Asc(\"A\")", L"6365"},
   });
 }
