@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
@@ -41,6 +43,41 @@ TEST_F(DeliveryServiceTest, WriteFileWritesThePrintedJobWhereItsPathSays) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(Read("out/clerk/Invoice 7.prn"), "printed bytes\r\n");
+}
+
+// Copied, appended or moved, a printed job reaches its folder as any new file made there would,
+// never with the spool file's private mode; and a line break in its name forges no log entry.
+TEST_F(DeliveryServiceTest, DeliveredFilesReadAsNewFilesAndTheirEntriesStayOnOneLine) {
+  const mode_t umaskOfService = umask(0);
+  umask(umaskOfService);
+  std::vector<std::shared_ptr<IActionObject>> actions;
+  for (const auto& [folder, append] : {std::pair{L"copied", false}, {L"appended", true}, {L"moved", false}}) {
+    auto action = std::make_shared<WriteFileOut>();
+    action->Path = WindowsPath("out") + L"\\" + folder + L"\\?DN?";
+    action->Append = append;
+    actions.push_back(action);
+  }
+  ServedPrinterTest::ServePrinterWith(ActionsOf(actions));
+  const std::string forged = "[Error]forged entry";
+  Print("printed bytes", {"--document", "Invoice\n" + forged});
+  const std::string name = "Invoice\n" + forged;
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       Read("out/moved/" + name) == "<missing>" && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  for (const char* folder : {"copied", "appended", "moved"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(machine_.Path(std::string("out/") + folder + "/" + name).c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~umaskOfService) << folder;
+  }
+  const std::string log = Read("vllog.txt");
+  EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
+  EXPECT_NE(log.find("Writing to file://" + platform::WideToUtf8(WindowsPath("out")) + "\\moved\\Invoice " + forged),
+            std::string::npos)
+      << log;
+  struct stat logInfo {};
+  ASSERT_EQ(stat(machine_.Path("vllog.txt").c_str(), &logInfo), 0);
+  EXPECT_EQ(logInfo.st_mode & 077, 0u);
 }
 
 TEST_F(DeliveryServiceTest, ReprintSendsThePrintedJobToAnotherPrinterAsTheUserWhoPrinted) {
