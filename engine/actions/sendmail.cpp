@@ -1,5 +1,7 @@
 #include "engine/actions/sendmail.h"
 
+#include <algorithm>
+
 #include "base/exception.h"
 #include "base/globalmemory.h"
 #include "base/log.h"
@@ -45,9 +47,24 @@ std::wstring Expand(const std::wstring& text, const JobPtr& job) { return Expand
 // The part of the path after its last separator; the whole path when it has none.
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
+// The text of an address template outside its variables: what the administrator wrote.
+std::wstring OwnText(const std::wstring& addressTemplate) {
+  std::wstring own;
+  std::wstring variable;
+  for (std::size_t i = 0; i < addressTemplate.size();) {
+    if (!CopyTemplateVariable(addressTemplate, i, variable)) own += addressTemplate[i++];
+  }
+  return own;
+}
+
+std::size_t AngleBrackets(const std::wstring& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](wchar_t c) { return c == L'<' || c == L'>'; }));
+}
+
 // The recipient list of the template, split into its addresses before each is expanded on its
 // own, as a program's arguments are, so that no job value (a user name holding a comma ...) can
-// add a recipient.
+// add a recipient, nor bracket an address of its own choosing.
 std::wstring ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
   std::wstring recipients;
   for (const std::wstring& item : mail::SplitAddressList(recipientTemplate, CopyTemplateVariable)) {
@@ -59,6 +76,12 @@ std::wstring ExpandRecipients(const std::wstring& recipientTemplate, const JobPt
                        address + L"; no mail was sent")
                           .c_str(),
                       152, kSource);
+    }
+    if (AngleBrackets(address) != AngleBrackets(OwnText(item))) {
+      throw Exception((L"Send Mail action: the job's values choose the address of the recipient " + item + L": " +
+                       address + L"; no mail was sent")
+                          .c_str(),
+                      156, kSource);
     }
     recipients += (recipients.empty() ? L"" : L", ") + address;
   }

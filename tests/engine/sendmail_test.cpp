@@ -163,8 +163,8 @@ TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRe
 }
 
 // The recipient template is split into its addresses before each is filled in: a job value
-// (a user name holding list separators) never adds a recipient, while a variable whose filter
-// holds a separator stays one address.
+// (a user name holding list separators or angle brackets) never adds a recipient nor chooses
+// one, while a variable whose filter holds a separator stays one address.
 TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
   SmtpTestServer server({});
   SendMail action = MailTo(server, L"?UN?@example.test; audit@example.com");
@@ -176,6 +176,15 @@ TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
     EXPECT_EQ(e.GetMessage(),
               L"Send Mail action: the job's values make the recipient ?UN?@example.test several addresses: "
               L"victim@example.test, attacker@evil.test;x@example.test; no mail was sent (sendmail.cpp-152)");
+  }
+  job_->PutUserName(L"x <attacker@evil.test> ");
+  try {
+    action.Run(job_, true);
+    ADD_FAILURE() << "mailed to the address a user name brackets";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.GetMessage(),
+              L"Send Mail action: the job's values choose the address of the recipient ?UN?@example.test: "
+              L"x <attacker@evil.test> @example.test; no mail was sent (sendmail.cpp-156)");
   }
   EXPECT_EQ(server.MessageCount(), 0u);
 
