@@ -168,24 +168,21 @@ TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRe
 TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
   SmtpTestServer server({});
   SendMail action = MailTo(server, L"?UN?@example.test; audit@example.com");
-  job_->PutUserName(L"victim@example.test, attacker@evil.test;x");
-  try {
-    action.Run(job_, true);
-    ADD_FAILURE() << "mailed with a user name that makes several recipients";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.GetMessage(),
-              L"Send Mail action: the job's values make the recipient ?UN?@example.test several addresses: "
-              L"victim@example.test, attacker@evil.test;x@example.test; no mail was sent (sendmail.cpp-152)");
-  }
-  job_->PutUserName(L"x <attacker@evil.test> ");
-  try {
-    action.Run(job_, true);
-    ADD_FAILURE() << "mailed to the address a user name brackets";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.GetMessage(),
-              L"Send Mail action: the job's values choose the address of the recipient ?UN?@example.test: "
-              L"x <attacker@evil.test> @example.test; no mail was sent (sendmail.cpp-156)");
-  }
+  const auto refusal = [&](const std::wstring& userName) {
+    job_->PutUserName(userName);
+    try {
+      action.Run(job_, true);
+    } catch (const Exception& e) {
+      return e.GetMessage();
+    }
+    return std::wstring(L"mailed");
+  };
+  EXPECT_EQ(refusal(L"victim@example.test, attacker@evil.test;x"),
+            L"Send Mail action: the job's values make the recipient ?UN?@example.test several addresses: "
+            L"victim@example.test, attacker@evil.test;x@example.test; no mail was sent (sendmail.cpp-152)");
+  EXPECT_EQ(refusal(L"x <attacker@evil.test> "),
+            L"Send Mail action: the job's values choose the address of the recipient ?UN?@example.test: "
+            L"x <attacker@evil.test> @example.test; no mail was sent (sendmail.cpp-156)");
   EXPECT_EQ(server.MessageCount(), 0u);
 
   job_->PutUserName(L"ann");
