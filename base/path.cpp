@@ -55,11 +55,23 @@ void CreateFoldersForFile(const std::wstring& filePath) {
 }
 
 void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath) {
+  const SmartHandle source(OpenAppendSource(sourcePath));
+  AppendOpenFile(source.Get(), destinationPath, nullptr);
+}
+
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath) {
   using namespace platform;
-  SmartHandle source(CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (source.IsInvalid()) throw Win32Exception(97, kSource);
+  const HANDLE source =
+      CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (IsNoHandle(source)) throw Win32Exception(97, kSource);
+  return source;
+}
+
+void AppendOpenFile(platform::HANDLE source, const std::wstring& destinationPath,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity) {
+  using namespace platform;
   SmartHandle destination(
-      CreateFileW(destinationPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileW(destinationPath, GENERIC_WRITE, 0, newFileSecurity, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (destination.IsInvalid()) throw Win32Exception(104, kSource);
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
@@ -70,7 +82,7 @@ void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationP
   for (;;) {
     DWORD read = 0;
     // A failed read must not pass for the end of the source: the destination would be short.
-    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
+    if (!ReadFile(source, piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
     if (read == 0) break;
     DWORD written = 0;
     if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, kSource);

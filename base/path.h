@@ -3,6 +3,8 @@
 // for a file and appending one file to another.
 #include <string>
 
+#include "platform/kernel/security.h"
+
 // The part after the last backslash, or the whole path when it has none; null counts as empty.
 std::wstring FileNameOfPath(const wchar_t* path);
 
@@ -17,3 +19,11 @@ void CreateFoldersForFile(const std::wstring& filePath);
 // Appends the whole source file to the destination, which is created when missing. Throws
 // Win32Exception when a file cannot be opened, read or written.
 void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath);
+
+// The two halves of AppendFile, for a caller that opens the source with other rights than it
+// writes the destination: the source opened for reading without sharing (throws as AppendFile),
+// and the rest of an open source appended to the destination, which is created with the
+// security attributes when missing.
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath);
+void AppendOpenFile(platform::HANDLE source, const std::wstring& destinationPath,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity);

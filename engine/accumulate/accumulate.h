@@ -84,8 +84,13 @@ class Accumulate : public IActionObject, public ITimeoutAction {
   Actions actions;
 
  private:
-  // GetTimeout with the store's lock held.
+  // GetTimeout with the store's lock held: while the work pauses after a failure, the pause
+  // left; otherwise DueIn, a failure of which starts a pause.
   platform::DWORD Remaining(StoreState& store) const;
+  platform::DWORD DueIn(StoreState& store, std::int64_t now) const;
+  // Runs the children on the job, whose print file is the store. Inside a Run As group they act
+  // as its account, to which the raw folder is closed: the store is lent to it meanwhile.
+  void ReleaseTo(JobPtr& job) const;
   // Retries the delete of a store marked so; true when it is done.
   bool FinishPendingDelete(StoreState& store) const;
   // The job's Size for the whole store: its byte count, at most what the property holds.
