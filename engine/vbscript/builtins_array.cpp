@@ -20,8 +20,6 @@ Variant TextArray(std::vector<std::wstring> items) {
   return result;
 }
 
-bool AsText(Arguments a, std::size_t index) { return Given(a, index) && ToLong(a[index]) != 0; }
-
 Variant MakeArray(Context&, Arguments a) {
   auto* array = new ArrayRep({static_cast<std::int32_t>(a.size()) - 1});
   Variant result = Variant::Array(array);
@@ -46,12 +44,13 @@ Variant LBound(Context&, Arguments a) {
 }
 
 Variant Split(Context&, Arguments a) {
-  if (a[0].IsNull()) return Variant::Null();
+  if (a[0].IsNull() || (Given(a, 1) && a[1].IsNull())) Raise(err::kInvalidCall);
   const std::wstring text = ToString(a[0]);
   const std::wstring delimiter = Given(a, 1) ? ToString(a[1]) : L" ";
   const std::int32_t limit = Given(a, 2) ? ToLong(a[2]) : -1;
   if (limit < -1) Raise(err::kInvalidCall);
-  const bool asText = AsText(a, 3);
+  // Split compares binary or as text only.
+  const bool asText = ComparesAsText(a, 3, 1);
   std::vector<std::wstring> parts;
   if (text.empty() || limit == 0) return TextArray(std::move(parts));
   if (delimiter.empty()) return TextArray({text});
@@ -89,7 +88,7 @@ Variant Filter(Context&, Arguments a) {
   if (a[1].IsNull()) Raise(err::kInvalidUseOfNull);
   const std::wstring value = ToString(a[1]);
   const bool include = !Given(a, 2) || ToBoolean(a[2]);
-  const bool asText = AsText(a, 3);
+  const bool asText = ComparesAsText(a, 3, 2);
   std::vector<std::wstring> kept;
   for (const Variant& item : array.Items()) {
     std::wstring text = ToString(item);
