@@ -54,10 +54,22 @@ void CreateFoldersForFile(const platform::PlaceBelow& place) {
 }
 
 void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace) {
+  const SmartHandle source(OpenAppendSource(sourcePath));
+  AppendOpenFile(source.Get(), destinationPlace, nullptr);
+}
+
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath) {
   using namespace platform;
-  SmartHandle source(CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (source.IsInvalid()) throw Win32Exception(97, kSource);
-  SmartHandle destination(OpenPlaceForWriting(destinationPlace));
+  const HANDLE source =
+      CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (IsNoHandle(source)) throw Win32Exception(97, kSource);
+  return source;
+}
+
+void AppendOpenFile(platform::HANDLE source, const platform::PlaceBelow& destinationPlace,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity) {
+  using namespace platform;
+  SmartHandle destination(OpenPlaceForWriting(destinationPlace, newFileSecurity));
   if (destination.IsInvalid()) throw Win32Exception(104, kSource);
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
@@ -68,7 +80,7 @@ void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& dest
   for (;;) {
     DWORD read = 0;
     // A failed read must not pass for the end of the source: the destination would be short.
-    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
+    if (!ReadFile(source, piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
     if (read == 0) break;
     DWORD written = 0;
     if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, kSource);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files/files_below.h"
+#include "platform/kernel/security.h"
 
 // The part after the last backslash, or the whole path when it has none; null counts as empty.
 std::wstring FileNameOfPath(const wchar_t* path);
@@ -21,3 +22,11 @@ void CreateFoldersForFile(const platform::PlaceBelow& place);
 // missing; no link below the place's own folder is followed. Throws Win32Exception when a file
 // cannot be opened, read or written.
 void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace);
+
+// The two halves of AppendFile, for a caller that opens the source with other rights than it
+// writes the destination: the source opened for reading without sharing (throws as AppendFile),
+// and the rest of an open source appended to the destination, which is created with the
+// security attributes when missing.
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath);
+void AppendOpenFile(platform::HANDLE source, const platform::PlaceBelow& destinationPlace,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity);

@@ -47,6 +47,8 @@ struct LARGE_INTEGER {
 };
 
 // INVALID_HANDLE_VALUE with the last error on failure. A pipe path opens the pipe's client end.
+// A file it creates is open to other accounts as the umask allows, unless the security
+// attributes keep them out: then it is its owner's alone (an existing file keeps its mode).
 HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD shareMode,
                    const SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
                    HANDLE templateFile);

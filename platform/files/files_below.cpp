@@ -21,6 +21,7 @@ namespace {
 
 constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask or the folder's default access list
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kAdministratorsOnly = 0600;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 bool IsOneName(const std::wstring& name) {
@@ -122,13 +123,14 @@ BOOL MoveFileToPlace(const std::wstring& source, const PlaceBelow& place) {
   return MoveIntoFolder(from, folder.Get(), name, kFlags, TargetPermissions::kNewInFolder) ? 1 : 0;
 }
 
-HANDLE OpenPlaceForWriting(const PlaceBelow& place) {
+HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* newFileSecurity) {
   std::string name;
   const UniqueFd folder = OpenFolderOfPlace(place, false, name);
   if (!folder.Valid()) return INVALID_HANDLE_VALUE;
+  const mode_t newFileMode = GrantsOtherAccounts(newFileSecurity) ? kNewFileMode : kAdministratorsOnly;
   // Not blocking: a pipe placed there must not hold the writer up before it is refused.
   UniqueFd file(
-      openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+      openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, newFileMode));
   if (!file.Valid()) return FailForEntry(folder.Get(), name, INVALID_HANDLE_VALUE);
   struct stat info {};
   if (fstat(file.Get(), &info) != 0) return FailWithErrno(), INVALID_HANDLE_VALUE;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/kernel/security.h"
 #include "platform/win_types.h"
 
 namespace platform {
@@ -43,9 +44,10 @@ BOOL CopyFileToPlace(const std::wstring& source, const PlaceBelow& place);
 // returns once the move is on the disk.
 BOOL MoveFileToPlace(const std::wstring& source, const PlaceBelow& place);
 
-// Opens the regular file at the place for writing, making it when it is missing (with the
-// permissions of a new file there). INVALID_HANDLE_VALUE with the last error: ERROR_ACCESS_DENIED
-// for anything but a regular file.
-HANDLE OpenPlaceForWriting(const PlaceBelow& place);
+// Opens the regular file at the place for writing, making it when it is missing: with the
+// permissions of a new file there, or for administrators only when the security attributes
+// grant other accounts nothing (as CreateFileW). INVALID_HANDLE_VALUE with the last error:
+// ERROR_ACCESS_DENIED for anything but a regular file.
+HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* newFileSecurity);
 
 }  // namespace platform

@@ -76,7 +76,7 @@ TEST_F(FilesBelowTest, MakesTheFoldersAndDeliversTheFile) {
   ASSERT_TRUE(CreateFoldersOfPlace(place));
   ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", place));
   EXPECT_EQ(ReadWholeFile(Posix("drop/a/b/file.prn")), "print data");
-  const HANDLE appended = OpenPlaceForWriting(place);
+  const HANDLE appended = OpenPlaceForWriting(place, nullptr);
   ASSERT_NE(appended, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   LONG high = 0;
@@ -113,10 +113,10 @@ TEST_F(FilesBelowTest, NoLinkBelowTheFolderIsFollowed) {
         return MoveFileToPlace(L"C:\\spool.prn", Drop({L"folder", L"x.prn"}));
       },
       [&] {
-        return BOOL(OpenPlaceForWriting(Drop({L"folder", L"x.prn"})) != INVALID_HANDLE_VALUE);
+        return BOOL(OpenPlaceForWriting(Drop({L"folder", L"x.prn"}), nullptr) != INVALID_HANDLE_VALUE);
       },
-      [&] { return BOOL(OpenPlaceForWriting(Drop({L"file"})) != INVALID_HANDLE_VALUE); },
-      [&] { return BOOL(OpenPlaceForWriting(Drop({L"dangling"})) != INVALID_HANDLE_VALUE); },
+      [&] { return BOOL(OpenPlaceForWriting(Drop({L"file"}), nullptr) != INVALID_HANDLE_VALUE); },
+      [&] { return BOOL(OpenPlaceForWriting(Drop({L"dangling"}), nullptr) != INVALID_HANDLE_VALUE); },
   };
   for (std::size_t i = 0; i < std::size(refused); ++i) {
     SetLastError(0);
@@ -152,7 +152,7 @@ TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {
   };
   for (const Case& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(OpenPlaceForWriting(c.place), INVALID_HANDLE_VALUE) << WideToUtf8(c.place.Path());
+    EXPECT_EQ(OpenPlaceForWriting(c.place, nullptr), INVALID_HANDLE_VALUE) << WideToUtf8(c.place.Path());
     EXPECT_EQ(GetLastError(), c.error) << WideToUtf8(c.place.Path());
   }
 }
@@ -176,7 +176,7 @@ TEST_F(FilesBelowTest, DeliveredFilesGetTheFolderPermissionsOfANewFile) {
     chmod(Posix("spool.prn").c_str(), 0600);
     ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", place(L"copied")));
     ASSERT_TRUE(MoveFileToPlace(L"C:\\spool.prn", place(L"moved")));
-    CloseHandle(OpenPlaceForWriting(place(L"appended")));
+    CloseHandle(OpenPlaceForWriting(place(L"appended"), nullptr));
     for (const char* file : {"copied", "moved", "appended"}) {
       EXPECT_EQ(Permissions(Posix(folder + "/" + file)), expected) << file;
     }

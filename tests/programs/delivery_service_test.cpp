@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/log_message.h"
+#include "engine/actions/throw_exception.h"
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
@@ -116,6 +120,41 @@ TEST_F(DeliveryServiceTest, RunProgramLogsWhatTheProgramSaysOfThePrintedJob) {
   ASSERT_TRUE(WaitForLog("program read: the job's data as two words")) << Read("vllog.txt");
   EXPECT_NE(Read("vllog.txt").find("Running external program: " + platform::WideToUtf8(action->Program)),
             std::string::npos);
+}
+
+// A failure inside a Failover's child counts although a nested empty list cleared the job's
+// Failed flag after it: the fallback runs, and the backup printer gets the job.
+TEST_F(DeliveryServiceTest, AFailureInsideANestedListMakesTheFailoverTryTheNextChild) {
+  const auto failingList = [](std::shared_ptr<IActionObject> failing) {
+    auto list = std::make_shared<ActionList>();
+    list->actions.children = {std::move(failing), std::make_shared<ActionList>()};
+    return list;
+  };
+  const auto reprintTo = [](const std::wstring& printer) {
+    auto action = std::make_shared<RePrint>();
+    action->PrinterName = printer;
+    return action;
+  };
+  auto fallback = std::make_shared<LogMessage>();
+  fallback->message = L"The fallback ran";
+  auto thrown = std::make_shared<FailOver>();
+  thrown->actions.children = {failingList(std::make_shared<ThrowException>()), fallback};
+  auto reprinted = std::make_shared<FailOver>();
+  reprinted->actions.children = {failingList(reprintTo(L"No such printer")), reprintTo(L"Office")};
+  ServedPrinterTest::ServePrinterWith(ActionsOf({thrown, reprinted}));
+
+  Print("failed over");
+  ASSERT_TRUE(WaitForLog("Reprinting to Office")) << Read("vllog.txt");
+  EXPECT_EQ(LogCount("The fallback ran"), 1u) << Read("vllog.txt");
+  std::string delivered;
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       delivered.empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(20ms);
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("ports/OFFICE%3A"))) {
+      delivered = Read(std::filesystem::relative(entry.path(), machine_.Root()));
+    }
+  }
+  EXPECT_EQ(delivered, "failed over");
 }
 
 }  // namespace
