@@ -76,6 +76,18 @@ std::string FormatEntryLine(const platform::SYSTEMTIME& time, const std::string&
   return stamp + build + " " + text;
 }
 
+// Whether the file could be opened for reading; a file that others could read is narrowed to
+// its owner, and so is the rotation file of a log that was.
+bool OpenAndKeepToOwner(const std::wstring& path) {
+  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_READ, kShareAll, nullptr,
+                                               platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.IsInvalid()) return false;
+  bool narrowed = false;
+  platform::KeepFileToItsOwner(file.Get(), &narrowed);
+  if (narrowed && path.back() != L'~') OpenAndKeepToOwner(path + L"~");
+  return true;
+}
+
 // Logging must not fail its caller; what it cannot write is said on standard error.
 void ReportDroppedEntry(const std::wstring& reason) {
   std::fprintf(stderr, "velloran: a log entry was dropped: %s\n", platform::WideToUtf8(reason).c_str());
@@ -193,15 +205,9 @@ void Log::RotateWhenFull() {
 
 std::wstring Log::GetFileName() {
   const std::wstring path = ReadLogFilePath();
-  platform::HANDLE file = platform::CreateFileW(path, platform::GENERIC_READ, kShareAll, nullptr,
-                                                platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != platform::INVALID_HANDLE_VALUE) {
-    // The log names documents, users, paths and what programs printed: administrators only, also
-    // when an older file was readable by others.
-    platform::KeepFileToItsOwner(file);
-    platform::CloseHandle(file);
-    return path;
-  }
+  // The log names documents, users, paths and what programs printed: administrators only, also
+  // when an older file was readable by others; its rotation file, as old, holds older entries.
+  if (OpenAndKeepToOwner(path)) return path;
   // Only a missing file is made anew: one that exists but cannot be read now keeps its entries.
   if (platform::GetLastError() != platform::ERROR_FILE_NOT_FOUND) return path;
   // Made with its header and its mode at once: no other account may open it in between.

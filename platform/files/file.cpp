@@ -170,12 +170,14 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
   return 1;
 }
 
-BOOL KeepFileToItsOwner(HANDLE file) {
+BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed) {
+  if (narrowed != nullptr) *narrowed = false;
   const auto object = File(file);
   if (!object) return 0;
   struct stat info {};
   if (fstat(object->Fd(), &info) != 0) return FailWithErrno(), 0;
   if ((info.st_mode & 077) == 0) return 1;
+  if (narrowed != nullptr) *narrowed = true;
   return fchmod(object->Fd(), info.st_mode & 07700) == 0 ? 1 : (FailWithErrno(), 0);
 }
 

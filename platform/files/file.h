@@ -66,6 +66,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
 
 // Takes every permission of the file's group and of others away, for a file that only its
 // owner (the machine's administrators) may read; one that gives them none is left alone.
-BOOL KeepFileToItsOwner(HANDLE file);
+// narrowed, when given, tells whether there was something to take away.
+BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed = nullptr);
 
 }  // namespace platform

@@ -146,11 +146,16 @@ TEST_F(LogTest, TheFileIsReadableByItsOwnerOnly) {
   const mode_t previous = umask(0);
   Log::Instance().Message(L"first", false, nullptr);
   umask(previous);
-  EXPECT_EQ(mode(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  EXPECT_EQ(mode(), ownerOnly);
   for (const mode_t wider : {0644, 0660, 0606}) {
     ASSERT_EQ(chmod(LogPath().c_str(), wider), 0);
+    // The rotation file of a log that others could read holds entries of that time.
+    WriteFile(LogPath() + "~", "older entries\r\n");
+    ASSERT_EQ(chmod((LogPath() + "~").c_str(), wider), 0);
     Log::Instance().Message(L"next", false, nullptr);
-    EXPECT_EQ(mode(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << wider;
+    EXPECT_EQ(mode(), ownerOnly) << wider;
+    EXPECT_EQ(std::filesystem::status(LogPath() + "~").permissions(), ownerOnly) << wider;
   }
   EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("first") + Line("next") + Line("next") + Line("next"));
 }
