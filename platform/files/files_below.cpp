@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -24,8 +25,10 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kAdministratorsOnly = 0600;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// A name as MapPath takes one: no separator, no character that Windows refuses in a name.
 bool IsOneName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/") == std::wstring::npos;
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/") == std::wstring::npos &&
+         std::none_of(name.begin(), name.end(), IsInvalidNameCharacter);
 }
 
 // Why the entry of the folder could not be opened as a folder or a file: a link, something of

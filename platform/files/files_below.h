@@ -17,8 +17,8 @@ namespace platform {
 struct PlaceBelow {
   // A Windows path, the administrator's.
   std::wstring folder;
-  // The folders below it, then the file; each one name (none empty, ".", ".." or holding a
-  // separator: ERROR_INVALID_NAME).
+  // The folders below it, then the file; each one name (none empty, ".", "..", or holding a
+  // separator or a character that Windows refuses in a name: ERROR_INVALID_NAME).
   std::vector<std::wstring> names;
 
   // The folder and the names joined by backslashes.

@@ -147,6 +147,7 @@ TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {
       {Drop({L"..", L"x.prn"}), ERROR_INVALID_NAME},
       {Drop({L"a\\b"}), ERROR_INVALID_NAME},
       {Drop({L"a/b"}), ERROR_INVALID_NAME},
+      {Drop({L"line\nbreak"}), ERROR_INVALID_NAME},
       {Drop({}), ERROR_INVALID_NAME},
       {Drop({L""}), ERROR_INVALID_NAME},
   };

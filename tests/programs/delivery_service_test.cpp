@@ -62,23 +62,25 @@ TEST_F(DeliveryServiceTest, DeliveredFilesReadAsNewFilesAndTheirEntriesStayOnOne
     actions.push_back(action);
   }
   ServedPrinterTest::ServePrinterWith(ActionsOf(actions));
-  const std::string forged = "[Error]forged entry";
-  Print("printed bytes", {"--document", "Invoice\n" + forged});
-  const std::string name = "Invoice\n" + forged;
+  Print("printed bytes", {"--document", "Invoice 7"});
   for (const auto deadline = std::chrono::steady_clock::now() + 20s;
-       Read("out/moved/" + name) == "<missing>" && std::chrono::steady_clock::now() < deadline;) {
+       Read("out/moved/Invoice 7") == "<missing>" && std::chrono::steady_clock::now() < deadline;) {
     std::this_thread::sleep_for(20ms);
   }
   for (const char* folder : {"copied", "appended", "moved"}) {
     struct stat info {};
-    ASSERT_EQ(stat(machine_.Path(std::string("out/") + folder + "/" + name).c_str(), &info), 0) << folder;
+    ASSERT_EQ(stat(machine_.Path(std::string("out/") + folder + "/Invoice 7").c_str(), &info), 0) << folder;
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~umaskOfService) << folder;
   }
+
+  // No file name holds a line break; the entries that name it stay on their lines.
+  const std::string forged = "[Error]forged entry";
+  Print("printed bytes", {"--document", "Invoice\n" + forged});
+  const std::string entry =
+      "Writing to file://" + platform::WideToUtf8(WindowsPath("out")) + "\\moved\\Invoice " + forged;
+  ASSERT_TRUE(WaitForLog(entry)) << Read("vllog.txt");
   const std::string log = Read("vllog.txt");
   EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
-  EXPECT_NE(log.find("Writing to file://" + platform::WideToUtf8(WindowsPath("out")) + "\\moved\\Invoice " + forged),
-            std::string::npos)
-      << log;
   struct stat logInfo {};
   ASSERT_EQ(stat(machine_.Path("vllog.txt").c_str(), &logInfo), 0);
   EXPECT_EQ(logInfo.st_mode & 077, 0u);
