@@ -40,7 +40,7 @@ struct ListenerStart {
 // wish that cannot be read leaves the wait without time-out.
 platform::DWORD TimeoutWish(const Ports& context) {
   try {
-    return context.GetTimeout();
+    return context.ListenerTimeout();
   } catch (...) {
     LogListenerFailure();
     return platform::INFINITE;
@@ -112,6 +112,8 @@ class NamedPipeListener {
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*port.context);
     port.StartListener(false);
     port.ReceiveFile(pipe.Get(), pipeName);
+    // The job's actions may have changed a wish (a job held for later, a store released).
+    port.context->TimeoutWishesChanged();
   }
 };
 
