@@ -11,6 +11,7 @@
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "service/log_pipe.h"
+#include "service/port_handover.h"
 
 namespace {
 constexpr wchar_t kSource[] = L"routing_service.cpp";
@@ -109,34 +110,20 @@ void RoutingService::ReloadConfiguration() {
     Log::Instance().Error(L"The configuration was not read: unknown exception", false, nullptr);
     return;
   }
-  StopListening();
-  settings_ = std::move(loaded);
-  for (const auto& kind : settings_->unknownActionKinds) {
+  const std::shared_ptr<Settings> next = std::move(loaded);
+  for (const auto& kind : next->unknownActionKinds) {
     Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
                                 L"\" is kept in the configuration but never run",
                             false, nullptr);
   }
-  for (const auto& warning : settings_->readWarnings) Log::Instance().Error(warning, false, nullptr);
-  StartListening();
+  for (const auto& warning : next->readWarnings) Log::Instance().Error(warning, false, nullptr);
+  HandOverPorts(settings_.get(), next);
+  settings_ = next;
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
 
-void RoutingService::StartListening() {
-  if (!settings_) return;
-  for (const auto& port : settings_->ports.portList) {
-    try {
-      port->Start(settings_->ports);
-    } catch (const Exception& error) {
-      Log::Instance().Error(error.GetMessage(), false, nullptr);
-    } catch (const std::exception& error) {
-      Log::Instance().Error(port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what()), false, nullptr);
-    }
-  }
-}
-
 void RoutingService::StopListening() {
-  if (!settings_) return;
-  for (const auto& port : settings_->ports.portList) port->Stop();
+  if (settings_) StopPorts(*settings_);
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

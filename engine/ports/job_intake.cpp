@@ -211,6 +211,8 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
 }
 
 void NamedPipeVirtualPrinter::Run(JobPtr& job) {
+  // The lists in force when the job began serve it to its end, also across a reload.
+  const std::shared_ptr<Ports> context = Context();
   context->before.Run(job, false);
   list.Run(job, context->after.IsEmpty());
   context->after.Run(job, true);

@@ -158,6 +158,28 @@ TEST_F(JobIntakeServiceTest, StopWaitsForTheJobInProgressWithinItsBound) {
   EXPECT_TRUE(RawFolderEmpty());
 }
 
+// A reload takes over the listeners of the ports it does not change: it does not wait for their
+// jobs, and a job in progress finishes with the lists it began with, the next one runs the new.
+TEST_F(JobIntakeServiceTest, AReloadKeepsUnchangedPortsListeningAndAJobInProgressOnItsLists) {
+  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own", 1500)));
+  StartService();
+  StartedProgram printing(
+      {VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, WriteFile("slow.prn", "slow")});
+  ASSERT_TRUE(WaitForLog("Probe own ran"));
+  Settings settings;
+  settings.Load();
+  settings.ports.after.actions.children = {Probe(L"new after")};
+  settings.Save();
+  ASSERT_TRUE(WaitForLog(" Configuration loaded\r\n", 2));
+  EXPECT_EQ(LogCount("Probe after ran"), 0u) << "the reload waited for the job";
+  EXPECT_EQ(printing.Wait().exitCode, 0);
+  Print(kPrinter, "next");
+  const auto runs = ProbeRuns();
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(runs[2].substr(0, 9), "after ran");
+  EXPECT_EQ(runs[5].substr(0, 13), "new after ran");
+}
+
 // The shell's test page is a job like any other: each virtual printer's actions receive it.
 TEST_F(JobIntakeServiceTest, TheTestPageRunsTheActionsOfEachVirtualPrinter) {
   AddVirtualPrinter("First", ActionsOf(Probe(L"first")));
