@@ -1,8 +1,12 @@
 #include "service/port_handover.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/exception.h"
@@ -19,6 +23,10 @@ std::string RecordOf(const NamedPipeVirtualPrinter& port) {
   return stream.Bytes();
 }
 
+// Ports that a starter thread takes on, at the least: fewer are started on the caller's own.
+constexpr std::size_t kPortsPerStarter = 32;
+constexpr unsigned kMostStarters = 16;
+
 void Start(const Ports::Port& port, const std::shared_ptr<Ports>& context) {
   try {
     port->Start(context);
@@ -27,8 +35,26 @@ void Start(const Ports::Port& port, const std::shared_ptr<Ports>& context) {
     Log::Instance().Error(error.GetMessage(), false, nullptr);
   } catch (const std::exception& error) {
     Log::Instance().Error(port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what()), false, nullptr);
+  } catch (...) {
+    Log::Instance().Error(port->GetName() + L" cannot listen: unknown exception", false, nullptr);
   }
   port->Stop();  // not listening, so that the next reload starts it anew
+}
+
+// Starts the ports on several threads at once: each start waits until its listener's pipe
+// exists, and a thousand such waits one after the other would make the start slow.
+void StartTogether(const std::vector<Ports::Port*>& ports, const std::shared_ptr<Ports>& context) {
+  std::atomic<std::size_t> next{0};
+  const auto startSome = [&] {
+    for (std::size_t at = next++; at < ports.size(); at = next++) Start(*ports[at], context);
+  };
+  const std::size_t wanted = std::min(std::max(1u, std::thread::hardware_concurrency()), kMostStarters);
+  std::vector<std::thread> starters;
+  for (std::size_t more = std::min(wanted, ports.size() / kPortsPerStarter); more > 1; --more) {
+    starters.emplace_back(startSome);
+  }
+  startSome();
+  for (auto& starter : starters) starter.join();
 }
 
 }  // namespace
@@ -42,6 +68,10 @@ void HandOverPorts(Settings* current, const std::shared_ptr<Settings>& next) {
   }
   std::vector<Ports::Port*> fresh;
   for (auto& port : next->ports.portList) {
+    if (listening.empty()) {
+      fresh.push_back(&port);
+      continue;
+    }
     const auto same = listening.find(RecordOf(*port));
     if (same == listening.end()) {
       fresh.push_back(&port);
@@ -56,7 +86,13 @@ void HandOverPorts(Settings* current, const std::shared_ptr<Settings>& next) {
   for (auto& port : next->ports.portList) {
     if (port->IsListening()) port->Rebind(context);
   }
-  for (Ports::Port* port : fresh) Start(*port, context);
+  // A name that two ports bear is served by the first of them, as when they start in order.
+  std::set<std::wstring> names;
+  std::vector<Ports::Port*> firsts;
+  std::vector<Ports::Port*> repeated;
+  for (Ports::Port* port : fresh) (names.insert((*port)->GetName()).second ? firsts : repeated).push_back(port);
+  StartTogether(firsts, context);
+  for (Ports::Port* port : repeated) Start(*port, context);
 }
 
 void StopPorts(Settings& current) {

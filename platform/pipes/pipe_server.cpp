@@ -133,6 +133,9 @@ class PipeName {
 struct Registry {
   std::mutex lock;
   std::map<std::string, std::weak_ptr<PipeName>> names;  // by socket path
+  // The names given up are swept when the map has grown to this size, so that serving a
+  // thousand names costs no pass over all of them per instance.
+  std::size_t sweepAt = 0;
 };
 
 Registry& Names() {
@@ -220,7 +223,10 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
   {
     Registry& registry = Names();
     std::lock_guard guard(registry.lock);
-    std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
+    if (registry.names.size() >= registry.sweepAt) {
+      std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
+      registry.sweepAt = 2 * registry.names.size() + 16;
+    }
     std::shared_ptr<PipeName> served = registry.names[socketPath].lock();
     if (served) {
       if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 || served->access != access ||
