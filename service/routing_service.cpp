@@ -10,8 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "service/listening_ports.h"
 #include "service/log_pipe.h"
-#include "service/port_handover.h"
 
 namespace {
 constexpr wchar_t kSource[] = L"routing_service.cpp";
@@ -64,7 +64,7 @@ void RoutingService::Run() {
       break;
     }
     Report(platform::SERVICE_STOP_PENDING);
-    StopListening();
+    ports_.StopAll();
     Log::Instance().Message(L"Velloran service stopped", false, nullptr);
   } catch (const Win32Exception& error) {
     StopOnFailure(error, error.GetErrorCode());
@@ -81,7 +81,7 @@ void RoutingService::Run() {
 }
 
 void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitCode) {
-  StopListening();
+  ports_.StopAll();
   Log::Instance().Error(L"Velloran service stopped: " + error.GetMessage(), false, nullptr);
   Report(platform::SERVICE_STOPPED, exitCode);
 }
@@ -117,13 +117,9 @@ void RoutingService::ReloadConfiguration() {
                             false, nullptr);
   }
   for (const auto& warning : next->readWarnings) Log::Instance().Error(warning, false, nullptr);
-  HandOverPorts(settings_.get(), next);
+  ports_.HandOver(next);
   settings_ = next;
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
-}
-
-void RoutingService::StopListening() {
-  if (settings_) StopPorts(*settings_);
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

@@ -10,6 +10,7 @@
 #include "base/noncopyable.h"
 #include "engine/config/settings.h"
 #include "platform/services/service.h"
+#include "service/listening_ports.h"
 
 class RoutingService : public Noncopyable {
  public:
@@ -23,10 +24,8 @@ class RoutingService : public Noncopyable {
  private:
   RoutingService();
   void Run();
-  // Reads the configuration and moves the listening to it (HandOverPorts).
+  // Reads the configuration and moves the listening to it.
   void ReloadConfiguration();
-  // Stops every port's listeners, waiting for the jobs being processed.
-  void StopListening();
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
   // Records the state and pulses EventServiceStatusChanged, so that a console waiting on it
   // reads the new state and the event is never left signalled.
@@ -40,4 +39,5 @@ class RoutingService : public Noncopyable {
   // The configuration in force; its ports listen while the service runs. Shared with its
   // listening ports and the jobs they process, which keep it to their end.
   std::shared_ptr<Settings> settings_;
+  ListeningPorts ports_;
 };

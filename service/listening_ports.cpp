@@ -1,4 +1,4 @@
-#include "service/port_handover.h"
+#include "service/listening_ports.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,42 +59,40 @@ void StartTogether(const std::vector<Ports::Port*>& ports, const std::shared_ptr
 
 }  // namespace
 
-void HandOverPorts(Settings* current, const std::shared_ptr<Settings>& next) {
-  std::multimap<std::string, Ports::Port> listening;
-  if (current != nullptr) {
-    for (const auto& port : current->ports.portList) {
-      if (port->IsListening()) listening.emplace(RecordOf(*port), port);
-    }
-  }
-  std::vector<Ports::Port*> fresh;
+void ListeningPorts::HandOver(const std::shared_ptr<Settings>& next) {
+  std::multimap<std::string, Ports::Port> kept;
+  std::vector<std::pair<std::string, Ports::Port*>> fresh;
   for (auto& port : next->ports.portList) {
-    if (listening.empty()) {
-      fresh.push_back(&port);
-      continue;
-    }
-    const auto same = listening.find(RecordOf(*port));
-    if (same == listening.end()) {
-      fresh.push_back(&port);
+    std::string record = RecordOf(*port);
+    const auto same = listening_.find(record);
+    if (same == listening_.end()) {
+      fresh.emplace_back(std::move(record), &port);
       continue;
     }
     port = same->second;
-    listening.erase(same);
+    kept.emplace(std::move(record), port);
+    listening_.erase(same);
   }
   // What is left listening has gone or changed: its pipe is freed before a new port takes it.
-  for (const auto& [record, port] : listening) port->Stop();
+  StopAll();
+  listening_ = std::move(kept);
   const std::shared_ptr<Ports> context(next, &next->ports);
-  for (auto& port : next->ports.portList) {
-    if (port->IsListening()) port->Rebind(context);
-  }
+  for (const auto& [record, port] : listening_) port->Rebind(context);
+
   // A name that two ports bear is served by the first of them, as when they start in order.
   std::set<std::wstring> names;
   std::vector<Ports::Port*> firsts;
   std::vector<Ports::Port*> repeated;
-  for (Ports::Port* port : fresh) (names.insert((*port)->GetName()).second ? firsts : repeated).push_back(port);
+  for (const auto& [record, port] : fresh)
+    (names.insert((*port)->GetName()).second ? firsts : repeated).push_back(port);
   StartTogether(firsts, context);
   for (Ports::Port* port : repeated) Start(*port, context);
+  for (auto& [record, port] : fresh) {
+    if ((*port)->IsListening()) listening_.emplace(std::move(record), *port);
+  }
 }
 
-void StopPorts(Settings& current) {
-  for (const auto& port : current.ports.portList) port->Stop();
+void ListeningPorts::StopAll() {
+  for (const auto& [record, port] : listening_) port->Stop();
+  listening_.clear();
 }
