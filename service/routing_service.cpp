@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
+#include "engine/ports/left_spool_files.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -48,6 +49,7 @@ void RoutingService::Run() {
   try {
     const ServedLogPipe logPipe;
     Log::Instance().Message(L"Velloran service started", false, nullptr);
+    LogLeftSpoolFiles();
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 

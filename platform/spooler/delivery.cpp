@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -77,6 +79,29 @@ Deliveries& TheDeliveries() {
 
 WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
 
+// The port the job would go to now; none as Claim.
+std::optional<std::wstring> PortOf(DWORD jobId) {
+  std::optional<std::wstring> port;
+  SpoolerRead([&](sqlite3* db) {
+    const auto job = LoadJob(db, jobId);
+    if (!job) return;
+    const auto printer = LoadPrinter(db, job->printerId);
+    if (printer) port = SplitPortList(printer->info.pPortName).front();
+  });
+  return port;
+}
+
+// One job of this process goes to a port at a time: the port's server tells the jobs of one
+// process apart only as the one printing job that the process delivers.
+std::mutex& PortTurn(const std::wstring& port) {
+  static std::mutex lock;
+  static auto* turns = new std::map<std::wstring, std::unique_ptr<std::mutex>>;  // threads may outlive statics
+  const std::lock_guard guard(lock);
+  auto& turn = (*turns)[port];
+  if (!turn) turn = std::make_unique<std::mutex>();
+  return *turn;
+}
+
 // Marks the job as printing and returns its port; none when the job is not to be delivered
 // now (gone, paused, still spooling, printing already, its printer paused) or the store fails.
 std::optional<std::wstring> Claim(DWORD jobId) {
@@ -112,6 +137,9 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
 }
 
 void Deliveries::Deliver(DWORD jobId) {
+  const auto queued = PortOf(jobId);
+  if (!queued) return;
+  const std::lock_guard turn(PortTurn(*queued));
   const auto port = Claim(jobId);
   if (!port) return;
   UniqueFd data = OpenSpoolFile(jobId);

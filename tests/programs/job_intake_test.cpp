@@ -69,6 +69,7 @@ class JobIntakeServiceTest : public ServiceMachineTest {
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ProgramRun run = Tool(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(WaitForJobsInHand());
     std::smatch id;
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? std::stoul(id[1]) : 0;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,23 @@ class ServiceMachineTest : public ::testing::Test {
     using namespace std::chrono_literals;
     for (const auto deadline = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(20ms)) {
       if (LogCount(text) >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+  }
+
+  // A print returns once the service has confirmed its job, while the job's actions may still
+  // run: waits (up to 20 s) until the service holds no job file in the raw folder any more.
+  bool WaitForJobsInHand() const {
+    using namespace std::chrono_literals;
+    const auto holdsJob = [&] {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("raw"), error)) {
+        if (entry.path().filename().string().rfind("TAV", 0) == 0) return true;
+      }
+      return false;
+    };
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(5ms)) {
+      if (!holdsJob()) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
   }
