@@ -20,6 +20,14 @@ namespace {
 // A read whose peer has gone reports the end of the pipe, as Windows does.
 DWORD ReadError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_BROKEN_PIPE : Win32ErrorFromErrno(err); }
 
+// What a receive that brought no byte means: false while it would block (wait, then try again);
+// otherwise true with the error, the end of the pipe or the failure.
+bool NothingReceived(ssize_t got, DWORD& error) {
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
+  return true;
+}
+
 // A write whose reader has gone reports the pipe being closed.
 DWORD WriteError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(err); }
 
@@ -132,11 +140,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
   if (!messageType_) return ReceiveStreamLocked(buffer, size, error, received);
   // The record's whole length, so that a short buffer never loses the rest of it.
   const ssize_t length = recv(fd_.Get(), nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-  if (length < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-  if (length <= 0) {
-    error = length == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
-    return true;
-  }
+  if (length <= 0) return NothingReceived(length, error);
   if (length > static_cast<ssize_t>(size)) {
     std::vector<unsigned char> record(static_cast<std::size_t>(length));
     const ssize_t got = recv(fd_.Get(), record.data(), record.size(), MSG_DONTWAIT);
@@ -151,11 +155,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
     return true;
   }
   const ssize_t got = recv(fd_.Get(), buffer, size, MSG_DONTWAIT);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-  if (got <= 0) {
-    error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
-    return true;
-  }
+  if (got <= 0) return NothingReceived(got, error);
   received = static_cast<DWORD>(got);
   return true;
 }
@@ -163,11 +163,7 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
 bool PipeEnd::ReceiveStreamLocked(void* buffer, DWORD size, DWORD& error, DWORD& received) {
   UniqueFd file;
   const ssize_t got = ReceiveWithFile(fd_.Get(), buffer, size, file);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-  if (got <= 0) {
-    error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
-    return true;
-  }
+  if (got <= 0) return NothingReceived(got, error);
   if (file.Valid()) {
     handed_ = std::move(file);
     handedOffset_ = 0;

@@ -21,6 +21,15 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
+  // The printer "Virtual" on a pipe port, and a server instance of the port's pipe.
+  static HANDLE ServeVirtualPrinter() {
+    AddPort(kPipePort);
+    AddPrinter(L"Virtual", kPipePort);
+    const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
+    EXPECT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    return pipe;
+  }
+
   std::string ReadOutput(const std::string& relative) { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
 };
 
@@ -222,10 +231,8 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
 
 // A job cancelled while it goes to its port stays, marked, until the reader is done with it.
 TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
-  AddPort(kPipePort);
-  AddPrinter(L"Virtual", kPipePort);
-  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   PortReader reader;
   std::thread server([&] {
     reader.Serve(pipe, [] {
@@ -248,10 +255,8 @@ TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
 // confirmed (the server went away first) stays queued with the reason, keeps its data, and goes
 // to the port again when it is restarted.
 TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
-  AddPort(kPipePort);
-  AddPrinter(L"Virtual", kPipePort);
-  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   PortReader forgetful;
   forgetful.confirms = false;
   std::thread server([&] { forgetful.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
@@ -280,10 +285,8 @@ TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
 // The server that takes the job as a file gets the spool file itself, on the disk under the name
 // it chose, and the spooler's own name goes once the job is confirmed: the bytes are written once.
 TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
-  AddPort(kPipePort);
-  AddPrinter(L"Virtual", kPipePort);
-  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   std::filesystem::create_directory(machine_.Path("raw"));
   std::ofstream(machine_.Path("raw/job.tmp")) << "chosen by the server";
   const std::string data(200000, 'f');
@@ -319,14 +322,12 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
 // One process sends its jobs to a port one at a time, so that the port's server, which knows a
 // job only as the one its client process delivers, never takes one job's data for another's.
 TEST_F(SpoolerDeliveryTest, JobsOfOneProcessGoToAPortOneAtATime) {
-  AddPort(kPipePort);
-  AddPrinter(L"Virtual", kPipePort);
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
   ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
   std::vector<DWORD> ids;
   for (const char* data : {"one", "two", "three"}) ids.push_back(Print(L"Virtual", data));
-  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
   std::multiset<std::string> received;
   std::size_t mostPrinting = 0;
   std::thread server([&] {

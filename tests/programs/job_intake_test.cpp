@@ -36,14 +36,7 @@ class JobIntakeServiceTest : public ServiceMachineTest {
   void SetUp() override {
     ServiceMachineTest::SetUp();
     if (HasFatalFailure()) return;
-    ServiceProbe::Register();
-    // The service "Velloran" runs the routing service with the probe action.
-    platform::Store::ForMachine()->Write([](sqlite3* db) {
-      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
-          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
-          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
-          .Run();
-    });
+    UseProbeService();
     Settings settings;
     settings.Load();
     settings.ports.before.actions.children.push_back(Probe(L"before"));

@@ -42,13 +42,7 @@ class JobRecoveryTest : public ServiceMachineTest {
   void SetUp() override {
     ServiceMachineTest::SetUp();
     if (HasFatalFailure()) return;
-    ServiceProbe::Register();
-    platform::Store::ForMachine()->Write([](sqlite3* db) {
-      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
-          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
-          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
-          .Run();
-    });
+    UseProbeService();
     Actions own;
     own.children.push_back(std::make_shared<ServiceProbe>(L"own", 10));
     AddVirtualPrinter(kPrinter, std::move(own));

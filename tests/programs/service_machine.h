@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/ntservice.h"
 #include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
 #include "platform/codepage.h"
+#include "platform/store.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 #include "support/whole_file.h"
+#include "tests/probe_service/service_probe.h"
 
 class ServiceMachineTest : public ::testing::Test {
  protected:
@@ -41,6 +44,17 @@ class ServiceMachineTest : public ::testing::Test {
     CreateVirtualPrinter(transaction, {platform::Utf8ToWide(name), L"Velloran PostScript", std::move(actions), L""},
                          progress);
     transaction.Commit();
+  }
+
+  // The service "Velloran" runs the routing service with the probe action (service_probe.h).
+  static void UseProbeService() {
+    ServiceProbe::Register();
+    platform::Store::ForMachine()->Write([](sqlite3* db) {
+      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
+          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
+          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
+          .Run();
+    });
   }
 
   void StartService() {
