@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
+#include "engine/ports/job_restart.h"
 #include "engine/ports/left_spool_files.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
@@ -120,6 +121,7 @@ void RoutingService::ReloadConfiguration() {
   }
   for (const auto& warning : settings_->readWarnings) Log::Instance().Error(warning, false, nullptr);
   StartListening();
+  RestartUndeliveredJobs(settings_->ports);
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
 

@@ -9,7 +9,6 @@
 #include "base/log.h"
 #include "base/security_attributes.h"
 #include "engine/config/ports.h"
-#include "engine/ports/job_restart.h"
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
 #include "engine/ports/pipe_port.h"
@@ -119,7 +118,6 @@ class NamedPipeListener {
 void NamedPipeVirtualPrinter::Start(Ports& started) {
   context = &started;
   StartListener(true);
-  RestartUndeliveredJobs(PipePortName(GetName()));
 }
 
 void NamedPipeVirtualPrinter::Stop() {

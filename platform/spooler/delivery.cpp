@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/accounts/impersonation.h"
+#include "platform/clock.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/spooler/job_table.h"
@@ -25,6 +26,9 @@
 namespace platform::spooler {
 
 namespace {
+
+constexpr int kPipeAttempts = 4;
+constexpr DWORD kFirstRetryPause = 50;  // then twice as long each time: 350 ms in all
 
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem);
 
@@ -136,6 +140,17 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
   if (removed) RemoveSpoolFiles({jobId});
 }
 
+// A pipe port's server that is reloading closes the connections it has not served yet and is
+// back a moment later: the job is offered again a few times before it counts as not taken.
+bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& problem) {
+  DWORD pause = kFirstRetryPause;
+  for (int attempt = 1;; ++attempt, pause *= 2) {
+    if (SendToPipePort(port, dataFd, problem)) return true;
+    if (attempt == kPipeAttempts || lseek(dataFd, 0, SEEK_SET) != 0) return false;
+    Sleep(pause);
+  }
+}
+
 void Deliveries::Deliver(DWORD jobId) {
   const auto queued = PortOf(jobId);
   if (!queued) return;
@@ -148,7 +163,7 @@ void Deliveries::Deliver(DWORD jobId) {
     return;
   }
   std::wstring problem;
-  const bool delivered = IsPipePath(*port) ? SendToPipePort(*port, data.Get(), problem)
+  const bool delivered = IsPipePath(*port) ? SendToServedPipe(*port, data.Get(), problem)
                                            : WriteToFilePort(*port, jobId, data.Get(), problem);
   data.Reset();
   Finish(jobId, delivered, problem);

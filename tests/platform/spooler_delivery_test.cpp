@@ -25,6 +25,9 @@ class SpoolerDeliveryTest : public SpoolerTest {
   static HANDLE ServeVirtualPrinter() {
     AddPort(kPipePort);
     AddPrinter(L"Virtual", kPipePort);
+    return ServePipe();
+  }
+  static HANDLE ServePipe() {
     const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
     EXPECT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
     return pipe;
@@ -252,23 +255,27 @@ TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
 }
 
 // Only a job its port's server confirmed counts as printed: one read to its end but never
-// confirmed (the server went away first) stays queued with the reason, keeps its data, and goes
-// to the port again when it is restarted.
+// confirmed (the server went away first; the job is offered again a few times, and nobody is
+// there) stays queued with the reason, keeps its data, and goes to the port again when it is
+// restarted.
 TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
-  const HANDLE pipe = ServeVirtualPrinter();
+  HANDLE pipe = ServeVirtualPrinter();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   PortReader forgetful;
   forgetful.confirms = false;
-  std::thread server([&] { forgetful.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
+  std::thread server([&] {
+    forgetful.Serve(pipe, [] { return Jobs(L"Virtual"); });
+    CloseHandle(pipe);
+  });
   const DWORD job = Print(L"Virtual", "kept");
   server.join();
   EXPECT_EQ(forgetful.data, "kept");
   auto jobs = Jobs(L"Virtual");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Status, JOB_STATUS_ERROR);
-  EXPECT_EQ(jobs[0].pStatus,
-            L"The program that serves port " + kPipePort + L" did not confirm that it has kept the job.");
+  EXPECT_NE(jobs[0].pStatus.find(L"serves port " + kPipePort), std::wstring::npos);
 
+  pipe = ServePipe();
   PortReader confirming;
   std::thread again([&] { confirming.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
   const HANDLE printer = Open(L"Virtual", PRINTER_ALL_ACCESS);
