@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "base/log.h"
 #include "base/registry.h"
 #include "engine/config/ports.h"
+#include "engine/ports/left_spool_files.h"
 #include "engine/sxp/tag.h"
 #include "engine_fixture.h"
 #include "platform/codepage.h"
@@ -371,6 +373,16 @@ TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
   EXPECT_TRUE(Logged(L"Spool file left in the raw folder: " + ToWindowsPath(left.front().path().string())));
   EXPECT_TRUE(runs_.All().empty());
   EXPECT_EQ(ReadWindowsFile(ToWindowsPath(left.front().path().string())), "kept");
+}
+
+// What a service that died left of the jobs it had taken in is named when the next one starts;
+// the raw folder's other files are not jobs.
+TEST_F(JobIntakeTest, JobFilesLeftByAnEndedServiceAreNamedAtTheStart) {
+  std::ofstream(machine_.Path("raw/TAV1F2.TMP")) << "taken in";
+  std::ofstream(machine_.Path("raw/accumulate.dat")) << "held jobs";
+  LogLeftSpoolFiles();
+  EXPECT_EQ(LoggedErrors(), std::vector<std::wstring>{L"Spool file left in the raw folder: " +
+                                                      ToWindowsPath(machine_.Path("raw")) + L"\\TAV1F2.TMP"});
 }
 
 TEST_F(JobIntakeTest, StopWaitsForTheJobInProgressAndEndsTheWaitingListener) {
