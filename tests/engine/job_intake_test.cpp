@@ -89,6 +89,7 @@ class Recorder : public IActionObject, public ITimeoutAction {
 
   void Run(JobPtr& job, bool lastAction) override {
     runs_.Add({name_, lastAction, *job, ReadWindowsFile(job->GetPrintFilePath())});
+    if (meanwhile) meanwhile(job->GetPrintFilePath());
     if (gate.valid()) gate.wait();
     if (failures > 0) {
       --failures;
@@ -113,6 +114,7 @@ class Recorder : public IActionObject, public ITimeoutAction {
   std::wstring GetHelpText() const override { return L""; }
 
   std::atomic<int> failures{0};
+  std::function<void(const std::wstring& printFile)> meanwhile;  // what else happens while it runs
   std::shared_future<void> gate;
   std::atomic<bool> timeoutWanted{false};
 
@@ -373,6 +375,27 @@ TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
   EXPECT_TRUE(Logged(L"Spool file left in the raw folder: " + ToWindowsPath(left.front().path().string())));
   EXPECT_TRUE(runs_.All().empty());
   EXPECT_EQ(ReadWindowsFile(ToWindowsPath(left.front().path().string())), "kept");
+}
+
+// A job's file that its actions moved away leaves its name free, and the next job taken in (on
+// another port) may be given that name before the first job ends: the first job's end must
+// not delete the second job's file.
+TEST_F(JobIntakeTest, AJobsEndLeavesItsFileNameGivenToTheNextJob) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::string reusedName;
+  own->meanwhile = [&](const std::wstring& printFile) {
+    std::string path;
+    ASSERT_TRUE(MapPath(printFile, path));
+    std::filesystem::rename(path, machine_.Path("written.prn"));
+    std::ofstream(path) << "the next job";
+    reusedName = path;
+  };
+  StartPorts();
+  Print(L"Printer A", "the first job");
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  for (const auto& port : ports_.portList) port->Stop();  // the first job has ended
+  EXPECT_EQ(ReadWholeFile(machine_.Path("written.prn"), "<missing>"), "the first job");
+  EXPECT_EQ(ReadWholeFile(reusedName, "<missing>"), "the next job");
 }
 
 // What a service that died left of the jobs it had taken in is named when the next one starts;
