@@ -399,11 +399,15 @@ TEST_F(JobIntakeTest, AJobsEndLeavesItsFileNameGivenToTheNextJob) {
 }
 
 // What a service that died left of the jobs it had taken in is named when the next one starts;
+// what it was placing for a job not yet confirmed goes, since the spooler sends that job again;
 // the raw folder's other files are not jobs.
 TEST_F(JobIntakeTest, JobFilesLeftByAnEndedServiceAreNamedAtTheStart) {
   std::ofstream(machine_.Path("raw/TAV1F2.TMP")) << "taken in";
+  std::ofstream(machine_.Path("raw/TAV3C.TMP.part")) << "being placed";
   std::ofstream(machine_.Path("raw/accumulate.dat")) << "held jobs";
   LogLeftSpoolFiles();
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/TAV3C.TMP.part")));
+  EXPECT_TRUE(std::filesystem::exists(machine_.Path("raw/accumulate.dat")));
   EXPECT_EQ(LoggedErrors(), std::vector<std::wstring>{L"Spool file left in the raw folder: " +
                                                       ToWindowsPath(machine_.Path("raw")) + L"\\TAV1F2.TMP"});
 }

@@ -106,10 +106,12 @@ class JobRecoveryTest : public ServiceMachineTest {
     return ids;
   }
 
+  // The job files in the raw folder, but for those being placed there.
   std::set<std::string> JobFiles() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("raw"))) {
-      if (entry.path().filename().string().rfind("TAV", 0) == 0) names.insert(entry.path().filename());
+      const std::string name = entry.path().filename();
+      if (name.rfind("TAV", 0) == 0 && entry.path().extension() != ".part") names.insert(name);
     }
     return names;
   }
