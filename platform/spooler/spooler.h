@@ -99,8 +99,10 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
 // administrator). The job spools while the document is open;
 // EndDocPrinter hands it to the printer's first port, unless it is paused: a pipe port
 // ("\\.\pipe\...") is written as a client of that pipe while the job shows
-// JOB_STATUS_PRINTING, and the job leaves the queue once the reading end has closed; a pipe
-// nobody serves leaves the job in the queue with JOB_STATUS_ERROR and a text that says why;
+// JOB_STATUS_PRINTING (pipe_handover.h), and the job leaves the queue once the pipe's server
+// has confirmed that it keeps it; a pipe nobody serves, or a server that closes without
+// confirming (the job is offered a few times), leaves the job in the queue with
+// JOB_STATUS_ERROR and a text that says why; one process sends one job at a time to a port;
 // any other port writes the job's bytes to <machine root>/ports/<port>/<job id>.prn (the port
 // name encoded as one safe file name; readable by administrators only). A job whose data could
 // not all be spooled (a failed WritePrinter) is dropped when its document ends, and
