@@ -80,7 +80,8 @@ std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path) {
                                                platform::FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.IsInvalid()) throw Win32Exception(187, kSource);
   received = CopyToSpoolFile(pipe, file.Get());
-  if (received != 0 && !platform::FlushFileBuffers(file.Get())) throw Win32Exception(199, kSource);
+  if (received != 0 && (!platform::FlushFileBuffers(file.Get()) || !platform::FlushFolderOf(path)))
+    throw Win32Exception(199, kSource);
   return received;
 }
 
