@@ -3,15 +3,19 @@
 #include <string>
 
 #include "base/noncopyable.h"
+#include "platform/unique_fd.h"
 
+// It deletes the file that the path named when it was made, not whatever the path names at the
+// end: a file moved away meanwhile, whose name another file has been given, is not the file.
 class FileDeleter : public Noncopyable {
  public:
-  explicit FileDeleter(const std::wstring& path) : path_(path) {}
-  // Deletes the file; a failure is ignored.
+  explicit FileDeleter(const std::wstring& path);
+  // Deletes the file while the path still names it; a failure is ignored.
   ~FileDeleter();
 
  private:
   std::wstring path_;
+  platform::UniqueFd file_;
 };
 
 // True for an existing file; false for a folder or a missing path.

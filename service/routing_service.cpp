@@ -7,6 +7,8 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/ntservice.h"
+#include "engine/ports/job_restart.h"
+#include "engine/ports/left_spool_files.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -49,6 +51,7 @@ void RoutingService::Run() {
   try {
     const ServedLogPipe logPipe;
     Log::Instance().Message(L"Velloran service started", false, nullptr);
+    LogLeftSpoolFiles();
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 
@@ -119,6 +122,7 @@ void RoutingService::ReloadConfiguration() {
   for (const auto& warning : next->readWarnings) Log::Instance().Error(warning, false, nullptr);
   ports_.HandOver(next);
   settings_ = next;
+  RestartUndeliveredJobs(settings_->ports);
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
 

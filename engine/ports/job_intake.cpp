@@ -20,6 +20,7 @@
 #include "engine/job/serial.h"
 #include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
+#include "engine/ports/left_spool_files.h"
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
 #include "engine/printing/printers.h"
@@ -90,8 +91,23 @@ std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
   }
 }
 
-void LogLeftSpoolFile(const std::wstring& path) {
-  Log::Instance().Error(L"Spool file left in the raw folder: " + path, false, nullptr);
+// The job's data as the file at path, on the disk before the job is confirmed: the spooler's own
+// spool file where the spooler handed it over, else the bytes read from the pipe; returns the
+// bytes received.
+std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path) {
+  std::uint64_t received = 0;
+  if (platform::ReceiveNamedPipeFile(pipe, path, &received)) return received;
+  // Bytes come, or none: after a time-out no client is connected.
+  const platform::DWORD error = platform::GetLastError();
+  if (error != platform::ERROR_NOT_SUPPORTED && error != platform::ERROR_PIPE_LISTENING)
+    throw Win32Exception(error, 187, kSource);
+  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_WRITE, 0, nullptr, platform::CREATE_ALWAYS,
+                                               platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.IsInvalid()) throw Win32Exception(187, kSource);
+  received = CopyToSpoolFile(pipe, file.Get());
+  if (received != 0 && (!platform::FlushFileBuffers(file.Get()) || !platform::FlushFolderOf(path)))
+    throw Win32Exception(199, kSource);
+  return received;
 }
 
 platform::HANDLE OpenJobFile(const std::wstring& path) {
@@ -173,15 +189,16 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   std::uint64_t received = 0;
   try {
-    const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_WRITE, 0, nullptr, platform::CREATE_ALWAYS,
-                                                 platform::FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.IsInvalid()) throw Win32Exception(187, kSource);
-    received = CopyToSpoolFile(pipe, file.Get());
+    received = TakeJobData(pipe, path);
   } catch (...) {
     LogListenerFailure();
     LogLeftSpoolFile(path);
     return;
   }
+  // The job is safe on the disk (or had no byte to keep): the spooler may count it printed and
+  // drop its own copy. A client that has gone meanwhile sends the job again, since the spooler
+  // still holds it.
+  platform::ConfirmNamedPipeData(pipe);
   if (received == 0) {
     platform::DeleteFileW(path);
     return;

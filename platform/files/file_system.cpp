@@ -109,6 +109,11 @@ DWORD GetFileAttributesW(const std::wstring& path) {
   return FILE_ATTRIBUTE_ARCHIVE | ((info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
 }
 
+BOOL FlushFolderOf(const std::wstring& path) {
+  std::string posixPath;
+  return MapPath(path, posixPath) && SyncFolder(FolderOf(posixPath)) ? 1 : 0;
+}
+
 unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix, unsigned unique,
                           std::wstring& tempFileName) {
   constexpr unsigned kNumbers = 0xFFFF;

@@ -34,6 +34,9 @@ BOOL CopyFileW(const std::wstring& existingPath, const std::wstring& newPath, BO
 // but may not survive a crash.
 BOOL ReplaceFileContents(const std::wstring& path, std::string_view contents);
 
+// Flushes the folder that holds the path, so that a name made there survives a crash.
+BOOL FlushFolderOf(const std::wstring& path);
+
 // ERROR_ALREADY_EXISTS (183) when the path exists, ERROR_PATH_NOT_FOUND (3) when its parent
 // does not.
 BOOL CreateDirectoryW(const std::wstring& path, const SECURITY_ATTRIBUTES* securityAttributes);

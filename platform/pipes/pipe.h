@@ -11,6 +11,7 @@
 // Clients open the pipe with CreateFileW (pipe_client.h). Handles are IoObjects: ReadFile, WriteFile (with or without
 // OVERLAPPED), GetOverlappedResult, CancelIo and the waits of wait.h work on them. A handle is signalled when its last
 // overlapped operation has completed. One overlapped operation runs per handle at a time.
+#include <cstdint>
 #include <string>
 
 #include "platform/io.h"
@@ -70,5 +71,19 @@ BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
 // the instance free for the next client. A pending operation fails with
 // ERROR_PIPE_NOT_CONNECTED.
 BOOL DisconnectNamedPipe(HANDLE pipe);
+
+// The server's side of a byte pipe whose client hands over an open file in place of its bytes,
+// as the spooler does with a job's spool file (pipe_handover.h). Waits for what the client
+// sends first; when it is a file, the file at path (replaced) becomes that file's data and is
+// on the disk with its folder: the file itself where it is the machine's administrators' on the
+// same file system, so that no byte is written again, else a copy (placed_file.h). TRUE with the size. FALSE with
+// ERROR_NOT_SUPPORTED when the client sends bytes or nothing (ReadFile then reads them), other
+// codes when no client is connected or the file cannot be placed.
+BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, std::uint64_t* size);
+
+// Tells the client of a server instance that the server keeps all it sent: the spooler counts a
+// job printed only once the port's server has confirmed it. FALSE with ERROR_NO_DATA when the
+// client has gone.
+BOOL ConfirmNamedPipeData(HANDLE pipe);
 
 }  // namespace platform

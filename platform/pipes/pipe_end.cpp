@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/last_error.h"
+#include "platform/pipes/pipe_handover.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -18,6 +19,14 @@ namespace {
 
 // A read whose peer has gone reports the end of the pipe, as Windows does.
 DWORD ReadError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_BROKEN_PIPE : Win32ErrorFromErrno(err); }
+
+// What a receive that brought no byte means: false while it would block (wait, then try again);
+// otherwise true with the error, the end of the pipe or the failure.
+bool NothingReceived(ssize_t got, DWORD& error) {
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
+  return true;
+}
 
 // A write whose reader has gone reports the pipe being closed.
 DWORD WriteError(int err) { return err == ECONNRESET || err == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(err); }
@@ -108,20 +117,30 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
     return true;
   }
   if (size == 0) return true;
+  if (handed_.Valid()) {
+    ssize_t got = 0;
+    do {
+      got = pread(handed_.Get(), buffer, size, handedOffset_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      error = Win32ErrorFromErrno(errno);
+      return true;
+    }
+    if (got > 0) {
+      handedOffset_ += got;
+      received = static_cast<DWORD>(got);
+      return true;
+    }
+    handed_.Reset();  // its end: what follows comes through the socket
+  }
   if (!fd_.Valid()) {
     error = NotConnectedError();
     return true;
   }
-  ssize_t length = static_cast<ssize_t>(size);
-  if (messageType_) {
-    // The record's whole length, so that a short buffer never loses the rest of it.
-    length = recv(fd_.Get(), nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-    if (length < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-    if (length <= 0) {
-      error = length == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
-      return true;
-    }
-  }
+  if (!messageType_) return ReceiveStreamLocked(buffer, size, error, received);
+  // The record's whole length, so that a short buffer never loses the rest of it.
+  const ssize_t length = recv(fd_.Get(), nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (length <= 0) return NothingReceived(length, error);
   if (length > static_cast<ssize_t>(size)) {
     std::vector<unsigned char> record(static_cast<std::size_t>(length));
     const ssize_t got = recv(fd_.Get(), record.data(), record.size(), MSG_DONTWAIT);
@@ -136,13 +155,60 @@ bool PipeEnd::ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& re
     return true;
   }
   const ssize_t got = recv(fd_.Get(), buffer, size, MSG_DONTWAIT);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-  if (got <= 0) {
-    error = got == 0 ? ERROR_BROKEN_PIPE : ReadError(errno);
-    return true;
+  if (got <= 0) return NothingReceived(got, error);
+  received = static_cast<DWORD>(got);
+  return true;
+}
+
+bool PipeEnd::ReceiveStreamLocked(void* buffer, DWORD size, DWORD& error, DWORD& received) {
+  UniqueFd file;
+  const ssize_t got = ReceiveWithFile(fd_.Get(), buffer, size, file);
+  if (got <= 0) return NothingReceived(got, error);
+  if (file.Valid()) {
+    handed_ = std::move(file);
+    handedOffset_ = 0;
+    return ReceiveNowLocked(buffer, size, error, received);
   }
   received = static_cast<DWORD>(got);
   return true;
+}
+
+UniqueFd PipeEnd::TakeHandedFile(DWORD& error) {
+  for (;;) {
+    UniqueFd waitFd;
+    {
+      std::lock_guard guard(lock_);
+      if (handed_.Valid() && handedOffset_ == 0) return std::move(handed_);
+      error = ERROR_NOT_SUPPORTED;
+      if (messageType_ || handed_.Valid() || !leftover_.empty()) return UniqueFd();
+      if (!fd_.Valid()) {
+        error = NotConnectedError();
+        return UniqueFd();
+      }
+      unsigned char first = 0;
+      UniqueFd file;
+      const ssize_t got = ReceiveWithFile(fd_.Get(), &first, 1, file);
+      if (got >= 0 || (errno != EAGAIN && errno != EINTR)) {
+        if (file.Valid()) return file;
+        if (got == 1) leftover_.push_back(first);
+        return UniqueFd();  // bytes, the end or a failure: reads report them
+      }
+      waitFd = WaitDescriptorLocked(fd_.Get());
+      if (!waitFd.Valid()) {
+        error = Win32ErrorFromErrno(errno);
+        return UniqueFd();
+      }
+    }
+    PollOne(waitFd.Get(), POLLIN);
+  }
+}
+
+BOOL PipeEnd::ConfirmKept() {
+  std::lock_guard guard(lock_);
+  if (!fd_.Valid()) return Fail(NotConnectedError(), 0);
+  const unsigned char kept = kDataKept;
+  if (send(fd_.Get(), &kept, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) return Fail(WriteError(errno), 0);
+  return 1;
 }
 
 BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* read) {
@@ -274,10 +340,11 @@ void PipeEnd::CloseConnectionLocked(DWORD pendingError) {
   if (fd_.Valid()) shutdown(fd_.Get(), SHUT_RDWR);
   fd_.Reset();
   leftover_.clear();
+  handed_.Reset();
 }
 
 bool PipeEnd::PeerGoneLocked() const {
-  if (!fd_.Valid() || !leftover_.empty()) return false;
+  if (!fd_.Valid() || !leftover_.empty() || handed_.Valid()) return false;
   pollfd entry{fd_.Get(), POLLIN | POLLRDHUP, 0};
   if (poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLHUP | POLLRDHUP | POLLERR)) == 0) return false;
   unsigned char byte = 0;

@@ -40,6 +40,13 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // Runs the pending operation as far as it goes without blocking.
   void Advance();
 
+  // Waits for what the client sends first on a byte pipe: the file it handed over in place of
+  // its bytes (pipe_handover.h), or none with the error ERROR_NOT_SUPPORTED when it sends bytes
+  // (they stay for Read) or nothing; or the error of a pipe without a client.
+  UniqueFd TakeHandedFile(DWORD& error);
+  // Tells the client that all it sent is kept (pipe_handover.h).
+  BOOL ConfirmKept();
+
  protected:
   enum class OperationKind { Read, Connect };
 
@@ -85,6 +92,9 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // One non-blocking read step: false when it would block; otherwise the error (0, or
   // ERROR_MORE_DATA with data, or the failure) and the bytes read. Caller holds lock_.
   bool ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& received);
+  // A step of ReceiveNowLocked on a byte pipe: a file handed over with the bytes becomes what
+  // is read next, and the bytes that carried it are dropped.
+  bool ReceiveStreamLocked(void* buffer, DWORD size, DWORD& error, DWORD& received);
   // The descriptor the pending operation waits for, -1 when none is pending.
   int PendingFd() const;
   bool Signalled() const;
@@ -92,6 +102,8 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   std::unique_ptr<Pending> pending_;
   bool signalled_ = false;
   std::vector<unsigned char> leftover_;  // the unread rest of a record that a short read cut
+  UniqueFd handed_;                      // a file the client handed over, read before the socket
+  off_t handedOffset_ = 0;               // how much of it has been read
   WaitList waiters_;
 };
 

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/accounts/impersonation.h"
+#include "platform/clock.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/spooler/job_table.h"
@@ -23,6 +26,9 @@
 namespace platform::spooler {
 
 namespace {
+
+constexpr int kPipeAttempts = 4;
+constexpr DWORD kFirstRetryPause = 50;  // then twice as long each time: 350 ms in all
 
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem);
 
@@ -77,6 +83,29 @@ Deliveries& TheDeliveries() {
 
 WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
 
+// The port the job would go to now; none as Claim.
+std::optional<std::wstring> PortOf(DWORD jobId) {
+  std::optional<std::wstring> port;
+  SpoolerRead([&](sqlite3* db) {
+    const auto job = LoadJob(db, jobId);
+    if (!job) return;
+    const auto printer = LoadPrinter(db, job->printerId);
+    if (printer) port = SplitPortList(printer->info.pPortName).front();
+  });
+  return port;
+}
+
+// One job of this process goes to a port at a time: the port's server tells the jobs of one
+// process apart only as the one printing job that the process delivers.
+std::mutex& PortTurn(const std::wstring& port) {
+  static std::mutex lock;
+  static auto* turns = new std::map<std::wstring, std::unique_ptr<std::mutex>>;  // threads may outlive statics
+  const std::lock_guard guard(lock);
+  auto& turn = (*turns)[port];
+  if (!turn) turn = std::make_unique<std::mutex>();
+  return *turn;
+}
+
 // Marks the job as printing and returns its port; none when the job is not to be delivered
 // now (gone, paused, still spooling, printing already, its printer paused) or the store fails.
 std::optional<std::wstring> Claim(DWORD jobId) {
@@ -111,7 +140,21 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
   if (removed) RemoveSpoolFiles({jobId});
 }
 
+// A pipe port's server that is reloading closes the connections it has not served yet and is
+// back a moment later: the job is offered again a few times before it counts as not taken.
+bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& problem) {
+  DWORD pause = kFirstRetryPause;
+  for (int attempt = 1;; ++attempt, pause *= 2) {
+    if (SendToPipePort(port, dataFd, problem)) return true;
+    if (attempt == kPipeAttempts || lseek(dataFd, 0, SEEK_SET) != 0) return false;
+    Sleep(pause);
+  }
+}
+
 void Deliveries::Deliver(DWORD jobId) {
+  const auto queued = PortOf(jobId);
+  if (!queued) return;
+  const std::lock_guard turn(PortTurn(*queued));
   const auto port = Claim(jobId);
   if (!port) return;
   UniqueFd data = OpenSpoolFile(jobId);
@@ -120,7 +163,7 @@ void Deliveries::Deliver(DWORD jobId) {
     return;
   }
   std::wstring problem;
-  const bool delivered = IsPipePath(*port) ? SendToPipePort(*port, data.Get(), problem)
+  const bool delivered = IsPipePath(*port) ? SendToServedPipe(*port, data.Get(), problem)
                                            : WriteToFilePort(*port, jobId, data.Get(), problem);
   data.Reset();
   Finish(jobId, delivered, problem);

@@ -122,6 +122,13 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
         // A spooled job that waits, or failed at its port, goes (again) to its port.
         deliver = (current.Status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) == 0;
         break;
+      case JOB_CONTROL_RESTART:
+        // A job that failed at its port goes to it again; one on its way already is left to it.
+        if ((current.Status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) != 0) break;
+        current.Status &= ~JOB_STATUS_ERROR;
+        current.pStatus.clear();
+        deliver = (current.Status & JOB_STATUS_PAUSED) == 0;
+        break;
       case JOB_CONTROL_CANCEL:
       case JOB_CONTROL_DELETE:
         removed = CancelJob(db, current);

@@ -5,6 +5,7 @@
 
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe_client.h"
+#include "platform/pipes/pipe_handover.h"
 #include "platform/spooler/port_output.h"
 #include "platform/unique_fd.h"
 
@@ -25,12 +26,20 @@ bool SendAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Reads until the other end closes; what it sends is not for the spooler.
-void WaitForClose(int fd) {
-  char ignored[4096];
+bool SendBytes(int connection, int dataFd, const std::wstring& port, std::wstring& problem) {
+  char buffer[65536];
   for (;;) {
-    const ssize_t got = recv(fd, ignored, sizeof ignored, 0);
-    if (got == 0 || (got < 0 && errno != EINTR)) return;
+    const ssize_t got = read(dataFd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      problem = L"The job's data cannot be read: " + ErrnoText(errno);
+      return false;
+    }
+    if (!SendAll(connection, buffer, static_cast<std::size_t>(got))) {
+      problem = L"The program that serves port " + port + L" closed its pipe before it had read the whole job.";
+      return false;
+    }
   }
 }
 
@@ -44,29 +53,22 @@ bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem)
   }
   // Printer ports are byte pipes; a message pipe refuses a byte client with EPROTOTYPE.
   UniqueFd connection = ConnectPipeSocket(socketPath, SOCK_STREAM);
-  if (!connection.Valid() && errno == EPROTOTYPE) connection = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
+  const bool messageType = !connection.Valid() && errno == EPROTOTYPE;
+  if (messageType) connection = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
   if (!connection.Valid()) {
     problem = errno == ENOENT || errno == ECONNREFUSED
                   ? L"No program serves port " + port + L": nothing reads its pipe."
                   : L"Port " + port + L" cannot be reached: " + ErrnoText(errno);
     return false;
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(dataFd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      problem = L"The job's data cannot be read: " + ErrnoText(errno);
-      return false;
-    }
-    if (!SendAll(connection.Get(), buffer, static_cast<std::size_t>(got))) {
-      problem = L"The program that serves port " + port + L" closed its pipe before it had read the whole job.";
-      return false;
-    }
-  }
+  // A byte pipe gets the spool file itself; a message pipe its bytes.
+  const bool handed = !messageType && HandFileOver(connection.Get(), dataFd);
+  if (!handed && !SendBytes(connection.Get(), dataFd, port, problem)) return false;
   shutdown(connection.Get(), SHUT_WR);
-  WaitForClose(connection.Get());
+  if (!WaitUntilKept(connection.Get())) {
+    problem = L"The program that serves port " + port + L" did not confirm that it has kept the job.";
+    return false;
+  }
   return true;
 }
 

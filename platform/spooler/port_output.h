@@ -7,8 +7,10 @@
 
 namespace platform::spooler {
 
-// A pipe port: connects as a client of the pipe, writes the data, closes the writing side and
-// returns once the reading end has closed.
+// A pipe port: connects as a client of the pipe, hands the data over (the open spool file on a
+// byte pipe, its bytes on a message pipe), closes the writing side and returns true once the
+// server has confirmed that it keeps the job; a server that closes without confirming has not
+// taken it.
 bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem);
 
 // Any other port: the data becomes <machine root>/ports/<encoded port>/<job id>.prn, whole or

@@ -92,8 +92,9 @@ BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId);
 // (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may
 // change the user or machine name. Level 0 only runs the command. Commands:
 // JOB_CONTROL_PAUSE, JOB_CONTROL_RESUME (a spooled job then goes to its port),
-// JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need administrator access.
-// A cancelled job leaves the queue at once, unless it is going to its port: then it shows
+// JOB_CONTROL_RESTART (a job that failed at its port goes to it again, unless paused; one that
+// is spooling or printing is left as it is), JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need
+// administrator access. A cancelled job leaves the queue at once, unless it is going to its port: then it shows
 // JOB_STATUS_DELETING and leaves once its delivery has ended.
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command);
 
@@ -102,8 +103,10 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
 // administrator). The job spools while the document is open;
 // EndDocPrinter hands it to the printer's first port, unless it is paused: a pipe port
 // ("\\.\pipe\...") is written as a client of that pipe while the job shows
-// JOB_STATUS_PRINTING, and the job leaves the queue once the reading end has closed; a pipe
-// nobody serves leaves the job in the queue with JOB_STATUS_ERROR and a text that says why;
+// JOB_STATUS_PRINTING (pipe_handover.h), and the job leaves the queue once the pipe's server
+// has confirmed that it keeps it; a pipe nobody serves, or a server that closes without
+// confirming (the job is offered a few times), leaves the job in the queue with
+// JOB_STATUS_ERROR and a text that says why; one process sends one job at a time to a port;
 // any other port writes the job's bytes to <machine root>/ports/<port>/<job id>.prn (the port
 // name encoded as one safe file name; readable by administrators only). A job whose data could
 // not all be spooled (a failed WritePrinter) is dropped when its document ends, and

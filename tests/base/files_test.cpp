@@ -7,6 +7,7 @@
 
 #include "platform/files/path_map.h"
 #include "support/temp_machine.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -31,6 +32,21 @@ TEST(FilesTest, FileDeleterDeletesAtTheEndOfItsScope) {
   }
   EXPECT_FALSE(FileExists(L"C:\\spool"));
   { FileDeleter missing(L"C:\\spool"); }  // a missing file is no error
+}
+
+// A job's file moved away by its actions leaves its name free, and the next job may be given
+// that name while the first one ends: the first job's deleter must not take the second's file.
+TEST(FilesTest, FileDeleterLeavesANameGivenToAnotherFile) {
+  TempMachine machine;
+  ASSERT_TRUE(platform::SetDriveFolder(L'C', machine.Root()));
+  std::ofstream(machine.Path("TAV1A.TMP")) << "first job";
+  {
+    FileDeleter deleter(L"C:\\TAV1A.TMP");
+    std::filesystem::rename(machine.Path("TAV1A.TMP"), machine.Path("written.prn"));
+    std::ofstream(machine.Path("TAV1A.TMP")) << "second job";
+  }
+  EXPECT_EQ(ReadWholeFile(machine.Path("TAV1A.TMP"), "<missing>"), "second job");
+  EXPECT_EQ(ReadWholeFile(machine.Path("written.prn"), "<missing>"), "first job");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "base/log.h"
 #include "base/registry.h"
 #include "engine/config/ports.h"
+#include "engine/ports/left_spool_files.h"
 #include "engine/sxp/tag.h"
 #include "engine_fixture.h"
 #include "platform/codepage.h"
@@ -87,6 +89,7 @@ class Recorder : public IActionObject, public ITimeoutAction {
 
   void Run(JobPtr& job, bool lastAction) override {
     runs_.Add({name_, lastAction, *job, ReadWindowsFile(job->GetPrintFilePath())});
+    if (meanwhile) meanwhile(job->GetPrintFilePath());
     if (gate.valid()) gate.wait();
     if (failures > 0) {
       --failures;
@@ -111,6 +114,7 @@ class Recorder : public IActionObject, public ITimeoutAction {
   std::wstring GetHelpText() const override { return L""; }
 
   std::atomic<int> failures{0};
+  std::function<void(const std::wstring& printFile)> meanwhile;  // what else happens while it runs
   std::shared_future<void> gate;
   std::atomic<bool> timeoutWanted{false};
 
@@ -186,14 +190,25 @@ class JobIntakeTest : public EngineTest {
     return job;
   }
 
+  // A job is confirmed to the spooler before its actions run, and its file goes after them: the
+  // files still there once the jobs in hand have ended (10 s at most).
   std::size_t SpoolFilesLeft() const {
-    const std::filesystem::directory_iterator files(machine_.Path("raw"));
-    return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+    const auto count = [&] {
+      const std::filesystem::directory_iterator files(machine_.Path("raw"));
+      return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+    };
+    for (int wait = 0; wait < 1000 && count() != 0; ++wait) std::this_thread::sleep_for(10ms);
+    return count();
   }
 
+  // Whether the error is logged, or is within 10 s: a print returns once its job is confirmed.
   bool Logged(const std::wstring& error) const {
-    const auto errors = LoggedErrors();
-    return std::find(errors.begin(), errors.end(), error) != errors.end();
+    for (int wait = 0; wait < 1000; ++wait) {
+      const auto errors = LoggedErrors();
+      if (std::find(errors.begin(), errors.end(), error) != errors.end()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
   }
 
   Runs runs_;
@@ -287,13 +302,18 @@ TEST_F(JobIntakeTest, AListenerSurvivesAFailingJobAndFailingTimedWork) {
 }
 
 // Only the first printer on a port is searched: a job printed to the second is not found; it is
-// logged with the port's name and its data read, so its printing program is not left waiting.
+// logged with the port's name and its data read, so its printing program is not left waiting,
+// and, never confirmed, it stays in its queue with the reason.
 TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
   AddVirtualPrinter(L"A", L"First");
   AddPrinter(L"Second", PipePortName(L"A"));
   StartPorts();
   Print(L"Second", "12345");
-  EXPECT_TRUE(Jobs(L"Second").empty());
+  const auto kept = Jobs(L"Second");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Status, JOB_STATUS_ERROR);
+  EXPECT_EQ(kept[0].pStatus,
+            L"The program that serves port " + PipePortName(L"A") + L" did not confirm that it has kept the job.");
   EXPECT_TRUE(
       Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 5 bytes received "
              L"were discarded"));
@@ -325,12 +345,13 @@ TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
   int status = -1;
   ASSERT_EQ(waitpid(intruder, &status, 0), intruder);
   ASSERT_EQ(status, 0);
-  // Job B prints, its data queued behind the intruder's, when the next listener searches.
+  // Job A is confirmed before its actions run. Job B prints, its data queued behind the
+  // intruder's, when the next listener searches.
+  first.join();
   std::thread second([] { Print(L"Printer A", "job B"); });
-  while (Jobs(L"Printer A").size() < 2) std::this_thread::sleep_for(1ms);
+  while (Jobs(L"Printer A").empty()) std::this_thread::sleep_for(1ms);
   own->gate = {};
   release.set_value();
-  first.join();
   second.join();
 
   ASSERT_TRUE(runs_.WaitForCount(6));
@@ -348,12 +369,47 @@ TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
   DeleteRegistryValue(L"SerialNumber");  // the job's serial number cannot be drawn
   StartPorts();
   Print(L"Printer A", "kept");
-  EXPECT_TRUE(runs_.All().empty());
   const std::filesystem::directory_iterator files(machine_.Path("raw"));
   const auto left = std::vector<std::filesystem::directory_entry>(begin(files), end(files));
   ASSERT_EQ(left.size(), 1u);
   EXPECT_TRUE(Logged(L"Spool file left in the raw folder: " + ToWindowsPath(left.front().path().string())));
+  EXPECT_TRUE(runs_.All().empty());
   EXPECT_EQ(ReadWindowsFile(ToWindowsPath(left.front().path().string())), "kept");
+}
+
+// A job's file that its actions moved away leaves its name free, and the next job taken in (on
+// another port) may be given that name before the first job ends: the first job's end must
+// not delete the second job's file.
+TEST_F(JobIntakeTest, AJobsEndLeavesItsFileNameGivenToTheNextJob) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::string reusedName;
+  own->meanwhile = [&](const std::wstring& printFile) {
+    std::string path;
+    ASSERT_TRUE(MapPath(printFile, path));
+    std::filesystem::rename(path, machine_.Path("written.prn"));
+    std::ofstream(path) << "the next job";
+    reusedName = path;
+  };
+  StartPorts();
+  Print(L"Printer A", "the first job");
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  for (const auto& port : ports_.portList) port->Stop();  // the first job has ended
+  EXPECT_EQ(ReadWholeFile(machine_.Path("written.prn"), "<missing>"), "the first job");
+  EXPECT_EQ(ReadWholeFile(reusedName, "<missing>"), "the next job");
+}
+
+// What a service that died left of the jobs it had taken in is named when the next one starts;
+// what it was placing for a job not yet confirmed goes, since the spooler sends that job again;
+// the raw folder's other files are not jobs.
+TEST_F(JobIntakeTest, JobFilesLeftByAnEndedServiceAreNamedAtTheStart) {
+  std::ofstream(machine_.Path("raw/TAV1F2.TMP")) << "taken in";
+  std::ofstream(machine_.Path("raw/TAV3C.TMP.part")) << "being placed";
+  std::ofstream(machine_.Path("raw/accumulate.dat")) << "held jobs";
+  LogLeftSpoolFiles();
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/TAV3C.TMP.part")));
+  EXPECT_TRUE(std::filesystem::exists(machine_.Path("raw/accumulate.dat")));
+  EXPECT_EQ(LoggedErrors(), std::vector<std::wstring>{L"Spool file left in the raw folder: " +
+                                                      ToWindowsPath(machine_.Path("raw")) + L"\\TAV1F2.TMP"});
 }
 
 TEST_F(JobIntakeTest, StopWaitsForTheJobInProgressAndEndsTheWaitingListener) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files/file.h"
+#include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "spooler_fixture.h"
 #include "support/whole_file.h"
@@ -20,6 +21,18 @@ const std::wstring kPipePort = L"\\\\.\\pipe\\com.velloran.port\\Tray";
 
 class SpoolerDeliveryTest : public SpoolerTest {
  protected:
+  // The printer "Virtual" on a pipe port, and a server instance of the port's pipe.
+  static HANDLE ServeVirtualPrinter() {
+    AddPort(kPipePort);
+    AddPrinter(L"Virtual", kPipePort);
+    return ServePipe();
+  }
+  static HANDLE ServePipe() {
+    const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
+    EXPECT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    return pipe;
+  }
+
   std::string ReadOutput(const std::string& relative) { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
 };
 
@@ -159,7 +172,7 @@ TEST_F(SpoolerDeliveryTest, UnservedPipeKeepsTheJobWithAnError) {
 }
 
 // The service's side: a pipe server that finds the job printing while it reads, reads to the
-// end, and only then closes.
+// end, confirms (unless told not to) and only then closes.
 struct PortReader {
   std::string data;
   DWORD statusWhileReading = 0;
@@ -169,6 +182,7 @@ struct PortReader {
   // The process delivering the job while it is read; and (by the last error) after.
   std::function<DWORD(DWORD job)> deliverer;
   DWORD delivererWhileReading = 0;
+  bool confirms = true;
 
   void Serve(HANDLE pipe, const std::function<std::vector<JOB_INFO_2W>()>& jobs) {
     if (!GetNamedPipeClientProcessId(pipe, &client)) errorBeforeConnect = GetLastError();
@@ -181,6 +195,7 @@ struct PortReader {
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) data.append(buffer, got);
     jobsAfterReading = jobs().size();
+    if (confirms) ConfirmNamedPipeData(pipe);
     DisconnectNamedPipe(pipe);
   }
 };
@@ -219,10 +234,8 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
 
 // A job cancelled while it goes to its port stays, marked, until the reader is done with it.
 TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
-  AddPort(kPipePort);
-  AddPrinter(L"Virtual", kPipePort);
-  const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND, 0, 1, 16384, 16384, INFINITE, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   PortReader reader;
   std::thread server([&] {
     reader.Serve(pipe, [] {
@@ -238,6 +251,112 @@ TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
 
   EXPECT_EQ(reader.data, "data");
   EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING | JOB_STATUS_DELETING);
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
+// Only a job its port's server confirmed counts as printed: one read to its end but never
+// confirmed (the server went away first; the job is offered again a few times, and nobody is
+// there) stays queued with the reason, keeps its data, and goes to the port again when it is
+// restarted.
+TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
+  HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  PortReader forgetful;
+  forgetful.confirms = false;
+  std::thread server([&] {
+    forgetful.Serve(pipe, [] { return Jobs(L"Virtual"); });
+    CloseHandle(pipe);
+  });
+  const DWORD job = Print(L"Virtual", "kept");
+  server.join();
+  EXPECT_EQ(forgetful.data, "kept");
+  auto jobs = Jobs(L"Virtual");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Status, JOB_STATUS_ERROR);
+  EXPECT_NE(jobs[0].pStatus.find(L"serves port " + kPipePort), std::wstring::npos);
+
+  pipe = ServePipe();
+  PortReader confirming;
+  std::thread again([&] { confirming.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
+  const HANDLE printer = Open(L"Virtual", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_RESTART));
+  WaitForJobDeliveries();
+  again.join();
+  ClosePrinter(printer);
+  CloseHandle(pipe);
+  EXPECT_EQ(confirming.data, "kept");
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("spool/" + std::to_string(job) + ".spl")));
+}
+
+// The server that takes the job as a file gets the spool file itself, on the disk under the name
+// it chose, and the spooler's own name goes once the job is confirmed: the bytes are written once.
+TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  std::filesystem::create_directory(machine_.Path("raw"));
+  std::ofstream(machine_.Path("raw/job.tmp")) << "chosen by the server";
+  const std::string data(200000, 'f');
+  BOOL received = 0;
+  std::uint64_t size = 0;
+  ino_t spooled = 0;
+  std::thread server([&] {
+    if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    received = ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), &size);
+    const auto jobs = Jobs(L"Virtual");
+    struct stat status {};
+    if (!jobs.empty() && stat(machine_.Path("spool/" + std::to_string(jobs[0].JobId) + ".spl").c_str(), &status) == 0)
+      spooled = status.st_ino;
+    ConfirmNamedPipeData(pipe);
+    DisconnectNamedPipe(pipe);
+  });
+  Print(L"Virtual", data);
+  server.join();
+  CloseHandle(pipe);
+
+  ASSERT_TRUE(received);
+  EXPECT_EQ(size, data.size());
+  EXPECT_EQ(ReadOutput("raw/job.tmp"), data);
+  struct stat kept {};
+  ASSERT_EQ(stat(machine_.Path("raw/job.tmp").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, spooled);
+  EXPECT_EQ(kept.st_nlink, 1u) << "the spool file's own name is gone";
+  EXPECT_EQ(kept.st_mode & 07777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/job.tmp.part")));
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
+// One process sends its jobs to a port one at a time, so that the port's server, which knows a
+// job only as the one its client process delivers, never takes one job's data for another's.
+TEST_F(SpoolerDeliveryTest, JobsOfOneProcessGoToAPortOneAtATime) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  std::vector<DWORD> ids;
+  for (const char* data : {"one", "two", "three"}) ids.push_back(Print(L"Virtual", data));
+  std::multiset<std::string> received;
+  std::size_t mostPrinting = 0;
+  std::thread server([&] {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      PortReader reader;
+      reader.Serve(pipe, [&] {
+        const auto jobs = Jobs(L"Virtual");
+        std::size_t printing = 0;
+        for (const auto& job : jobs) printing += (job.Status & JOB_STATUS_PRINTING) != 0 ? 1 : 0;
+        mostPrinting = std::max(mostPrinting, printing);
+        return jobs;
+      });
+      received.insert(reader.data);
+    }
+  });
+  ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
+  server.join();
+  ClosePrinter(admin);
+  CloseHandle(pipe);
+  EXPECT_EQ(mostPrinting, 1u);
+  EXPECT_EQ(received, (std::multiset<std::string>{"one", "two", "three"}));
   EXPECT_TRUE(Jobs(L"Virtual").empty());
 }
 

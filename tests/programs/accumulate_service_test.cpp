@@ -24,6 +24,7 @@ class AccumulateServiceTest : public ServiceMachineTest {
     std::ofstream(path, std::ios::binary) << data;
     const ProgramRun run = Tool({"print", kPrinter, path, "--pages", pages, "--document", document, "--user", user});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(WaitForJobsInHand());
   }
 
   // The printer's Accumulate action as the configuration file holds it.

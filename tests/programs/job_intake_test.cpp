@@ -37,14 +37,7 @@ class JobIntakeServiceTest : public ServiceMachineTest {
   void SetUp() override {
     ServiceMachineTest::SetUp();
     if (HasFatalFailure()) return;
-    ServiceProbe::Register();
-    // The service "Velloran" runs the routing service with the probe action.
-    platform::Store::ForMachine()->Write([](sqlite3* db) {
-      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
-          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
-          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
-          .Run();
-    });
+    UseProbeService();
     Settings settings;
     settings.Load();
     settings.ports.before.actions.children.push_back(Probe(L"before"));
@@ -70,6 +63,7 @@ class JobIntakeServiceTest : public ServiceMachineTest {
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ProgramRun run = Tool(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(WaitForJobsInHand());
     std::smatch id;
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? std::stoul(id[1]) : 0;
   }

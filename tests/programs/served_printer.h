@@ -41,6 +41,7 @@ class ServedPrinterTest : public ServiceMachineTest {
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ProgramRun run = Tool(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(WaitForJobsInHand());
   }
 
   std::string Read(const std::string& relative) const { return ReadWholeFile(machine_.Path(relative), "<missing>"); }

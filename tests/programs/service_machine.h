@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/event.h"
+#include "base/ntservice.h"
 #include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
 #include "platform/codepage.h"
+#include "platform/store.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
 #include "support/whole_file.h"
+#include "tests/probe_service/service_probe.h"
 
 class ServiceMachineTest : public ::testing::Test {
  protected:
@@ -42,6 +46,17 @@ class ServiceMachineTest : public ::testing::Test {
     transaction.Commit();
   }
 
+  // The service "Velloran" runs the routing service with the probe action (service_probe.h).
+  static void UseProbeService() {
+    ServiceProbe::Register();
+    platform::Store::ForMachine()->Write([](sqlite3* db) {
+      platform::Statement(db, "UPDATE services SET binary_path = ?1 WHERE name = ?2")
+          .Bind(1, std::string(VELLORAN_PROBE_SERVICE))
+          .Bind(2, platform::WideToUtf8(kRoutingServiceName))
+          .Run();
+    });
+  }
+
   void StartService() {
     EventLoadConfig().Reset();  // the set-up's saves are read by the start itself
     const ProgramRun start = Tool({"service", "start"});
@@ -63,6 +78,23 @@ class ServiceMachineTest : public ::testing::Test {
     using namespace std::chrono_literals;
     for (const auto deadline = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(20ms)) {
       if (LogCount(text) >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+  }
+
+  // A print returns once the service has confirmed its job, while the job's actions may still
+  // run: waits (up to 20 s) until the service holds no job file in the raw folder any more.
+  bool WaitForJobsInHand() const {
+    using namespace std::chrono_literals;
+    const auto holdsJob = [&] {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("raw"), error)) {
+        if (entry.path().filename().string().rfind("TAV", 0) == 0) return true;
+      }
+      return false;
+    };
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(5ms)) {
+      if (!holdsJob()) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
   }

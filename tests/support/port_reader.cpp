@@ -47,5 +47,6 @@ void HoldingReader::Serve() {
   read_ = true;
   changed_.notify_all();
   changed_.wait(guard, [this] { return released_; });
+  platform::ConfirmNamedPipeData(pipe_);
   platform::DisconnectNamedPipe(pipe_);
 }

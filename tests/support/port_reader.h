@@ -1,7 +1,7 @@
 #pragma once
 // The service's side of a pipe port, for tests: a pipe server that takes one job, reads all of
 // it, then keeps the pipe open until released, so the job stays in the queue, printing, as
-// long as the test wants.
+// long as the test wants; released, it confirms the job.
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -18,7 +18,7 @@ class HoldingReader {
 
   bool HasRead();
   void WaitUntilRead();
-  // Closes the reading end; the spooler then finishes the job.
+  // Confirms the job and closes the reading end; the spooler then finishes the job.
   void Release();
 
  private:

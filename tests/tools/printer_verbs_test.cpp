@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/printing/json.h"
@@ -191,8 +192,54 @@ TEST_F(PrinterVerbsTest, JobThatItsPortRefusesStaysListedWithItsReason) {
   const ProgramRun remove = Tool({"delete-printer", "V"});
   EXPECT_EQ(remove.exitCode, 1);
   EXPECT_EQ(remove.err,
-            "velloran-machine: cannot delete the printer V: The requested operation is not allowed when there are "
-            "jobs queued to the printer. (3009)\n");
+            "velloran-machine: cannot delete the printer V, whose queue holds job 1: The requested operation is not "
+            "allowed when there are jobs queued to the printer. (3009)\n");
+}
+
+// A job that its port did not take is sent again, or cancelled, by an administrator; a printer
+// whose queue holds jobs says which.
+TEST_F(PrinterVerbsTest, AdministratorResendsOrCancelsAJobItsPortDidNotTake) {
+  AddVirtualPrinter();
+  ASSERT_EQ(Tool({"print", "V", WriteInput("first")}).exitCode, 1);
+  ASSERT_EQ(Tool({"print", "V", WriteInput("second")}).exitCode, 1);
+  EXPECT_NE(Tool({"delete-printer", "V"}).err.find("cannot delete the printer V, whose queue holds jobs 1, 2: "),
+            std::string::npos);
+  {
+    HoldingReader reader(kPipePort);
+    std::thread release([&] {
+      reader.WaitUntilRead();
+      reader.Release();
+    });
+    const ProgramRun resend = Tool({"resend-job", "V", "1"});
+    release.join();
+    EXPECT_EQ(resend.exitCode, 0) << resend.err;
+    EXPECT_EQ(resend.out, "printed job 1 on V\n");
+  }
+  const ProgramRun unserved = Tool({"resend-job", "V", "2"});
+  EXPECT_EQ(unserved.exitCode, 1);
+  EXPECT_EQ(unserved.err,
+            "velloran-machine: job 2 stays in the queue of V: No program serves port "
+            "\\\\.\\pipe\\com.velloran.port\\V: nothing reads its pipe.\n");
+  const ProgramRun cancel = Tool({"cancel-job", "V", "2"});
+  EXPECT_EQ(cancel.exitCode, 0) << cancel.err;
+  EXPECT_EQ(cancel.out, "");
+
+  const struct {
+    std::vector<std::string> words;
+    int exitCode;
+    std::string err;
+  } refused[] = {
+      {{"cancel-job", "V", "2"}, 1, "velloran-machine: the printer V has no job 2\n"},
+      {{"resend-job", "V", "7"}, 1, "velloran-machine: the printer V has no job 7\n"},
+      {{"cancel-job", "V", "x"}, 2, "velloran-machine: not a job id: x\n"},
+      {{"resend-job", "V", "0"}, 2, "velloran-machine: not a job id: 0\n"},
+  };
+  for (const auto& refusal : refused) {
+    const ProgramRun run = Tool(refusal.words);
+    EXPECT_EQ(run.exitCode, refusal.exitCode) << refusal.words[0] << " " << refusal.words[2];
+    EXPECT_EQ(run.err, refusal.err);
+  }
+  EXPECT_EQ(Tool({"delete-printer", "V"}).exitCode, 0);
 }
 
 // A job whose printing program dies while the job goes to its port can be resumed or cancelled.

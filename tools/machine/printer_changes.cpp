@@ -55,7 +55,19 @@ int DeletePrinterVerb(const std::vector<std::string>& args) {
   RequireMachine();
   const std::string& name = arguments.Operand(0);
   const PrinterHandle printer = OpenPrinter(name, platform::PRINTER_ALL_ACCESS);
-  if (!platform::DeletePrinter(printer.Get())) SpoolerFailure("cannot delete the printer " + name);
+  if (!platform::DeletePrinter(printer.Get())) {
+    if (platform::GetLastError() != platform::ERROR_PRINTER_HAS_JOBS_QUEUED) {
+      SpoolerFailure("cannot delete the printer " + name);
+    }
+    // The administrator learns which jobs to cancel or send again first.
+    std::vector<platform::JOB_INFO_2W> jobs;
+    platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs);
+    std::string held;
+    for (const auto& job : jobs) held += (held.empty() ? "" : ", ") + std::to_string(job.JobId);
+    platform::SetLastError(platform::ERROR_PRINTER_HAS_JOBS_QUEUED);
+    SpoolerFailure("cannot delete the printer " + name + ", whose queue holds job" + (jobs.size() > 1 ? "s " : " ") +
+                   held);
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/spooler/spooler.h"
 #include "tools/machine/escaped_text.h"
 #include "tools/machine/init_step.h"
+#include "tools/machine/job_outcome.h"
 #include "tools/machine/open_printer.h"
 #include "tools/machine/printer_errors.h"
 #include "tools/machine/printer_print_request.h"
@@ -101,18 +102,10 @@ int Print(const std::vector<std::string>& args) {
   document.End();
   platform::WaitForJobDeliveries();
 
-  platform::JOB_INFO_2W job;
-  if (platform::GetJobW(printer.Get(), document.Job(), job)) {
-    platform::PRINTER_INFO_2W info;
-    const bool held = (job.Status & platform::JOB_STATUS_ERROR) == 0 && platform::GetPrinterW(printer.Get(), info) &&
-                      (info.Status & platform::PRINTER_STATUS_PAUSED) != 0;
-    if (held) {
-      std::printf("job %u waits in the queue of %s until the printer is resumed (%llu bytes)\n", document.Job(),
-                  EscapeControlCharacters(request.printer).c_str(), static_cast<unsigned long long>(size));
-      return 0;
-    }
-    const std::string reason = job.pStatus.empty() ? std::string() : ": " + platform::WideToUtf8(job.pStatus);
-    throw ToolError{"job " + std::to_string(document.Job()) + " stays in the queue of " + request.printer + reason};
+  if (OutcomeOf(printer.Get(), document.Job(), request.printer) == JobOutcome::HeldByPausedPrinter) {
+    std::printf("job %u waits in the queue of %s until the printer is resumed (%llu bytes)\n", document.Job(),
+                EscapeControlCharacters(request.printer).c_str(), static_cast<unsigned long long>(size));
+    return 0;
   }
   std::printf("printed job %u on %s (%llu bytes)\n", document.Job(), EscapeControlCharacters(request.printer).c_str(),
               static_cast<unsigned long long>(size));

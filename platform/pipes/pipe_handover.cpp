@@ -1,0 +1,105 @@
+#include "platform/pipes/pipe_handover.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files/path_map.h"
+#include "platform/files/placed_file.h"
+#include "platform/handle.h"
+#include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_end.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMostFiles = 4;  // more than one is no handover; the rest are closed
+
+}  // namespace
+
+ssize_t ReceiveWithFile(int socket, void* buffer, size_t size, UniqueFd& file) {
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMostFiles)];
+  iovec part{buffer, size};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t got = recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+  if (got < 0) return got;
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < count; ++i) {
+      int received = -1;
+      std::memcpy(&received, CMSG_DATA(header) + i * sizeof(int), sizeof received);
+      if (file.Valid()) {
+        close(received);
+      } else {
+        file.Reset(received);
+      }
+    }
+  }
+  return got;
+}
+
+bool HandFileOver(int socket, int dataFd) {
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  unsigned char marker = kFileHanded;
+  iovec part{&marker, 1};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &dataFd, sizeof dataFd);
+  for (;;) {
+    if (sendmsg(socket, &message, MSG_NOSIGNAL) == 1) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WaitUntilKept(int socket) {
+  unsigned char answer[64];
+  for (;;) {
+    const ssize_t got = recv(socket, answer, sizeof answer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (std::memchr(answer, kDataKept, static_cast<std::size_t>(got)) != nullptr) return true;
+  }
+}
+
+BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, std::uint64_t* size) {
+  if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  const auto end = LookupHandleAs<PipeEnd>(pipe);
+  if (!end) return 0;
+  std::string posixPath;
+  if (!MapPath(path, posixPath)) return 0;
+  DWORD error = ERROR_SUCCESS;
+  const UniqueFd file = end->TakeHandedFile(error);
+  if (!file.Valid()) return Fail(error, 0);
+  const UniqueFd folder(open(FolderOf(posixPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string name = posixPath.substr(posixPath.rfind('/') + 1);
+  struct stat status {};
+  if (!folder.Valid() || fstat(file.Get(), &status) != 0 || !PlaceFileAt(folder.Get(), name, file.Get()))
+    return FailWithErrno(), 0;
+  *size = static_cast<std::uint64_t>(status.st_size);
+  return 1;
+}
+
+BOOL ConfirmNamedPipeData(HANDLE pipe) {
+  const auto end = LookupHandleAs<PipeEnd>(pipe);
+  return end ? end->ConfirmKept() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+// No job printed to a virtual printer is lost when the routing service reloads or is killed
+// while many jobs print at once: a job reported printed has had its actions run (or, when the
+// service died before they ran, its data is left on the disk and named in the log), and every
+// other job is delivered once the service serves its port again, or is still in the queue.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/event.h"
+#include "base/ntservice.h"
+#include "engine/config/settings.h"
+#include "platform/codepage.h"
+#include "platform/store.h"
+#include "service_machine.h"
+#include "tests/probe_service/service_probe.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kPrinter = "Busy";
+constexpr int kJobs = 48;
+constexpr int kAtOnce = 12;
+
+class JobRecoveryTest : public ServiceMachineTest {
+ protected:
+  struct Printed {
+    unsigned id = 0;
+    bool reportedPrinted = false;
+  };
+
+  void SetUp() override {
+    ServiceMachineTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseProbeService();
+    Actions own;
+    own.children.push_back(std::make_shared<ServiceProbe>(L"own", 10));
+    AddVirtualPrinter(kPrinter, std::move(own));
+    StartService();
+  }
+
+  // Prints kJobs jobs, kAtOnce at a time, each with data of its own, calling `meanwhile` once
+  // the first ones print; returns what each print said, by the job's data.
+  std::map<std::string, Printed> PrintInParallel(const std::function<void()>& meanwhile) {
+    std::map<std::string, Printed> printed;
+    std::thread disturbance;
+    for (int first = 0; first < kJobs; first += kAtOnce) {
+      std::vector<std::pair<std::string, std::unique_ptr<StartedProgram>>> running;
+      for (int job = first; job < first + kAtOnce; ++job) {
+        const std::string data = "job number " + std::to_string(job) + "\n";
+        const std::string path = machine_.Path("input" + std::to_string(job) + ".prn");
+        std::ofstream(path, std::ios::binary) << data;
+        running.emplace_back(data, std::make_unique<StartedProgram>(std::vector<std::string>{
+                                       VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path}));
+      }
+      if (first == kAtOnce) disturbance = std::thread(meanwhile);
+      for (auto& [data, program] : running) {
+        const ProgramRun run = program->Wait();
+        std::smatch id;
+        const bool reported = std::regex_search(run.out, id, std::regex("printed job (\\d+)"));
+        EXPECT_TRUE(reported || std::regex_search(run.err, id, std::regex("job (\\d+) stays in the queue")))
+            << run.out << run.err;
+        if (!id.empty()) printed[data] = {static_cast<unsigned>(std::stoul(id[1])), reported && run.exitCode == 0};
+      }
+    }
+    disturbance.join();
+    return printed;
+  }
+
+  std::set<unsigned> ProbedJobs() const {
+    std::set<unsigned> ids;
+    const std::string log = Log();
+    const std::regex line("Probe own ran: ID=(\\d+) ");
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match)
+      ids.insert(static_cast<unsigned>(std::stoul((*match)[1])));
+    return ids;
+  }
+
+  // The data of each job file that the log names as left in the raw folder.
+  std::set<std::string> LeftJobData() const {
+    std::set<std::string> data;
+    const std::string log = Log();
+    const std::regex line("Spool file left in the raw folder: [^\r\n]*\\\\(TAV[^\\\\\r\n]*)\r\n");
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match)
+      data.insert(ReadWholeFile(machine_.Path("raw/" + (*match)[1].str()), "<missing>"));
+    return data;
+  }
+
+  std::set<unsigned> QueuedJobs() const {
+    std::set<unsigned> ids;
+    const std::string listing = Tool({"jobs", kPrinter}).out;
+    const std::regex line("\n(\\d+)\t");
+    for (auto match = std::sregex_iterator(listing.begin(), listing.end(), line); match != std::sregex_iterator();
+         ++match)
+      ids.insert(static_cast<unsigned>(std::stoul((*match)[1])));
+    return ids;
+  }
+
+  // The job files in the raw folder, but for those being placed there.
+  std::set<std::string> JobFiles() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("raw"))) {
+      const std::string name = entry.path().filename();
+      if (name.rfind("TAV", 0) == 0 && entry.path().extension() != ".part") names.insert(name);
+    }
+    return names;
+  }
+
+  // Once the service serves the port again, the queue empties and the jobs in hand end, but for
+  // the files that a killed service left (up to 20 s).
+  void WaitForEmptyQueue(const std::set<std::string>& left = {}) const {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while ((!QueuedJobs().empty() || JobFiles() != left) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+  }
+
+  void ExpectNoJobLost(const std::map<std::string, Printed>& printed) const {
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(kJobs));
+    const auto probed = ProbedJobs();
+    const auto left = LeftJobData();
+    const auto queued = QueuedJobs();
+    int reported = 0;
+    for (const auto& [data, job] : printed) {
+      const bool ran = probed.count(job.id) != 0;
+      if (job.reportedPrinted) {
+        ++reported;
+        EXPECT_TRUE(ran || left.count(data) != 0) << "job " << job.id << " was reported printed and is gone";
+      } else {
+        EXPECT_TRUE(ran || queued.count(job.id) != 0) << "job " << job.id << " is neither delivered nor queued";
+      }
+    }
+    EXPECT_GT(reported, 0);
+  }
+
+  pid_t ServicePid() const {
+    const std::string wanted = "VELLORAN_MACHINE=" + machine_.Root();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code error;
+      if (std::filesystem::read_symlink(entry.path() / "exe", error) != VELLORAN_PROBE_SERVICE) continue;
+      const std::string environment = ReadWholeFile(entry.path() / "environ", "");
+      if (environment.find(wanted + '\0') != std::string::npos) return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+  }
+};
+
+TEST_F(JobRecoveryTest, ReloadsDuringParallelPrintingLoseNoJob) {
+  const auto printed = PrintInParallel([] {
+    for (int reload = 0; reload < 6; ++reload) {
+      EventLoadConfig().Set();
+      std::this_thread::sleep_for(60ms);
+    }
+  });
+  // Jobs whose delivery a reload cut off after the port was back are sent at the next one.
+  EventLoadConfig().Set();
+  WaitForEmptyQueue();
+  ExpectNoJobLost(printed);
+  EXPECT_TRUE(QueuedJobs().empty());
+}
+
+TEST_F(JobRecoveryTest, AKilledServiceLosesNoJobOnceItRunsAgain) {
+  const pid_t service = ServicePid();
+  ASSERT_GT(service, 0);
+  const auto printed = PrintInParallel([service] {
+    std::this_thread::sleep_for(100ms);
+    kill(service, SIGKILL);
+  });
+  const auto left = JobFiles();
+  StartService();
+  WaitForEmptyQueue(left);
+  ExpectNoJobLost(printed);
+  EXPECT_TRUE(QueuedJobs().empty());
+}
+
+}  // namespace
