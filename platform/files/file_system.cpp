@@ -111,7 +111,10 @@ DWORD GetFileAttributesW(const std::wstring& path) {
 
 BOOL FlushFolderOf(const std::wstring& path) {
   std::string posixPath;
-  return MapPath(path, posixPath) && SyncFolder(FolderOf(posixPath)) ? 1 : 0;
+  if (!MapPath(path, posixPath)) return 0;
+  const UniqueFd folder(open(FolderOf(posixPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid() || fsync(folder.Get()) != 0) return FailWithErrno(), 0;
+  return 1;
 }
 
 unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix, unsigned unique,
