@@ -65,6 +65,10 @@ std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
 // port is held meanwhile, so a client that sends nothing, or sends without end, is read for
 // kDrainBound at most and then dropped.
 std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
+  // A wake after a time-out finds nobody connected, while the listener's connect may still be
+  // pending on the pipe: there is nothing to read then.
+  platform::DWORD client = 0;
+  if (!platform::GetNamedPipeClientProcessId(pipe, &client)) return std::nullopt;
   std::vector<char> buffer(kReadBlock);
   const Event readDone(false);
   const auto deadline = std::chrono::steady_clock::now() + kDrainBound;
