@@ -9,8 +9,12 @@
 //     them to a file of the same disk and flushing it (conv=fsync, as the spooler's spool file
 //     is written), plus a copy of that file through a Unix socket to another process that
 //     writes it to a second file (as the spooler hands the job to the service, which keeps its
-//     own copy in the raw folder).
-// Prints the figures and the two ratios with their targets.
+//     own copy in the raw folder);
+//   - a 50 MB job to a virtual printer whose only action is Write File, from the start of the
+//     print until the delivered file is in its folder, against dd writing the same bytes and
+//     flushing them (conv=fsync): the whole road against writing the job once.
+// A print ends once the service has confirmed that it keeps the job; its actions run after that.
+// Prints the figures and the three ratios with their targets.
 //
 //   intake_benchmark [N]        N runs of each kind (default 10)
 #include <fcntl.h>
@@ -31,7 +35,9 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "platform/unique_fd.h"
 #include "support/service_machine.h"
 #include "support/timing.h"
@@ -45,6 +51,7 @@ constexpr std::size_t kLargeJob = 50u << 20;
 constexpr std::size_t kCopyBlock = 1u << 20;
 constexpr const wchar_t* kVirtualPrinter = L"Intake";
 constexpr const wchar_t* kFilePortPrinter = L"Office";  // made by init on a file port
+constexpr const wchar_t* kWriterPrinter = L"Writer";
 
 // Copies what one descriptor reads to the other (a file or a socket) to the end; false when a
 // read or write fails.
@@ -99,6 +106,32 @@ Clock::duration FileThroughSocket(const std::string& from, const std::string& to
   return elapsed;
 }
 
+// A virtual printer whose only action writes each job to the folder, named by its serial.
+Actions WriteEachJobTo(const std::string& folder) {
+  auto write = std::make_shared<WriteFileOut>();
+  write->Path = platform::ToWindowsPath(folder) + L"\\?SN?.prn";
+  Actions actions;
+  actions.Add(write);
+  return actions;
+}
+
+// Prints the job to the Write File printer and waits until the file it delivers is in the
+// folder; the file is removed afterwards, outside the time taken.
+Clock::duration PrintUntilDelivered(const std::string& data, const std::string& folder) {
+  const auto started = Clock::now();
+  bench::Print(kWriterPrinter, data);
+  for (;;) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".prn") {
+        const auto elapsed = Clock::now() - started;
+        std::filesystem::remove(entry.path());
+        return elapsed;
+      }
+    }
+    usleep(100);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +139,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a copy that fails says so
   return bench::Main("intake_benchmark", [&] {
     const bench::ServiceMachine machine({kVirtualPrinter});
+    const std::string delivered = machine.Path("delivered");
+    std::filesystem::create_directory(delivered);
+    machine.AddVirtualPrinter(kWriterPrinter, WriteEachJobTo(delivered));
     machine.Tool({"service", "start"});
     machine.Select();
     const std::string small(kSmallJob, 's');
@@ -127,14 +163,23 @@ int main(int argc, char** argv) {
                  return bench::Run({"/bin/dd", "if=" + input, "of=" + flushed, "bs=1M", "conv=fsync", "status=none"}) +
                         FileThroughSocket(input, copied, machine.Path("floor.socket"));
                }});
+    const auto writtenJobs = bench::Interleaved(
+        runs, {[&] { return PrintUntilDelivered(large, delivered); },
+               [&] {
+                 std::filesystem::remove(flushed);
+                 return bench::Run({"/bin/dd", "if=" + input, "of=" + flushed, "bs=1M", "conv=fsync", "status=none"});
+               }});
 
     std::printf("%d runs of each kind (medians)\n", runs);
     std::printf("1 KB job to the virtual printer (service intake)         %9.3f ms\n", smallJobs[0]);
     std::printf("1 KB job to a file port                                  %9.3f ms\n", smallJobs[1]);
     std::printf("50 MB job to the virtual printer (service intake)        %9.2f ms\n", largeJobs[0]);
     std::printf("50 MB honest floor: dd with fsync + file-socket-file     %9.2f ms\n", largeJobs[1]);
+    std::printf("50 MB job through Write File, until delivered            %9.2f ms\n", writtenJobs[0]);
+    std::printf("50 MB written by dd with fsync                           %9.2f ms\n", writtenJobs[1]);
     bench::PrintRatio("small job: virtual printer / file port", smallJobs[0] / smallJobs[1], 3.0);
     bench::PrintRatio("large job: virtual printer / honest floor", largeJobs[0] / largeJobs[1], 2.0);
+    bench::PrintRatio("large job through Write File / dd with fsync", writtenJobs[0] / writtenJobs[1], 1.8);
     if (const std::size_t errors = machine.LoggedErrors()) {
       std::printf("the service logged %zu errors: the figures are not to be trusted\n", errors);
       return 1;

@@ -2,7 +2,8 @@
 // what the same work costs without the system, on a temporary machine:
 //   - SMALL jobs of 1 KB printed to a file port, against a process of the same tool that only
 //     opens the machine, reads one value and ends (the floor of a process per print), and
-//     against /bin/true (the floor of any process);
+//     against /bin/true (the floor of any process); and the tool's --help against /bin/true (what
+//     a process of the tool costs before it opens anything);
 //   - LARGE jobs of MB megabytes printed to a file port, against dd writing the same bytes to the
 //     same file system and flushing them (conv=fsync);
 //   - `printers` on a machine of 10 printers and of 1,000, with the tool's process start, and
@@ -14,9 +15,7 @@
 //
 //   print_benchmark [SMALL [LARGE [MB]]]     default 40 small jobs and 9 large jobs of 256 MB
 //
-// Each kind of run takes turns with the one it is compared with. A process of the tool costs
-// some 10 ms before it does anything (it loads the libraries of the mail transport too), which
-// large jobs of 64 MB already notice against dd.
+// Each kind of run takes turns with the one it is compared with.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -94,10 +93,14 @@ int main(int argc, char** argv) {
         smallJobs, {[&] { return bench::Run({"/bin/true"}); }, [&] { return machine.Tool({"default-printer"}); },
                     [&] {
                       return machine.Tool({"print", "Office", small});
+                    },
+                    [&] {
+                      return bench::Run({VELLORAN_MACHINE_TOOL, "--help"});
                     }});
     const double processFloor = smallRuns[0];
     const double floor = smallRuns[1];
     const double smallPrint = smallRuns[2];
+    const double help = smallRuns[3];
     const auto largeRuns = bench::Interleaved(
         largeJobs,
         {[&] {
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
 
     std::printf("%d small jobs of 1 KB, %d large jobs of %zu MB (medians)\n", smallJobs, largeJobs, largeMegabytes);
     std::printf("start a process and end (/bin/true)                   %9.2f ms\n", processFloor);
+    std::printf("the tool's --help                                     %9.2f ms\n", help);
     std::printf("open the machine and end (the tool's default-printer) %9.2f ms\n", floor);
     std::printf("print a 1 KB job to a file port                       %9.2f ms\n", smallPrint);
     std::printf("print a large job to a file port                      %9.2f ms\n", largePrint);
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
     std::printf("add-printer, the first %d                            %9.2f ms\n", kAddSample, earlyAdd);
     std::printf("add-printer, the last %d before %d                 %9.2f ms\n", kAddSample, kManyPrinters, lateAdd);
     std::printf("store log left after the last add-printer             %9s\n", logLeft ? "yes" : "none");
+    bench::PrintRatio("the tool's --help / /bin/true", help / processFloor, 4.0);
     bench::PrintRatio("small print / open the machine and end", smallPrint / floor, 2.0);
     std::printf("%-62s %6.2f\n", "small print / /bin/true", smallPrint / processFloor);
     bench::PrintRatio("large print / dd with fsync", largePrint / dd, 1.3);

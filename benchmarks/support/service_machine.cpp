@@ -34,11 +34,14 @@ ServiceMachine::ServiceMachine(const std::vector<std::wstring>& virtualPrinters)
   root_ = pattern;
   Tool({"init"});
   Select();
+  for (const auto& name : virtualPrinters) AddVirtualPrinter(name, Actions());
+}
+
+void ServiceMachine::AddVirtualPrinter(const std::wstring& name, Actions actions) const {
+  Select();
   StepTransaction transaction;
   NoProgress progress;
-  for (const auto& name : virtualPrinters) {
-    CreateVirtualPrinter(transaction, {name, L"Velloran PostScript", Actions(), L""}, progress);
-  }
+  CreateVirtualPrinter(transaction, {name, L"Velloran PostScript", std::move(actions), L""}, progress);
   transaction.Commit();
 }
 

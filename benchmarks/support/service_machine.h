@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/actions.h"
 #include "support/timing.h"
 
 namespace bench {
@@ -17,6 +18,8 @@ class ServiceMachine {
   ServiceMachine& operator=(const ServiceMachine&) = delete;
 
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  // Adds a virtual printer with the actions; a running service takes it at its next reload.
+  void AddVirtualPrinter(const std::wstring& name, Actions actions) const;
   // The tool's run on this machine, timed; throws when it fails.
   Clock::duration Tool(std::vector<std::string> words) const;
   // Makes this the machine that the spooler calls of this process reach.

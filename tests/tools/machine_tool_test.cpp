@@ -37,6 +37,17 @@ class MachineToolTest : public ::testing::Test {
   TempMachine machine;
 };
 
+TEST_F(MachineToolTest, HelpIsAnAnswerAndAnUnknownVerbAMistake) {
+  const ProgramRun help = Tool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: velloran-machine [--root DIR] VERB ...\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("  service start"), std::string::npos) << help.out;
+  const ProgramRun unknown = Tool({"frobnicate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(unknown.out.empty());
+  EXPECT_EQ(unknown.err.rfind("usage: velloran-machine", 0), 0u) << unknown.err;
+}
+
 TEST_F(MachineToolTest, InitMakesTheMachineWithItsProductKey) {
   const ProgramRun run = Tool({"init"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -19,9 +19,9 @@ std::vector<VerbEntry>& Table() {
   return table;
 }
 
-void PrintUsage() {
-  std::fputs("usage: velloran-machine [--root DIR] VERB ...\n", stderr);
-  for (const auto& verb : Verbs()) std::fprintf(stderr, "  %s\n", verb.usage.c_str());
+void PrintUsage(std::FILE* to) {
+  std::fputs("usage: velloran-machine [--root DIR] VERB ...\n", to);
+  for (const auto& verb : Verbs()) std::fprintf(to, "  %s\n", verb.usage.c_str());
 }
 
 // The longest registered verb whose words open the argument list.
@@ -69,10 +69,14 @@ int main(int argc, char** argv) {
     setenv("VELLORAN_MACHINE", args[1].c_str(), 1);
     args.erase(args.begin(), args.begin() + 2);
   }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
   std::size_t used = 0;
   const VerbEntry* verb = args.empty() ? nullptr : FindVerb(args, used);
   if (verb == nullptr) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
   }
   try {
