@@ -258,6 +258,10 @@ duk_ret_t DefineHostFunctions(duk_context* context, void*) {
 
 duk_bool_t velloran_duktape_timed_out(void* engine) { return static_cast<JscriptEngine*>(engine)->TimedOut(); }
 
+duk_bool_t velloran_duktape_work(void* engine, duk_size_t units) {
+  return static_cast<JscriptEngine*>(engine)->Spend(units);
+}
+
 JscriptEngine::~JscriptEngine() { Close(); }
 
 platform::HRESULT JscriptEngine::SetScriptSite(IActiveScriptSite* site) {
@@ -327,6 +331,8 @@ IJob* JscriptEngine::Job() {
 }
 
 bool JscriptEngine::TimedOut() const { return clock_ && clock_->Expired(); }
+
+bool JscriptEngine::Spend(std::size_t units) { return clock_ && clock_->Count(units); }
 
 void* JscriptEngine::Allocate(std::size_t size) {
   if (size > kMemoryBound - allocated_ || TimedOut()) return nullptr;

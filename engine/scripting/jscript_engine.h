@@ -5,9 +5,10 @@
 // program's message-box hook.
 //
 // duktape reports a line for its errors but no column: the column is always reported as 0.
-// A run is bounded in time (duktape's execution time-out check between instructions, and the
-// engine's allocator, which refuses once the time is up, inside duktape's own functions) and in
-// memory (the allocator refuses beyond its bound); duktape turns either refusal into an error.
+// A run is bounded in time (duktape's execution time-out check between instructions; inside
+// duktape's own functions, the allocator, which refuses once the time is up, and the work its
+// searches count) and in memory (the allocator refuses beyond its bound); duktape turns each
+// refusal into an error.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -36,6 +37,9 @@ class JscriptEngine final : public IActiveScript {
   // For the engine's callbacks.
   IJob* Job();
   bool TimedOut() const;
+  // Counts work done inside duktape's own functions (string searches, regular expressions);
+  // true once the time is up.
+  bool Spend(std::size_t units);
   void* Allocate(std::size_t size);
   void* Reallocate(void* block, std::size_t size);
   void Free(void* block);

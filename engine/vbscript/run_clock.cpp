@@ -22,10 +22,12 @@ RunClock::~RunClock() { current = outer_; }
 
 RunClock* RunClock::Current() { return current; }
 
-void RunClock::Check() {
+bool RunClock::LookAtClock() {
   nextCheck_ = spent_ + kWorkPerClockCheck;
-  if (Expired()) throw ScriptTimedOut{};
+  return Expired();
 }
+
+void RunClock::Stop() { throw ScriptTimedOut{}; }
 
 void SpendWork(std::uint64_t units) {
   if (current != nullptr) current->Spend(units);

@@ -19,8 +19,12 @@ class RunClock {
 
   // Counts work; throws ScriptTimedOut once the bound has passed.
   void Spend(std::uint64_t units) {
+    if (Count(units)) Stop();
+  }
+  // Counts work; true when a look at the clock found the bound passed.
+  bool Count(std::uint64_t units) {
     spent_ += units;
-    if (spent_ >= nextCheck_) Check();
+    return spent_ >= nextCheck_ && LookAtClock();
   }
   bool Expired() const { return std::chrono::steady_clock::now() >= deadline_; }
   // Moves the bound on by a time the run spent waiting for its user (a message box).
@@ -30,7 +34,8 @@ class RunClock {
   static RunClock* Current();
 
  private:
-  void Check();
+  bool LookAtClock();
+  [[noreturn]] static void Stop();
 
   std::uint64_t spent_ = 0;
   std::uint64_t nextCheck_;

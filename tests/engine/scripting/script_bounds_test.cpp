@@ -50,6 +50,9 @@ TEST(ScriptBounds, LongWorkInsideBuiltInFunctionsEndsAtTheTimeBound) {
       {L"JScript", L"while (true) { s = new Array(100001).join('x'); }"},
       {L"JScript", L"var s = new Array(100000001).join('a');"},
       {L"JScript", L"for (;;) { try { new Array(100000001).join('a'); } catch (e) {} }"},
+      {L"JScript", L"var h = new Array(800001).join('a');\nvar n = new Array(400000).join('a') + 'b';\nh.indexOf(n);"},
+      {L"JScript", L"var h = new Array(800001).join('a');\nvar n = new Array(400000).join('a') + 'b';\nh.split(n);"},
+      {L"JScript", L"/(x+x+)+y/.test(new Array(40).join('x'));"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToUtf8(c.code));
