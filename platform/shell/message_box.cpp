@@ -10,9 +10,9 @@ namespace platform {
 namespace {
 std::mutex hookLock;
 MessageBoxHook messageBoxHook;
-}  // namespace
+thread_local MessageBoxCarrier threadCarrier;
 
-int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+int ShowHere(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
   MessageBoxHook hook;
   {
     std::lock_guard guard(hookLock);
@@ -23,10 +23,19 @@ int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& captio
   return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDOK;
 }
 
+}  // namespace
+
+int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+  if (!threadCarrier) return ShowHere(owner, text, caption, type);
+  return threadCarrier([owner, text, caption, type] { return ShowHere(owner, text, caption, type); });
+}
+
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   std::lock_guard guard(hookLock);
   std::swap(messageBoxHook, hook);
   return hook;
 }
+
+void SetThreadMessageBoxCarrier(MessageBoxCarrier carrier) { threadCarrier = std::move(carrier); }
 
 }  // namespace platform
