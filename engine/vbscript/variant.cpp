@@ -26,6 +26,18 @@ void ChargeBytes(std::size_t bytes, std::int32_t errorNumber) {
 
 void RefundBytes(std::size_t bytes) { liveBytes -= bytes; }
 
+// Charges the bytes, then makes what they are for; a making that fails gives them back.
+template <class Make>
+void ChargeAndMake(std::size_t bytes, std::int32_t errorNumber, Make make) {
+  ChargeBytes(bytes, errorNumber);
+  try {
+    make();
+  } catch (...) {
+    RefundBytes(bytes);
+    throw;
+  }
+}
+
 // A heap block's own bookkeeping and rounding, at most.
 constexpr std::size_t kBlockOverhead = 32;
 // What a string or an array takes besides its characters or elements: the object and the
@@ -55,13 +67,7 @@ void StringRep::Append(std::wstring_view more) {
     const std::size_t capacity = std::min(std::max(length, 2 * text_.capacity()), kMaxStringLength);
     const std::size_t oldBytes = text_.capacity() * sizeof(wchar_t);
     const std::size_t newBytes = capacity * sizeof(wchar_t);
-    ChargeBytes(newBytes, err::kOutOfStringSpace);
-    try {
-      text_.reserve(capacity);
-    } catch (...) {
-      RefundBytes(newBytes);
-      throw;
-    }
+    ChargeAndMake(newBytes, err::kOutOfStringSpace, [this, capacity] { text_.reserve(capacity); });
     RefundBytes(oldBytes);
     charged_ = charged_ - oldBytes + newBytes;
   }
@@ -161,24 +167,12 @@ std::size_t ArrayRep::CountItems(const std::vector<std::int32_t>& upper) {
 ArrayRep::ArrayRep(std::vector<std::int32_t> upperBounds) : upper_(std::move(upperBounds)) {
   const std::size_t count = CountItems(upper_);
   charged_ = kArrayOverhead + count * sizeof(Variant);
-  ChargeBytes(charged_, err::kOutOfMemory);
-  try {
-    items_.resize(count);
-  } catch (...) {
-    RefundBytes(charged_);
-    throw;
-  }
+  ChargeAndMake(charged_, err::kOutOfMemory, [this, count] { items_.resize(count); });
 }
 
 ArrayRep::ArrayRep(const ArrayRep& other) : RefCounted(), upper_(other.upper_) {
   charged_ = kArrayOverhead + other.items_.size() * sizeof(Variant);
-  ChargeBytes(charged_, err::kOutOfMemory);
-  try {
-    items_ = other.items_;
-  } catch (...) {
-    RefundBytes(charged_);
-    throw;
-  }
+  ChargeAndMake(charged_, err::kOutOfMemory, [this, &other] { items_ = other.items_; });
 }
 
 ArrayRep::~ArrayRep() { RefundBytes(charged_); }
@@ -187,14 +181,8 @@ void ArrayRep::MoveToBlockOf(std::size_t count, std::size_t capacity, bool prese
   // The new block is charged before the old one goes, as both are alive in between.
   const std::size_t oldBytes = items_.capacity() * sizeof(Variant);
   const std::size_t newBytes = capacity * sizeof(Variant);
-  ChargeBytes(newBytes, err::kOutOfMemory);
   std::vector<Variant> moved;
-  try {
-    moved.reserve(capacity);
-  } catch (...) {
-    RefundBytes(newBytes);
-    throw;
-  }
+  ChargeAndMake(newBytes, err::kOutOfMemory, [&moved, capacity] { moved.reserve(capacity); });
   if (preserve) {
     const std::size_t kept = std::min(count, items_.size());
     SpendWork(kept);

@@ -9,27 +9,13 @@
 #include <chrono>
 #include <string>
 
-#include "base/exception.h"
 #include "engine/job/job.h"
-#include "engine/scripting/scriptsite.h"
 #include "platform/codepage.h"
+#include "tests/engine/scripting/run_failure.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The message of the exception RunScript throws; empty when it throws none.
-std::wstring RunFailure(const std::wstring& code, const std::wstring& language, std::chrono::milliseconds limit) {
-  ScriptSite site;
-  site.SetTimeLimit(limit);
-  IJob job;
-  try {
-    site.RunScript(code, language, &job, false);
-  } catch (const Exception& error) {
-    return error.GetMessage();
-  }
-  return std::wstring();
-}
 
 struct Case {
   const wchar_t* language;
@@ -56,7 +42,8 @@ TEST(ScriptBounds, LongWorkInsideBuiltInFunctionsEndsAtTheTimeBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToUtf8(c.code));
-    const std::wstring message = RunFailure(c.code, c.language, 300ms);
+    IJob job;
+    const std::wstring message = RunFailure(c.code, c.language, &job, false, 300ms);
     EXPECT_NE(message.find(L"The script did not end within 300 milliseconds and was stopped"), std::wstring::npos)
         << platform::WideToUtf8(message);
   }
@@ -75,7 +62,8 @@ MemoryOutcome RunInChild(const Case& c) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    const std::string message = platform::WideToUtf8(RunFailure(c.code, c.language, 60s));
+    IJob job;
+    const std::string message = platform::WideToUtf8(RunFailure(c.code, c.language, &job, false, 60s));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const std::string report = std::to_string(usage.ru_maxrss / 1024) + "\n" + message;

@@ -10,21 +10,9 @@
 #include "base/exception.h"
 #include "engine/job/job.h"
 #include "support/message_box_recorder.h"
+#include "tests/engine/scripting/run_failure.h"
 
 namespace {
-
-// The message of the exception RunScript throws; empty when it throws none.
-std::wstring RunFailure(const std::wstring& code, const std::wstring& language, IJob* job, bool parseOnly,
-                        std::chrono::milliseconds limit = ScriptSite::kDefaultTimeLimit) {
-  ScriptSite site;
-  site.SetTimeLimit(limit);
-  try {
-    site.RunScript(code, language, job, parseOnly);
-  } catch (const Exception& error) {
-    return error.GetMessage();
-  }
-  return std::wstring();
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
