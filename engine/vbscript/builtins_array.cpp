@@ -5,6 +5,7 @@
 #include "engine/vbscript/builtins.h"
 #include "engine/vbscript/coercion.h"
 #include "engine/vbscript/errors.h"
+#include "engine/vbscript/run_clock.h"
 #include "engine/vbscript/text.h"
 
 namespace vbscript {
@@ -95,6 +96,7 @@ Variant Join(Context&, Arguments a) {
   std::size_t length = 0;
   bool first = true;
   for (const Variant& item : array.Items()) {
+    SpendWork(1);
     if (!first) length += delimiter.size();
     length += item.IsString() ? item.AsString().size() : textOf(item).size();
     CheckStringLength(length);
@@ -104,6 +106,7 @@ Variant Join(Context&, Arguments a) {
   result.reserve(length);
   first = true;
   for (const Variant& item : array.Items()) {
+    SpendWork(1);
     if (!first) result += delimiter;
     if (item.IsString()) {
       result += item.AsString();

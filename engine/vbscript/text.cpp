@@ -93,8 +93,8 @@ std::size_t FindString(std::wstring_view haystack, std::wstring_view needle, std
   // a window at a time and counts each window's work, so a run's bound holds inside it.
   const std::size_t window = std::max<std::size_t>(1, kSearchWindowWork / needle.size());
   for (std::size_t at = from; at + needle.size() <= haystack.size(); at += window) {
-    SpendWork(window * needle.size());
     const std::size_t last = std::min(at + window, haystack.size() - needle.size() + 1);
+    SpendWork((last - at) * needle.size());
     if (!asText) {
       const std::size_t found = haystack.substr(0, last - 1 + needle.size()).find(needle, at);
       if (found != std::wstring_view::npos) return found;
