@@ -165,19 +165,21 @@ vbscript::Variant VariantAt(duk_context* context, duk_idx_t index) {
 
 void WriteJobProperty(duk_context* context, const JobProperty& property, duk_idx_t value) {
   IJob& job = JobOrThrow(context);
-  const vbscript::Variant written = VariantAt(context, value);
-  std::int32_t failure = 0;
+  duk_errcode_t kind = DUK_ERR_TYPE_ERROR;
   std::string description;
   try {
-    property.put(job, ToJobValue(property.type, written));
+    property.put(job, ToJobValue(property.type, VariantAt(context, value)));
     return;
   } catch (const vbscript::ScriptError& error) {
-    failure = error.Number();
+    if (error.Number() == vbscript::err::kOverflow) kind = DUK_ERR_RANGE_ERROR;
     description = platform::WideToUtf8(error.Description());
+  } catch (const vbscript::ScriptTimedOut&) {
+    // Making the value counted its work on the run's clock, and the time was up.
+    kind = DUK_ERR_RANGE_ERROR;
+    description = "execution timeout";
   }
-  // Thrown outside the handler, as duktape's errors unwind as exceptions of their own.
-  ThrowAtScriptLine(context, failure == vbscript::err::kOverflow ? DUK_ERR_RANGE_ERROR : DUK_ERR_TYPE_ERROR,
-                    description.c_str());
+  // Thrown outside the handlers, as duktape's errors unwind as exceptions of their own.
+  ThrowAtScriptLine(context, kind, description.c_str());
 }
 
 duk_ret_t PutJobProperty(duk_context* context) {
