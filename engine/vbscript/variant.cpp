@@ -181,11 +181,12 @@ void ArrayRep::MoveToBlockOf(std::size_t count, std::size_t capacity, bool prese
   // The new block is charged before the old one goes, as both are alive in between.
   const std::size_t oldBytes = items_.capacity() * sizeof(Variant);
   const std::size_t newBytes = capacity * sizeof(Variant);
+  const std::size_t kept = preserve ? std::min(count, items_.size()) : 0;
+  // Counted before anything is charged: once the block is made, nothing here may fail.
+  SpendWork(kept);
   std::vector<Variant> moved;
   ChargeAndMake(newBytes, err::kOutOfMemory, [&moved, capacity] { moved.reserve(capacity); });
   if (preserve) {
-    const std::size_t kept = std::min(count, items_.size());
-    SpendWork(kept);
     std::move(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(kept), std::back_inserter(moved));
   }
   moved.resize(count);

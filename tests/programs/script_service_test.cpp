@@ -42,14 +42,18 @@ class ScriptServiceTest : public ServedPrinterTest {
 };
 
 TEST_F(ScriptServiceTest, WhatAVBScriptSetsIsWhatTheLaterActionsSee) {
-  ServeScriptThenWriteFile(L"VBScript", L"JobInfo.Document = \"Renamed \" & UCase(Document) & \" x\" & Copies");
+  // A box shows nothing in the service and is answered at once.
+  ServeScriptThenWriteFile(L"VBScript",
+                           L"If MsgBox(\"Rename?\", vbYesNo) = vbNo Then JobInfo.Document = \"Renamed \" & "
+                           L"UCase(Document) & \" x\" & Copies");
   Print("scripted bytes", {"--document", "Invoice", "--copies", "3"});
   EXPECT_EQ(WaitForFile("out/Renamed INVOICE x3.prn"), "scripted bytes") << Read("vllog.txt");
   EXPECT_EQ(LogCount("Running script."), 1u) << Read("vllog.txt");
 }
 
 TEST_F(ScriptServiceTest, WhatAJScriptSetsIsWhatTheLaterActionsSee) {
-  ServeScriptThenWriteFile(L"JScript", L"JobInfo.Document = 'js-' + Document.toLowerCase() + '-' + (Copies + 1);");
+  ServeScriptThenWriteFile(
+      L"JScript", L"alert('renaming');\nJobInfo.Document = 'js-' + Document.toLowerCase() + '-' + (Copies + 1);");
   Print("scripted bytes", {"--document", "Invoice", "--copies", "3"});
   EXPECT_EQ(WaitForFile("out/js-invoice-4.prn"), "scripted bytes") << Read("vllog.txt");
 }
