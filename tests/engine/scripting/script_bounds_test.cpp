@@ -17,6 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The message of a run that takes nearly all of the memory bound at once; empty when it may,
+// as it may only when the runs before it on this thread gave back all that they were charged.
+std::wstring TakeNearlyAllMemory() {
+  IJob job;
+  return RunFailure(L"Dim a(3)\nFor i = 0 To 3\n  a(i) = String(15000000, \"x\")\nNext", L"VBScript", &job, false,
+                    std::chrono::seconds(60));
+}
+
 struct Case {
   const wchar_t* language;
   const wchar_t* code;
@@ -47,6 +55,7 @@ TEST(ScriptBounds, LongWorkInsideBuiltInFunctionsEndsAtTheTimeBound) {
     EXPECT_NE(message.find(L"The script did not end within 300 milliseconds and was stopped"), std::wstring::npos)
         << platform::WideToUtf8(message);
   }
+  EXPECT_EQ(platform::WideToUtf8(TakeNearlyAllMemory()), "") << "the stopped runs left memory charged";
 }
 
 // The error a script ends with and the most memory the process held, run in a child process of
@@ -66,7 +75,8 @@ MemoryOutcome RunInChild(const Case& c) {
     const std::string message = platform::WideToUtf8(RunFailure(c.code, c.language, &job, false, 60s));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const std::string report = std::to_string(usage.ru_maxrss / 1024) + "\n" + message;
+    const std::string left = TakeNearlyAllMemory().empty() ? "" : " (and left memory charged)";
+    const std::string report = std::to_string(usage.ru_maxrss / 1024) + "\n" + message + left;
     (void)!write(channel[1], report.data(), report.size());
     _exit(0);
   }
@@ -101,6 +111,7 @@ TEST(ScriptBounds, EverythingAScriptAllocatesCountsAgainstTheMemoryBound) {
                 outcome.message.find("Out of string space") != std::string::npos ||
                 outcome.message.find("alloc failed") != std::string::npos)
         << outcome.message;
+    EXPECT_EQ(outcome.message.find("left memory charged"), std::string::npos) << outcome.message;
     // The bound is 256 MiB; the program and the test take a little besides.
     EXPECT_LT(outcome.peakMegabytes, 360) << outcome.message;
   }
