@@ -84,25 +84,30 @@ bool MatchesAt(std::wstring_view haystack, std::wstring_view needle, std::size_t
   return true;
 }
 
+// The first place from at to before last where the needle starts, or npos.
+std::size_t FindInPlaces(std::wstring_view haystack, std::wstring_view needle, std::size_t at, std::size_t last,
+                         bool asText) {
+  if (!asText) return haystack.substr(0, last - 1 + needle.size()).find(needle, at);
+  for (std::size_t place = at; place < last; ++place) {
+    if (MatchesAt(haystack, needle, place, true)) return place;
+  }
+  return std::wstring_view::npos;
+}
+
 }  // namespace
 
 std::size_t FindString(std::wstring_view haystack, std::wstring_view needle, std::size_t from, bool asText) {
   if (needle.empty()) return from <= haystack.size() ? from : std::wstring_view::npos;
   if (needle.size() > haystack.size()) return std::wstring_view::npos;
   // A search may compare the whole needle at every place it tries; it goes through the places
-  // a window at a time and counts each window's work, so a run's bound holds inside it.
+  // a window at a time and counts the work of the places it tried, so a run's bound holds
+  // inside it.
   const std::size_t window = std::max<std::size_t>(1, kSearchWindowWork / needle.size());
   for (std::size_t at = from; at + needle.size() <= haystack.size(); at += window) {
     const std::size_t last = std::min(at + window, haystack.size() - needle.size() + 1);
-    SpendWork((last - at) * needle.size());
-    if (!asText) {
-      const std::size_t found = haystack.substr(0, last - 1 + needle.size()).find(needle, at);
-      if (found != std::wstring_view::npos) return found;
-      continue;
-    }
-    for (std::size_t place = at; place < last; ++place) {
-      if (MatchesAt(haystack, needle, place, true)) return place;
-    }
+    const std::size_t found = FindInPlaces(haystack, needle, at, last, asText);
+    SpendWork(((found == std::wstring_view::npos ? last : found + 1) - at) * needle.size());
+    if (found != std::wstring_view::npos) return found;
   }
   return std::wstring_view::npos;
 }
