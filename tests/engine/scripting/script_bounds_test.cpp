@@ -47,6 +47,8 @@ TEST(ScriptBounds, LongWorkInsideBuiltInFunctionsEndsAtTheTimeBound) {
       {L"JScript", L"var h = new Array(800001).join('a');\nvar n = new Array(400000).join('a') + 'b';\nh.indexOf(n);"},
       {L"JScript", L"var h = new Array(800001).join('a');\nvar n = new Array(400000).join('a') + 'b';\nh.split(n);"},
       {L"JScript", L"/(x+x+)+y/.test(new Array(40).join('x'));"},
+      {L"JScript", L"new Array(1e9).forEach(function () {});"},
+      {L"JScript", L"new Array(1e9).lastIndexOf(1);"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToUtf8(c.code));
