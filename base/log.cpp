@@ -14,6 +14,8 @@
 #include "platform/codepage.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
+#include "platform/files/path_map.h"
 #include "platform/last_error.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr const char* kHeader =
     "www.tamsery.example/velloran\n"
     "\n"
     "Date       Time     Description\n";
+constexpr mode_t kOwnerOnly = 0600;
 constexpr platform::DWORD kShareAll =
     platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE | platform::FILE_SHARE_DELETE;
 
@@ -71,6 +74,18 @@ std::string FormatEntryLine(const platform::SYSTEMTIME& time, const std::string&
   std::snprintf(stamp, sizeof stamp, "%04u/%02u/%02u %02u:%02u ", time.wYear, time.wMonth, time.wDay, time.wHour,
                 time.wMinute);
   return stamp + build + " " + text;
+}
+
+// Whether the file could be opened for reading; a file that others could read is narrowed to
+// its owner, and so is the rotation file of a log that was.
+bool OpenAndKeepToOwner(const std::wstring& path) {
+  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_READ, kShareAll, nullptr,
+                                               platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.IsInvalid()) return false;
+  bool narrowed = false;
+  platform::KeepFileToItsOwner(file.Get(), &narrowed);
+  if (narrowed && path.back() != L'~') OpenAndKeepToOwner(path + L"~");
+  return true;
 }
 
 // Logging must not fail its caller; what it cannot write is said on standard error.
@@ -126,16 +141,14 @@ void Log::WriteEntry(const std::wstring& text) {
   const platform::ActAsProcess machineLog;
   LogMutex mutex;
   MutexLock lock(mutex);
-  if (GetFileSize() > kRotationSize) {
-    const std::wstring path = GetFileName();
-    platform::DeleteFileW(path + L"~");
-    platform::MoveFileW(path, path + L"~");
-  }
+  RotateWhenFull();
   platform::SYSTEMTIME now{};
   platform::GetLocalTime(&now);
   SmartHandle file(OpenForAppend(GetFileName()));
   if (file.IsInvalid()) return;
-  const std::string line = FormatEntryLine(now, buildText_, ToNarrow(text, platform::CP_ACP));
+  // One entry is one line: a line break or escape in a job's values (a document name ...) must
+  // neither forge entries nor reach a terminal that shows the log.
+  const std::string line = FormatEntryLine(now, buildText_, ToNarrow(BlankControlCharacters(text), platform::CP_ACP));
   WriteText(file.Get(), line + "\n");
   WriteToStandardOutput(line + "\n");
   std::lock_guard guard(pipeLock_);
@@ -146,6 +159,11 @@ void Log::Raw(const char* data, std::int32_t length) {
   WithoutThrowing([&] {
     const platform::ActAsProcess machineLog;
     const std::string block = data != nullptr && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : "";
+    // Program output fills the file as entries do, so it counts toward the rotation; under the
+    // lock, a rotation never moves the file while a block is being written to it.
+    LogMutex mutex;
+    MutexLock lock(mutex);
+    RotateWhenFull();
     {
       SmartHandle file(OpenForAppend(GetFileName()));
       if (file.IsInvalid()) return;
@@ -178,19 +196,24 @@ void Log::SendRawBlockToPipe(const std::string& block) {
   pipeServer_->Send(L"");  // the end of the block
 }
 
+void Log::RotateWhenFull() {
+  if (GetFileSize() <= kRotationSize) return;
+  const std::wstring path = GetFileName();
+  platform::DeleteFileW(path + L"~");
+  platform::MoveFileW(path, path + L"~");
+}
+
 std::wstring Log::GetFileName() {
   const std::wstring path = ReadLogFilePath();
-  platform::HANDLE file = platform::CreateFileW(path, platform::GENERIC_READ, kShareAll, nullptr,
-                                                platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != platform::INVALID_HANDLE_VALUE) {
-    platform::CloseHandle(file);
-    return path;
-  }
+  // The log names documents, users, paths and what programs printed: administrators only, also
+  // when an older file was readable by others; its rotation file, as old, holds older entries.
+  if (OpenAndKeepToOwner(path)) return path;
   // Only a missing file is made anew: one that exists but cannot be read now keeps its entries.
   if (platform::GetLastError() != platform::ERROR_FILE_NOT_FOUND) return path;
-  SmartHandle created(platform::CreateFileW(path, platform::GENERIC_WRITE, kShareAll, nullptr, platform::CREATE_NEW,
-                                            platform::FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (created.IsValid()) WriteText(created.Get(), kHeader);
+  // Made with its header and its mode at once: no other account may open it in between.
+  const std::string header = ToTextMode(kHeader);
+  std::string posixPath;
+  if (platform::MapPath(path, posixPath)) platform::PlaceNewFile(posixPath, header.data(), header.size(), kOwnerOnly);
   return path;
 }
 

@@ -55,6 +55,8 @@ class Log : public ILog {
  private:
   Log();
   void WriteEntry(const std::wstring& text);
+  // Moves a file grown beyond the rotation size aside; the caller holds the log mutex.
+  static void RotateWhenFull();
   void SendRawBlockToPipe(const std::string& block);
 
   std::string buildText_;

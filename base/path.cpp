@@ -5,7 +5,7 @@
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
 #include "platform/files/file.h"
-#include "platform/files/file_system.h"
+#include "platform/files/files_below.h"
 #include "platform/last_error.h"
 
 namespace {
@@ -44,22 +44,32 @@ std::wstring SanitisePath(const std::wstring& path) {
   return result;
 }
 
-void CreateFoldersForFile(const std::wstring& filePath) {
-  for (auto end = FirstFolderEnd(filePath); end != std::wstring::npos; end = filePath.find(L'\\', end + 1)) {
-    if (platform::CreateDirectoryW(filePath.substr(0, end), nullptr)) continue;
-    const platform::DWORD error = platform::GetLastError();
-    if (error != platform::ERROR_ALREADY_EXISTS)
-      Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false,
-                            nullptr);
-  }
+void CreateFoldersForFile(const platform::PlaceBelow& place) {
+  const std::wstring filePath = place.Path();
+  FirstFolderEnd(filePath);  // refuses a path of another form
+  if (platform::CreateFoldersOfPlace(place)) return;
+  // Once: the folders below the first that cannot be made cannot be made either.
+  const platform::DWORD error = platform::GetLastError();
+  Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false, nullptr);
 }
 
-void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath) {
+void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace) {
+  const SmartHandle source(OpenAppendSource(sourcePath));
+  AppendOpenFile(source.Get(), destinationPlace, nullptr);
+}
+
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath) {
   using namespace platform;
-  SmartHandle source(CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (source.IsInvalid()) throw Win32Exception(97, kSource);
-  SmartHandle destination(
-      CreateFileW(destinationPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const HANDLE source =
+      CreateFileW(sourcePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (IsNoHandle(source)) throw Win32Exception(97, kSource);
+  return source;
+}
+
+void AppendOpenFile(platform::HANDLE source, const platform::PlaceBelow& destinationPlace,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity) {
+  using namespace platform;
+  SmartHandle destination(OpenPlaceForWriting(destinationPlace, newFileSecurity));
   if (destination.IsInvalid()) throw Win32Exception(104, kSource);
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
@@ -70,7 +80,7 @@ void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationP
   for (;;) {
     DWORD read = 0;
     // A failed read must not pass for the end of the source: the destination would be short.
-    if (!ReadFile(source.Get(), piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
+    if (!ReadFile(source, piece, kAppendPiece, &read, nullptr)) throw Win32Exception(117, kSource);
     if (read == 0) break;
     DWORD written = 0;
     if (!WriteFile(destination.Get(), piece, read, &written, nullptr)) throw Win32Exception(123, kSource);

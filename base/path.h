@@ -3,17 +3,30 @@
 // for a file and appending one file to another.
 #include <string>
 
+#include "platform/files/files_below.h"
+#include "platform/kernel/security.h"
+
 // The part after the last backslash, or the whole path when it has none; null counts as empty.
 std::wstring FileNameOfPath(const wchar_t* path);
 
 // "/" becomes "\", "*" and "?" are dropped, ":" stays only as the second character.
 std::wstring SanitisePath(const std::wstring& path);
 
-// Creates every folder of the file's path below its root (below server and share for a UNC
-// path); the file name itself is not created. A failure other than an existing folder is
-// logged, not thrown. Throws Exception for a path that is neither UNC, "X:\" nor rooted.
-void CreateFoldersForFile(const std::wstring& filePath);
+// Creates every missing folder of the place's file below its root (below server and share for
+// a UNC path), without following a link below the place's own folder; the file name itself is
+// not created. A failure is logged once, not thrown. Throws Exception for a path that is
+// neither UNC, "X:\" nor rooted.
+void CreateFoldersForFile(const platform::PlaceBelow& place);
 
-// Appends the whole source file to the destination, which is created when missing. Throws
-// Win32Exception when a file cannot be opened, read or written.
-void AppendFile(const std::wstring& sourcePath, const std::wstring& destinationPath);
+// Appends the whole source file to the regular file at the place, which is created when
+// missing; no link below the place's own folder is followed. Throws Win32Exception when a file
+// cannot be opened, read or written.
+void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace);
+
+// The two halves of AppendFile, for a caller that opens the source with other rights than it
+// writes the destination: the source opened for reading without sharing (throws as AppendFile),
+// and the rest of an open source appended to the destination, which is created with the
+// security attributes when missing.
+platform::HANDLE OpenAppendSource(const std::wstring& sourcePath);
+void AppendOpenFile(platform::HANDLE source, const platform::PlaceBelow& destinationPlace,
+                    const platform::SECURITY_ATTRIBUTES* newFileSecurity);

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "service/listening_ports.h"
 #include "service/log_pipe.h"
 
 namespace {
@@ -63,7 +64,7 @@ void RoutingService::Run() {
       break;
     }
     Report(platform::SERVICE_STOP_PENDING);
-    StopListening();
+    ports_.StopAll();
     Log::Instance().Message(L"Velloran service stopped", false, nullptr);
   } catch (const Win32Exception& error) {
     StopOnFailure(error, error.GetErrorCode());
@@ -80,7 +81,7 @@ void RoutingService::Run() {
 }
 
 void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitCode) {
-  StopListening();
+  ports_.StopAll();
   Log::Instance().Error(L"Velloran service stopped: " + error.GetMessage(), false, nullptr);
   Report(platform::SERVICE_STOPPED, exitCode);
 }
@@ -109,34 +110,16 @@ void RoutingService::ReloadConfiguration() {
     Log::Instance().Error(L"The configuration was not read: unknown exception", false, nullptr);
     return;
   }
-  StopListening();
-  settings_ = std::move(loaded);
-  for (const auto& kind : settings_->unknownActionKinds) {
+  const std::shared_ptr<Settings> next = std::move(loaded);
+  for (const auto& kind : next->unknownActionKinds) {
     Log::Instance().Message(L"An action of the unknown kind \"" + platform::Utf8ToWide(kind) +
                                 L"\" is kept in the configuration but never run",
                             false, nullptr);
   }
-  for (const auto& warning : settings_->readWarnings) Log::Instance().Error(warning, false, nullptr);
-  StartListening();
+  for (const auto& warning : next->readWarnings) Log::Instance().Error(warning, false, nullptr);
+  ports_.HandOver(next);
+  settings_ = next;
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
-}
-
-void RoutingService::StartListening() {
-  if (!settings_) return;
-  for (const auto& port : settings_->ports.portList) {
-    try {
-      port->Start(settings_->ports);
-    } catch (const Exception& error) {
-      Log::Instance().Error(error.GetMessage(), false, nullptr);
-    } catch (const std::exception& error) {
-      Log::Instance().Error(port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what()), false, nullptr);
-    }
-  }
-}
-
-void RoutingService::StopListening() {
-  if (!settings_) return;
-  for (const auto& port : settings_->ports.portList) port->Stop();
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

@@ -10,6 +10,7 @@
 #include "base/noncopyable.h"
 #include "engine/config/settings.h"
 #include "platform/services/service.h"
+#include "service/listening_ports.h"
 
 class RoutingService : public Noncopyable {
  public:
@@ -23,12 +24,8 @@ class RoutingService : public Noncopyable {
  private:
   RoutingService();
   void Run();
+  // Reads the configuration and moves the listening to it.
   void ReloadConfiguration();
-  // Starts a listener on every port of the configuration in force; a port that cannot start
-  // is logged and the others start.
-  void StartListening();
-  // Stops every port's listeners, waiting for the jobs being processed.
-  void StopListening();
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
   // Records the state and pulses EventServiceStatusChanged, so that a console waiting on it
   // reads the new state and the event is never left signalled.
@@ -39,6 +36,8 @@ class RoutingService : public Noncopyable {
   Event stop_;
   EventServiceStatusChanged statusChanged_;
   EventLoadConfig loadConfig_;
-  // The configuration in force; its ports listen while the service runs.
-  std::unique_ptr<Settings> settings_;
+  // The configuration in force; its ports listen while the service runs. Shared with its
+  // listening ports and the jobs they process, which keep it to their end.
+  std::shared_ptr<Settings> settings_;
+  ListeningPorts ports_;
 };

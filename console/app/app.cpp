@@ -11,6 +11,7 @@
 #include "console/delivery/delivery_editors.h"
 #include "console/groups/group_editors.h"
 #include "console/mail/send_mail_editor.h"
+#include "console/printers/printer_dialogs.h"
 #include "console/scripts/script_editor.h"
 #include "console/small_actions/log_message_editor.h"
 #include "platform/shell/shell.h"
@@ -29,6 +30,7 @@ App::~App() = default;
 bool App::OnInit() {
   InstallWxMessageBox();
   InstallHelpViewer();
+  InstallPrinterDialogs();
   InstallGroupActionEditors();
   InstallAccumulateEditor();
   InstallLogMessageEditor();

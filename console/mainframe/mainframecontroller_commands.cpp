@@ -1,6 +1,5 @@
 // The main window's commands that open help, the web page, folders and the About window, the
-// printer, printing, backup and global action list commands, and the commands whose work comes
-// with later versions.
+// printer's dialogs, and the printer, printing, backup and global action list commands.
 #include <memory>
 
 #include <wx/msgdlg.h>
@@ -16,7 +15,7 @@
 #include "console/commands/global_actions_command.h"
 #include "console/commands/printer_commands.h"
 #include "console/mainframe/mainframecontroller.h"
-#include "console/mainframe/unavailable.h"
+#include "platform/shell/printer_command.h"
 
 namespace {
 constexpr int kMainHelpTopic = 10;
@@ -82,10 +81,13 @@ void MainFrameController::OnMenuAboutClick(wxCommandEvent&) {
   }
 }
 
+// The shell shows the dialog, and its own message when the printer cannot be shown.
 void MainFrameController::OnMenuPrinterPropertiesClick(wxCommandEvent&) {
-  ShowCommandUnavailable(GetFrame(), "Printer properties");
+  platform::SHInvokePrinterCommandW(GetHwnd(), platform::PRINTACTION_PROPERTIES,
+                                    GetSelectedPrinter().ToStdWstring().c_str(), nullptr, 0);
 }
 
 void MainFrameController::OnMenuPrintingPreferencesClick(wxCommandEvent&) {
-  ShowCommandUnavailable(GetFrame(), "Printing preferences");
+  platform::SHInvokePrinterCommandW(GetHwnd(), platform::PRINTACTION_DOCUMENTDEFAULTS,
+                                    GetSelectedPrinter().ToStdWstring().c_str(), nullptr, 0);
 }

@@ -8,6 +8,8 @@
 #include "base/registry.h"
 #include "base/smarthandle.h"
 #include "engine/accumulate/store_state.h"
+#include "engine/actions/print_file_loan.h"
+#include "engine/actions/timed_work_gate.h"
 #include "engine/actions/uid.h"
 #include "engine/job/job_time.h"
 #include "engine/job/serial.h"
@@ -15,6 +17,7 @@
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
+#include "platform/accounts/impersonation.h"
 #include "platform/clock.h"
 #include "platform/files/file.h"
 #include "platform/last_error.h"
@@ -23,11 +26,6 @@ namespace {
 
 constexpr const wchar_t* kSource = L"accumulate.cpp";
 
-// While another thread works on the store, a listener asks again this much later rather than
-// wait for it.
-constexpr platform::DWORD kBusyRetry = 1000;
-// A release that failed before the children ran is tried again this much later, not at once.
-constexpr std::int64_t kRetryAfterFailure100ns = 60LL * 10000000;
 constexpr std::int64_t kLongestWish = platform::INFINITE - 1;
 
 const Tag kAccumulateTag("Accumulate");
@@ -40,12 +38,6 @@ const Tag kFileSizeTag("FileSize");
 const Tag kFileSizeUnitTag("FileSizeUnit");
 const Tag kSearchTriggerTextTag("SearchTriggerText");
 const Tag kSearchTypeTag("SearchType");
-
-std::int64_t Now100ns() {
-  platform::FILETIME now{};
-  platform::GetSystemTimeAsFileTime(&now);
-  return platform::FileTimeTo100ns(now);
-}
 
 }  // namespace
 
@@ -119,8 +111,12 @@ std::wstring Accumulate::GetDescription() const {
 void Accumulate::Run(JobPtr& job, bool) {
   Log::Instance().Message(L"Accumulating print job from user: " + job->GetUserName(), false, nullptr);
   StoreState& store = StoreStateOf(uid);
+  if (HeldByCallingThread(store)) {
+    throw Exception(L"The job cannot be held: an Accumulate action with the same UID is releasing this store", 186,
+                    kSource);
+  }
   // Held until the store is emptied, so that no job joins it while it is released.
-  const std::lock_guard<std::mutex> hold(store.lock);
+  const StoreHold hold(store);
   if (store.deletePending) {
     ClearStore();
     if (store.deletePending) {
@@ -141,7 +137,7 @@ void Accumulate::Run(JobPtr& job, bool) {
   job->PutTotalPages(static_cast<std::int32_t>(GetStorePages()));
   job->PutCopies(1);
   job->PutSize(ReleasedSize());
-  actions.RunChildren(job, false);
+  ReleaseTo(job);
   ClearStore();
 
   job->PutPrintFilePath(printFile);
@@ -155,17 +151,30 @@ void Accumulate::Run(JobPtr& job, bool) {
 platform::DWORD Accumulate::GetTimeout() {
   if (!timeoutTriggerEnabled) return platform::INFINITE;
   StoreState& store = StoreStateOf(uid);
-  std::unique_lock<std::mutex> hold(store.lock, std::try_to_lock);
-  if (!hold.owns_lock()) return kBusyRetry;
+  const StoreHold hold(store, std::try_to_lock);
+  if (!hold.Owns()) return kTimedWorkBusyRetry;
   return Remaining(store);
 }
 
 platform::DWORD Accumulate::Remaining(StoreState& store) const {
   if (!timeoutTriggerEnabled || timeoutSeconds < 0) return platform::INFINITE;
+  const std::int64_t now = TimedWorkNow();
+  // While the work pauses after a failure, the store is not looked at, so nothing fails again.
+  if (store.retryAfter > now) return static_cast<platform::DWORD>(std::min(store.retryAfter - now, kLongestWish));
+  try {
+    return DueIn(store, now);
+  } catch (...) {
+    store.retryAfter = now + kTimedWorkPause;
+    throw;
+  }
+}
+
+platform::DWORD Accumulate::DueIn(StoreState& store, std::int64_t now) const {
   if (store.deletePending) {
     ClearStore();
-    if (store.deletePending) return platform::INFINITE;
+    if (store.deletePending) return kTimedWorkPause;
   }
+  const platform::ActAsProcess asService;
   const SmartHandle file(platform::CreateFileW(GetStorePath(), platform::GENERIC_READ, platform::FILE_SHARE_READ,
                                                nullptr, platform::OPEN_EXISTING, 0, nullptr));
   if (file.IsInvalid()) {
@@ -174,10 +183,8 @@ platform::DWORD Accumulate::Remaining(StoreState& store) const {
   }
   platform::FILETIME lastWrite{};
   if (!platform::GetFileTime(file.Get(), nullptr, nullptr, &lastWrite)) throw Win32Exception(421, kSource);
-  const std::int64_t now = Now100ns();
-  const std::int64_t sinceLastJob = now / 10000 - platform::FileTimeTo100ns(lastWrite) / 10000;
-  std::int64_t remaining = static_cast<std::int64_t>(timeoutSeconds) * 1000 - sinceLastJob;
-  if (store.retryAfter > now) remaining = std::max(remaining, (store.retryAfter - now + 9999) / 10000);
+  const std::int64_t sinceLastJob = now - platform::FileTimeTo100ns(lastWrite) / 10000;
+  const std::int64_t remaining = static_cast<std::int64_t>(timeoutSeconds) * 1000 - sinceLastJob;
   if (remaining <= 0) return 0;
   return static_cast<platform::DWORD>(std::min(remaining, kLongestWish));
 }
@@ -187,15 +194,20 @@ void Accumulate::OnTimeout() {
   StoreState& store = StoreStateOf(uid);
   // A thread that finds the store taken leaves it: the other thread releases it or adds a job,
   // and the next wish tells whether it is still due.
-  std::unique_lock<std::mutex> hold(store.lock, std::try_to_lock);
-  if (!hold.owns_lock() || Remaining(store) != 0) return;
+  const StoreHold hold(store, std::try_to_lock);
+  if (!hold.Owns() || Remaining(store) != 0) return;
   Log::Instance().Message(L"Accumulate timeout", false, nullptr);
   try {
     ReleaseAsNewJob();
   } catch (...) {
-    store.retryAfter = Now100ns() + kRetryAfterFailure100ns;
+    store.retryAfter = TimedWorkNow() + kTimedWorkPause;
     throw;
   }
+}
+
+void Accumulate::ReleaseTo(JobPtr& job) const {
+  const PrintFileLoan store(*job);
+  actions.RunChildren(job, false);
 }
 
 void Accumulate::ReleaseAsNewJob() {
@@ -216,6 +228,6 @@ void Accumulate::ReleaseAsNewJob() {
   job->PutUserName(GetRegistryString(uid + kUserSuffix));
   job->PutMachineName(GetRegistryString(uid + kMachineSuffix));
   job->PutJobTime(LocalTimeNow());
-  actions.RunChildren(job, false);
+  ReleaseTo(job);
   ClearStore();
 }

@@ -6,7 +6,9 @@
 //
 // The store outlives the process: a file named by the UID in the raw folder (the held print
 // files, concatenated in arrival order; its last-write time is that of the last job added),
-// and registry values named by the UID (the page count and the names of the last job).
+// and registry values named by the UID (the page count and the names of the last job). The
+// store is the service's: inside a Run As group it is still read and written as the service,
+// and only lent to the account while the children of a release run.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +31,8 @@ class Accumulate : public IActionObject, public ITimeoutAction {
 
   // Holds the job; when a size or search trigger fires, runs the children on the whole store
   // (through this job, which gets its own values back afterwards) and empties the store. The
-  // job goes on to the next action either way.
+  // job goes on to the next action either way. Inside the release of an Accumulate with the
+  // same UID, which holds the store, the job is refused.
   void Run(JobPtr& job, bool lastAction) override;
   std::wstring GetIcon() const override { return L"accumulate"; }
   std::wstring GetName() const override { return L"Accumulate"; }
@@ -39,8 +42,9 @@ class Accumulate : public IActionObject, public ITimeoutAction {
 
   // Milliseconds until the store is due, counted from the last job added: INFINITE without a
   // timeout trigger or a store; at most INFINITE - 1. A negative TimeoutSeconds (only a
-  // hand-made file holds one) is never due. While the store is being worked on, or after a
-  // failed release, a later wish than the store's own.
+  // hand-made file holds one) is never due. While the store is being worked on, or for a
+  // minute after its time-out work failed (the failure then logged once), a later wish than
+  // the store's own.
   platform::DWORD GetTimeout() override;
   // Releases a due store as a new job to the children and empties it. Returns at once when the
   // store is not due or another thread is working on it. A failure before the children ran
@@ -84,10 +88,13 @@ class Accumulate : public IActionObject, public ITimeoutAction {
   Actions actions;
 
  private:
-  // GetTimeout with the store's lock held.
+  // GetTimeout with the store's lock held: while the work pauses after a failure, the pause
+  // left; otherwise DueIn, a failure of which starts a pause.
   platform::DWORD Remaining(StoreState& store) const;
-  // Retries the delete of a store marked so; true when it is done.
-  bool FinishPendingDelete(StoreState& store) const;
+  platform::DWORD DueIn(StoreState& store, std::int64_t now) const;
+  // Runs the children on the job, whose print file is the store. Inside a Run As group they act
+  // as its account, to which the raw folder is closed: the store is lent to it meanwhile.
+  void ReleaseTo(JobPtr& job) const;
   // The job's Size for the whole store: its byte count, at most what the property holds.
   std::int32_t ReleasedSize() const;
   void ReleaseAsNewJob();

@@ -1,5 +1,7 @@
 // The store of an Accumulate action: its file in the raw folder and its registry values, and
-// the triggers tested against them as each job is added.
+// the triggers tested against them as each job is added. The store is the service's: it is
+// read and written as the service also while the job's thread acts as the account of a Run As
+// group, to which the raw folder is closed.
 #include <algorithm>
 #include <limits>
 
@@ -8,9 +10,12 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/registry.h"
+#include "base/security_attributes.h"
 #include "base/smarthandle.h"
 #include "engine/accumulate/accumulate.h"
 #include "engine/accumulate/store_state.h"
+#include "engine/actions/timed_work_gate.h"
+#include "platform/accounts/impersonation.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/last_error.h"
@@ -54,6 +59,7 @@ std::wstring Accumulate::GetStorePath() const {
 }
 
 std::int64_t Accumulate::GetStoreBytes() const {
+  const platform::ActAsProcess asService;
   const SmartHandle file(platform::CreateFileW(GetStorePath(), platform::GENERIC_READ, platform::FILE_SHARE_READ,
                                                nullptr, platform::OPEN_EXISTING, 0, nullptr));
   if (file.IsInvalid()) {
@@ -80,7 +86,15 @@ void Accumulate::AppendJob(const JobPtr& job) const {
   const std::wstring document = job->GetDocument();
   const std::wstring user = job->GetUserName();
   const std::wstring machine = job->GetMachineName();
-  AppendFile(printFile, GetStorePath());
+  // The job's file is opened with the rights of whoever runs the job: inside a Run As group the
+  // account's, whose actions may have named any file as the print file.
+  const SmartHandle source(OpenAppendSource(printFile));
+  {
+    const platform::ActAsProcess asService;
+    // Held jobs are what users printed: the store is the service's alone, like the spool files.
+    const SecurityAttributes serviceOnly(kAdministratorsOnlySecurity);
+    AppendOpenFile(source.Get(), platform::PlaceOfFile(GetStorePath()), serviceOnly.Get());
+  }
   // The page count wraps at 32 bits, as the registry value does.
   const auto pages =
       static_cast<platform::DWORD>(job->GetTotalPages()) * static_cast<platform::DWORD>(job->GetCopies());
@@ -100,6 +114,7 @@ bool Accumulate::SizeTriggerReached() const {
 bool Accumulate::SearchTextFound(const JobPtr& job) const {
   if (!searchTriggerEnabled) return false;
   if (searchType == 0) return job->GetDocument().find(searchTriggerText) != std::wstring::npos;
+  const platform::ActAsProcess asService;
   return FileHoldsText(GetStorePath(), searchTriggerText);
 }
 
@@ -118,12 +133,14 @@ bool Accumulate::CheckTriggers(const JobPtr& job) const {
 void Accumulate::ClearStore() const {
   const std::wstring path = GetStorePath();
   StoreState& store = StoreStateOf(uid);
+  const platform::ActAsProcess asService;
   if (!platform::DeleteFileW(path)) {
     const platform::DWORD error = platform::GetLastError();
     if (error != platform::ERROR_FILE_NOT_FOUND) {
       // Without its file deleted the store must not pass for empty: a job added to it would
-      // release the old jobs a second time.
+      // release the old jobs a second time. The delete is tried again after a pause.
       store.deletePending = true;
+      store.retryAfter = TimedWorkNow() + kTimedWorkPause;
       Log::Instance().Error(L"The released jobs held in " + path +
                                 L" cannot be deleted; they are not released again and no job is held there "
                                 L"until they are: " +

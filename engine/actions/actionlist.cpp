@@ -1,5 +1,6 @@
 #include "engine/actions/actionlist.h"
 
+#include "engine/actions/round_robin.h"
 #include "engine/actions/uid.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
@@ -47,5 +48,5 @@ void ActionList::Run(JobPtr& job, bool lastAction) {
     return;
   }
   const platform::DWORD index = NextRoundRobinIndex();
-  if (index < actions.Count()) actions.At(index)->Run(job, lastAction);
+  if (index < actions.Count()) RunChosen(*actions.At(index), job, lastAction);
 }

@@ -28,13 +28,19 @@ void FailOver::EndElement(SXP::IParser&, SXP::IElement& element) {
 }
 
 void FailOver::Run(JobPtr& job, bool) {
+  const std::uint32_t before = job->FailureMark();
   for (const auto& child : actions.children) {
     if (!child->IsAvailable()) continue;
     job->PutFailed(false);
+    const std::uint32_t tried = job->FailureMark();
     try {
       child->Run(job, false);
-      // Only a try that returned can succeed; one that threw goes on below.
-      if (!job->GetFailed()) return;
+      // Only a try that returned can succeed; one that threw goes on below. A failure inside
+      // the child counts even when a nested group cleared Failed after it.
+      if (!job->FailedSince(tried)) {
+        job->ForgetFailuresSince(before);
+        return;
+      }
     } catch (const Exception& e) {
       Log::Instance().Error(L"Failover action: " + e.GetMessage(), false, nullptr);
     } catch (...) {

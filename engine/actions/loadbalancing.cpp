@@ -1,5 +1,6 @@
 #include "engine/actions/loadbalancing.h"
 
+#include "engine/actions/round_robin.h"
 #include "engine/actions/uid.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
@@ -39,5 +40,5 @@ std::wstring LoadBalancing::GetDescription() const {
 
 void LoadBalancing::Run(JobPtr& job, bool lastAction) {
   const platform::DWORD index = NextAvailableIndex();
-  actions.At(index)->Run(job, lastAction);
+  RunChosen(*actions.At(index), job, lastAction);
 }

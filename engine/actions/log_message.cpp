@@ -1,7 +1,6 @@
 #include "engine/actions/log_message.h"
 
 #include "base/log.h"
-#include "base/stringtools.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/tag.h"
@@ -31,7 +30,7 @@ void LogMessage::EndElement(SXP::IParser&, SXP::IElement& element) {
 }
 
 void LogMessage::Run(JobPtr& job, bool) {
-  const std::wstring text = BlankControlCharacters(ExpandTemplate(message, &*job));
+  const std::wstring text = ExpandTemplate(message, &*job);
   if (logError) {
     Log::Instance().Error(text, false, nullptr);
   } else {

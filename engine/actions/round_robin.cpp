@@ -28,3 +28,9 @@ DWORD AdvanceRoundRobin(const std::wstring& uid, const RoundRobinSites& sites,
   if (result != ERROR_SUCCESS) throw Win32Exception(static_cast<DWORD>(result), failedLine, sites.source);
   return chosen;
 }
+
+void RunChosen(IActionObject& child, JobPtr& job, bool lastAction) {
+  const std::uint32_t mark = job->FailureMark();
+  child.Run(job, lastAction);
+  if (job->FailedSince(mark)) job->PutFailed(true);
+}

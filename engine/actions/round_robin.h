@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/actions/action.h"
 #include "platform/win_types.h"
 
 // Where the failures of one kind of group are reported: its source file and the line of each
@@ -22,3 +23,7 @@ struct RoundRobinSites {
 // Win32Exception with the returned code.
 platform::DWORD AdvanceRoundRobin(const std::wstring& uid, const RoundRobinSites& sites,
                                   const std::function<platform::DWORD(platform::DWORD stored)>& choose);
+
+// Runs the child a load-balanced group chose. A failure anywhere inside it leaves the job failed
+// for the group's parent, also when a nested group cleared Failed after the failure.
+void RunChosen(IActionObject& child, JobPtr& job, bool lastAction);

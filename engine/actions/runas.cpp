@@ -52,18 +52,22 @@ void RunAs::EndElement(SXP::IParser&, SXP::IElement& element) {
 void RunAs::Run(JobPtr& job, bool lastAction) {
   Log::Instance().Message(L"Running actions as user: " + account, false, nullptr);
   const User user(account, domain, password);
-  // Taken back once the thread acts as itself again, whatever the children did.
-  const PrintFileLoan printFile(*job, user, account);
   const Impersonate asAccount(user);
+  // Taken back when the children are done, whatever they did.
+  const PrintFileLoan printFile(*job);
   job->PutStop(false);
   job->PutSkipNext(false);
   job->PutFailed(false);
   actions.RunChildren(job, lastAction);
 }
 
+platform::DWORD RunAs::GetTimeout() { return timedWork_.Delay(actions.GetTimeout()); }
+
 void RunAs::OnTimeout() {
-  if (actions.GetTimeout() == platform::INFINITE) return;
-  const User user(account, domain, password);
-  const Impersonate asAccount(user);
-  actions.OnTimeout();
+  if (actions.GetTimeout() != 0) return;
+  timedWork_.Run([this] {
+    const User user(account, domain, password);
+    const Impersonate asAccount(user);
+    actions.OnTimeout();
+  });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/actions/actions.h"
+#include "engine/actions/timed_work_gate.h"
 
 class RunAs : public IActionObject, public ITimeoutAction {
  public:
@@ -23,9 +24,11 @@ class RunAs : public IActionObject, public ITimeoutAction {
   std::wstring GetDescription() const override { return L"Run as " + account; }
   std::wstring GetHelpText() const override { return L"Run actions under a different user account"; }
 
-  platform::DWORD GetTimeout() override { return actions.GetTimeout(); }
+  // The children's wish, put off while their delayed work runs or pauses after a failure.
+  platform::DWORD GetTimeout() override;
   // The children's delayed work runs as the account too, never as the service; it logs the
-  // account on only when a child has delayed work.
+  // account on only when a child's work is due. A failed logon pauses the work (logged once by
+  // the caller) instead of being tried at every wake of the listeners.
   void OnTimeout() override;
 
   Actions actions;
@@ -34,4 +37,7 @@ class RunAs : public IActionObject, public ITimeoutAction {
   std::wstring domain = L".";
   // Plain only in memory.
   std::wstring password;
+
+ private:
+  TimedWorkGate timedWork_;
 };

@@ -1,15 +1,21 @@
 #include "engine/actions/sendmail.h"
 
+#include <algorithm>
+
+#include "base/exception.h"
 #include "base/globalmemory.h"
 #include "base/log.h"
 #include "base/protected_password.h"
+#include "base/stringtools.h"
 #include "base/web_site.h"
+#include "engine/mail/mail_addresses.h"
 #include "engine/mail/mime_message.h"
 #include "engine/mail/smtp_client.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/tag.h"
 #include "engine/templates/expand_template.h"
+#include "engine/templates/template_variable_text.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -40,6 +46,47 @@ std::wstring Expand(const std::wstring& text, const JobPtr& job) { return Expand
 
 // The part of the path after its last separator; the whole path when it has none.
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+// The text of an address template outside its variables: what the administrator wrote.
+std::wstring OwnText(const std::wstring& addressTemplate) {
+  std::wstring own;
+  std::wstring variable;
+  for (std::size_t i = 0; i < addressTemplate.size();) {
+    if (!CopyTemplateVariable(addressTemplate, i, variable)) own += addressTemplate[i++];
+  }
+  return own;
+}
+
+std::size_t AngleBrackets(const std::wstring& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](wchar_t c) { return c == L'<' || c == L'>'; }));
+}
+
+// The recipient list of the template, split into its addresses before each is expanded on its
+// own, as a program's arguments are, so that no job value (a user name holding a comma ...) can
+// add a recipient, nor bracket an address of its own choosing.
+std::wstring ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
+  std::wstring recipients;
+  for (const std::wstring& item : mail::SplitAddressList(recipientTemplate, CopyTemplateVariable)) {
+    const std::wstring address = BlankControlCharacters(Expand(item, job));
+    const std::size_t count = mail::SplitAddressList(address).size();
+    if (count == 0) continue;
+    if (count > 1) {
+      throw Exception((L"Send Mail action: the job's values make the recipient " + item + L" several addresses: " +
+                       address + L"; no mail was sent")
+                          .c_str(),
+                      152, kSource);
+    }
+    if (AngleBrackets(address) != AngleBrackets(OwnText(item))) {
+      throw Exception((L"Send Mail action: the job's values choose the address of the recipient " + item + L": " +
+                       address + L"; no mail was sent")
+                          .c_str(),
+                      156, kSource);
+    }
+    recipients += (recipients.empty() ? L"" : L", ") + address;
+  }
+  return recipients;
+}
 
 }  // namespace
 
@@ -113,7 +160,7 @@ void SendMail::Run(JobPtr& job, bool) {
   MimeMessage message;
   message.SetHeader(L"Subject", CleanHeaderValue(Expand(Subject, job)));
   message.SetHeader(L"X-Mailer", L"Velloran");
-  const std::wstring recipients = Expand(To, job);
+  const std::wstring recipients = ExpandRecipients(To, job);
   message.SetHeader(L"To", recipients);
   message.SetHeader(L"From", From);
   message.SetBody(Expand(Body, job));

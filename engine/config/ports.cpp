@@ -25,6 +25,7 @@ void Ports::AddOrReplacePort(Port port) {
   } else {
     *same = std::move(port);
   }
+  TimeoutWishesChanged();
 }
 
 std::vector<Ports::Port>::const_iterator Ports::FindByPipeName(const std::wstring& pipeName) const {
@@ -36,6 +37,7 @@ void Ports::RemovePort(const std::wstring& pipeName) {
   const auto found = FindByPipeName(pipeName);
   if (found == portList.end()) throw Exception(L"Port not found", 149, kSource);
   portList.erase(found);
+  TimeoutWishesChanged();
 }
 
 Ports::Port Ports::FindPort(const std::wstring& pipeName) const {
@@ -50,9 +52,33 @@ platform::DWORD Ports::GetTimeout() const {
   return smallest;
 }
 
+platform::DWORD Ports::ListenerTimeout() const {
+  const std::lock_guard guard(wishLock_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!wishesAsked_) {
+    const platform::DWORD smallest = GetTimeout();
+    due_.reset();
+    if (smallest != platform::INFINITE) due_ = now + std::chrono::milliseconds(smallest);
+    wishesAsked_ = true;
+  }
+  if (!due_) return platform::INFINITE;
+  if (*due_ <= now) return 0;
+  return static_cast<platform::DWORD>(std::chrono::ceil<std::chrono::milliseconds>(*due_ - now).count());
+}
+
 void Ports::OnTimeout() {
   std::lock_guard<std::mutex> oneAtATime(timeoutLock_);
+  // Asked again afterwards, also when the work failed: a wish that fell due is over.
+  struct AskAgain {
+    Ports& ports;
+    ~AskAgain() { ports.TimeoutWishesChanged(); }
+  } askAgain{*this};
   for (const auto& port : portList) port->OnTimeout();
+}
+
+void Ports::TimeoutWishesChanged() {
+  const std::lock_guard guard(wishLock_);
+  wishesAsked_ = false;
 }
 
 const Tag& Ports::GetClassTag() const { return kPortsTag; }

@@ -1,7 +1,9 @@
 #pragma once
 // The configured ports with the global Before and After lists (element "Ports").
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,15 @@ class Ports : public SXP::IPersistObj {
 
   // The smallest time-out wish of the ports (not of Before and After); INFINITE for none.
   platform::DWORD GetTimeout() const;
+  // GetTimeout as the listeners wait for it: asked once, and the moment it names kept, so that
+  // the listeners of a thousand ports do not each ask every port on every wake.
+  // TimeoutWishesChanged makes the next call ask again.
+  platform::DWORD ListenerTimeout() const;
   // The time-out work of every port in order. Every listener calls this when the shared wait
   // ends, so the calls are taken one at a time.
   void OnTimeout();
+  // What the ports wish may have changed: a job ran, or the ports or their lists changed.
+  void TimeoutWishesChanged();
 
   const Tag& GetClassTag() const override;
   // Before, After, then every port in list order.
@@ -43,4 +51,8 @@ class Ports : public SXP::IPersistObj {
   std::vector<Port>::const_iterator FindByPipeName(const std::wstring& pipeName) const;
 
   std::mutex timeoutLock_;
+  mutable std::mutex wishLock_;
+  mutable bool wishesAsked_ = false;
+  // When the earliest wish falls due; none when no port wishes a time-out.
+  mutable std::optional<std::chrono::steady_clock::time_point> due_;
 };

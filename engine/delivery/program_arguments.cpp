@@ -1,35 +1,11 @@
 #include "engine/delivery/program_arguments.h"
 
 #include "engine/templates/expand_template.h"
+#include "engine/templates/template_variable_text.h"
 #include "platform/services/process.h"
 
-namespace {
-
-// A template variable, from its opening '?' to its closing one, stays whole; quotes of filter
-// parameters hide '?'.
-bool CopyVariable(const std::wstring& text, std::size_t& position, std::wstring& argument) {
-  if (text[position] != L'?') return false;
-  argument += text[position++];
-  bool inFilters = false;
-  while (position < text.size()) {
-    const wchar_t c = text[position++];
-    argument += c;
-    if (c == L'?') break;
-    if (c == L'|') inFilters = true;
-    if (inFilters && (c == L'\'' || c == L'"')) {
-      const std::size_t close = text.find(c, position);
-      const std::size_t end = close == std::wstring::npos ? text.size() : close + 1;
-      argument.append(text, position, end - position);
-      position = end;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::wstring> SplitParameterTemplate(const std::wstring& parameters) {
-  return platform::SplitCommandLineArguments(parameters, 0, CopyVariable);
+  return platform::SplitCommandLineArguments(parameters, 0, CopyTemplateVariable);
 }
 
 std::wstring QuoteArgument(const std::wstring& argument) {

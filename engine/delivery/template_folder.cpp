@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/path.h"
 #include "platform/ascii_case.h"
+#include "platform/files/files_below.h"
 
 namespace {
 constexpr wchar_t kSource[] = L"template_folder.cpp";
@@ -63,9 +64,9 @@ bool IsInside(const ResolvedPath& path, const ResolvedPath& folder) {
 
 }  // namespace
 
-std::wstring ConfineToTemplateFolder(const std::wstring& pathTemplate, const std::wstring& destination) {
+platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& pathTemplate, const std::wstring& destination) {
   const std::size_t firstVariable = pathTemplate.find(L'?');
-  if (firstVariable == std::wstring::npos || RootLength(destination) == 0) return destination;
+  if (firstVariable == std::wstring::npos || RootLength(destination) == 0) return platform::PlaceOfFile(destination);
   // Only the text before the first variable is the administrator's own for certain.
   const std::wstring literal = SanitisePath(pathTemplate.substr(0, firstVariable));
   const std::size_t folderEnd = literal.rfind(L'\\');
@@ -84,5 +85,6 @@ std::wstring ConfineToTemplateFolder(const std::wstring& pathTemplate, const std
             .c_str(),
         53, kSource);
   }
-  return path.Text();
+  return platform::PlaceBelow{
+      folder.Text(), {path.names.begin() + static_cast<std::ptrdiff_t>(folder.names.size()), path.names.end()}};
 }

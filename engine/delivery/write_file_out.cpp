@@ -8,7 +8,7 @@
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/tag.h"
 #include "engine/templates/expand_template.h"
-#include "platform/files/file_system.h"
+#include "platform/files/files_below.h"
 #include "platform/last_error.h"
 
 namespace {
@@ -35,20 +35,19 @@ void WriteFileOut::EndElement(SXP::IParser&, SXP::IElement& element) {
 }
 
 void WriteFileOut::Run(JobPtr& job, bool lastAction) {
-  const std::wstring destination = ConfineToTemplateFolder(Path, SanitisePath(ExpandTemplate(Path, &*job)));
-  CreateFoldersForFile(destination);
+  const platform::PlaceBelow place = ConfineToTemplateFolder(Path, SanitisePath(ExpandTemplate(Path, &*job)));
+  const std::wstring destination = place.Path();
+  CreateFoldersForFile(place);
   const std::wstring source = job->GetPrintFilePath();
   if (Append) {
     // The spool file stays in place: appending never takes it from the actions after this one.
     Log::Instance().Message(L"Appending to file://" + destination, false, nullptr);
-    AppendFile(source, destination);
+    AppendFile(source, place);
     return;
   }
   Log::Instance().Message(L"Writing to file://" + destination, false, nullptr);
-  constexpr platform::DWORD kMoveFlags =
-      platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED | platform::MOVEFILE_WRITE_THROUGH;
-  const bool written = lastAction ? platform::MoveFileExW(source, destination, kMoveFlags)
-                                  : platform::CopyFileW(source, destination, false);
+  // A delivered file reads as any new file in its folder, never with the spool file's mode.
+  const bool written = lastAction ? platform::MoveFileToPlace(source, place) : platform::CopyFileToPlace(source, place);
   if (!written) {
     throw Exception(L"WriteFile action: Error writing file " + GetSystemErrorText(platform::GetLastError()));
   }

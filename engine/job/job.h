@@ -67,7 +67,18 @@ class IJob {
   void PutPaperSize(std::int32_t value) { paperSize_ = value; }
 
   bool GetFailed() const { return failed_; }
-  void PutFailed(bool value) { failed_ = value; }
+  void PutFailed(bool value) {
+    failed_ = value;
+    if (value) ++failures_;
+  }
+  // Every failure put on the job counts, and a group's reset of Failed at its start does not
+  // undo the count: a Failover or Load Balancing parent takes a mark before a child runs and
+  // sees any failure inside it, whatever ran after it there.
+  std::uint32_t FailureMark() const { return failures_; }
+  bool FailedSince(std::uint32_t mark) const { return failed_ || failures_ != mark; }
+  // A parent that dealt with the failures since the mark (a Failover that succeeded with a later
+  // child) hides them from its own parent.
+  void ForgetFailuresSince(std::uint32_t mark) { failures_ = mark; }
   std::int32_t GetExceptionCode() const { return exceptionCode_; }
   void PutExceptionCode(std::int32_t value) { exceptionCode_ = value; }
   const std::wstring& GetExceptionDescription() const { return exceptionDescription_; }
@@ -114,6 +125,7 @@ class IJob {
   std::int32_t paperLength_ = 0;
   std::int32_t paperSize_ = 0;
   bool failed_ = false;
+  std::uint32_t failures_ = 0;
   std::int32_t exceptionCode_ = 0;
   std::wstring exceptionDescription_;
   std::int32_t copies_ = 0;

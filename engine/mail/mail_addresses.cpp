@@ -16,7 +16,7 @@ std::wstring Trimmed(const std::wstring& text) {
 
 }  // namespace
 
-std::vector<std::wstring> SplitAddressList(const std::wstring& list) {
+std::vector<std::wstring> SplitAddressList(const std::wstring& list, const VerbatimRun& verbatim) {
   std::vector<std::wstring> items;
   std::wstring item;
   bool quoted = false;
@@ -27,6 +27,10 @@ std::vector<std::wstring> SplitAddressList(const std::wstring& list) {
     item.clear();
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
+    if (verbatim && verbatim(list, i, item)) {
+      --i;  // the loop steps on to the character behind the run
+      continue;
+    }
     const wchar_t c = list[i];
     if (quoted && c == L'\\' && i + 1 < list.size()) {
       item += c;
@@ -51,13 +55,6 @@ std::wstring AddressOf(const std::wstring& item) {
   if (open == std::wstring::npos) return Trimmed(item);
   const std::size_t close = item.find(L'>', open);
   return Trimmed(item.substr(open + 1, close == std::wstring::npos ? std::wstring::npos : close - open - 1));
-}
-
-std::wstring BlankControlCharacters(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c < 32 || c == 127) c = L' ';
-  }
-  return text;
 }
 
 }  // namespace mail

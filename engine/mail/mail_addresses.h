@@ -1,19 +1,21 @@
 #pragma once
 // Address lists as the action's settings hold them ("Ann <ann@example.com>, bob@example.com").
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace mail {
 
+// Copies a run of the list that the splitting rules do not apply to into the item, leaving
+// position behind it; false, changing nothing, where no such run starts.
+using VerbatimRun = std::function<bool(const std::wstring& list, std::size_t& position, std::wstring& item)>;
+
 // The items of the list, split at the commas and semicolons that stand outside quotes and
-// angle brackets, trimmed of blanks; empty items are dropped.
-std::vector<std::wstring> SplitAddressList(const std::wstring& list);
+// angle brackets, trimmed of blanks; empty items are dropped. verbatim, when given, is asked
+// first at each character.
+std::vector<std::wstring> SplitAddressList(const std::wstring& list, const VerbatimRun& verbatim = nullptr);
 
 // The address of one item: what stands between its angle brackets, else the whole item.
 std::wstring AddressOf(const std::wstring& item);
-
-// The text with every control character (line breaks and tabs included) made a blank, so that
-// it can neither end a header line nor an SMTP command.
-std::wstring BlankControlCharacters(std::wstring text);
 
 }  // namespace mail

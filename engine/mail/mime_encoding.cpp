@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/stringtools.h"
 #include "engine/mail/mail_addresses.h"
 #include "platform/codepage.h"
 

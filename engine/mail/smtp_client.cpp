@@ -1,10 +1,11 @@
 #include "engine/mail/smtp_client.h"
 
-#include <curl/curl.h>
 #include <algorithm>
 #include <string>
 
 #include "base/globalmemory.h"
+#include "base/stringtools.h"
+#include "engine/mail/curl_library.h"
 #include "engine/mail/mail_addresses.h"
 #include "engine/mail/mail_exceptions.h"
 #include "engine/mail/trusted_certificates.h"
@@ -19,13 +20,6 @@ constexpr std::int32_t kImplicitTlsPort = 465;
 constexpr long kConnectSeconds = 60;
 // The longest text the transport gives for a failure.
 constexpr std::size_t kTextLength = 260;
-
-// The library's process-wide set-up, done once; each connection keeps its own state, so runs
-// on several threads at once never share any.
-void InitialiseOnce() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialised;
-}
 
 [[noreturn]] void Refuse(const wchar_t* text) { throw SMTPException(std::wstring(text)); }
 
@@ -51,29 +45,29 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* source) {
 // keeps the connection open between exchanges and reuses it while the account stays the same.
 class SMTPClient::Session {
  public:
-  Session() : curl_(curl_easy_init()), url_(curl_url()) {
+  Session() : lib_(Curl()), curl_(lib_.easyInit()), url_(lib_.url()) {
     if (curl_ == nullptr || url_ == nullptr) {
-      curl_easy_cleanup(curl_);
-      curl_url_cleanup(url_);
+      lib_.easyCleanup(curl_);
+      lib_.urlCleanup(url_);
       Refuse(L"The mail transport could not be set up");
     }
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Discard);
+    lib_.easySetopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
+    lib_.easySetopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    lib_.easySetopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    lib_.easySetopt(curl_, CURLOPT_WRITEFUNCTION, &Discard);
     // The server's replies, for the text of a failure; what the program sends is never kept.
-    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &Session::OnTrace);
-    curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib_.easySetopt(curl_, CURLOPT_VERBOSE, 1L);
+    lib_.easySetopt(curl_, CURLOPT_DEBUGFUNCTION, &Session::OnTrace);
+    lib_.easySetopt(curl_, CURLOPT_DEBUGDATA, this);
+    lib_.easySetopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib_.easySetopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
   }
 
   ~Session() {
     // Cleaning the handle up says QUIT on the connections it still holds.
-    curl_easy_cleanup(curl_);
-    curl_url_cleanup(url_);
-    curl_slist_free_all(recipients_);
+    lib_.easyCleanup(curl_);
+    lib_.urlCleanup(url_);
+    lib_.slistFreeAll(recipients_);
   }
 
   void SetServer(const std::wstring& server, std::int32_t port, platform::DWORD options) {
@@ -84,50 +78,50 @@ class SMTPClient::Session {
 
     std::string host = platform::WideToUtf8(server);
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-    if (curl_url_set(url_, CURLUPART_SCHEME, implicitTls ? "smtps" : "smtp", 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_PATH, ("/" + platform::HostName()).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
+    if (lib_.urlSet(url_, CURLUPART_SCHEME, implicitTls ? "smtps" : "smtp", 0) != CURLUE_OK ||
+        lib_.urlSet(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        lib_.urlSet(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
+        lib_.urlSet(url_, CURLUPART_PATH, ("/" + platform::HostName()).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
       Refuse(L"The server is not a valid host name or address");
     }
-    curl_easy_setopt(curl_, CURLOPT_CURLU, url_);
-    if (secure && !implicitTls) curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    lib_.easySetopt(curl_, CURLOPT_CURLU, url_);
+    if (secure && !implicitTls) lib_.easySetopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     char* systemBundle = nullptr;
-    curl_easy_getinfo(curl_, CURLINFO_CAINFO, &systemBundle);
+    lib_.easyGetinfo(curl_, CURLINFO_CAINFO, &systemBundle);
     const std::string trusted = mail::TrustedCertificates(systemBundle != nullptr ? systemBundle : "");
     if (!trusted.empty()) {
       curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
-      curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
+      lib_.easySetopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
     }
   }
 
   void SetAccount(const std::wstring& userName, const std::wstring& password) {
-    curl_easy_setopt(curl_, CURLOPT_USERNAME, platform::WideToUtf8(userName).c_str());
-    curl_easy_setopt(curl_, CURLOPT_PASSWORD, platform::WideToUtf8(password).c_str());
+    lib_.easySetopt(curl_, CURLOPT_USERNAME, platform::WideToUtf8(userName).c_str());
+    lib_.easySetopt(curl_, CURLOPT_PASSWORD, platform::WideToUtf8(password).c_str());
   }
 
   // An exchange that only sees the connection set up (greeting, TLS, log-on) and alive.
   void Check() {
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, "NOOP");
+    lib_.easySetopt(curl_, CURLOPT_CUSTOMREQUEST, "NOOP");
     Perform();
   }
 
   void Send(const std::wstring& from, const std::wstring& recipients, const char* data, std::size_t size) {
-    curl_slist_free_all(recipients_);
+    lib_.slistFreeAll(recipients_);
     recipients_ = nullptr;
-    for (const std::wstring& item : mail::SplitAddressList(mail::BlankControlCharacters(recipients))) {
-      recipients_ = curl_slist_append(recipients_, platform::WideToUtf8(mail::AddressOf(item)).c_str());
+    for (const std::wstring& item : mail::SplitAddressList(BlankControlCharacters(recipients))) {
+      recipients_ = lib_.slistAppend(recipients_, platform::WideToUtf8(mail::AddressOf(item)).c_str());
     }
     if (recipients_ == nullptr) Refuse(L"The mail has no recipient address");
-    const std::string sender = platform::WideToUtf8(mail::AddressOf(mail::BlankControlCharacters(from)));
+    const std::string sender = platform::WideToUtf8(mail::AddressOf(BlankControlCharacters(from)));
     Upload upload{data, size};
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
-    curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, ("<" + sender + ">").c_str());
-    curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients_);
-    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    lib_.easySetopt(curl_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
+    lib_.easySetopt(curl_, CURLOPT_MAIL_FROM, ("<" + sender + ">").c_str());
+    lib_.easySetopt(curl_, CURLOPT_MAIL_RCPT, recipients_);
+    lib_.easySetopt(curl_, CURLOPT_UPLOAD, 1L);
+    lib_.easySetopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
+    lib_.easySetopt(curl_, CURLOPT_READDATA, &upload);
+    lib_.easySetopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     Perform();
   }
 
@@ -135,9 +129,9 @@ class SMTPClient::Session {
   void Perform() {
     errorText_[0] = '\0';
     lastRefusal_.clear();
-    const CURLcode result = curl_easy_perform(curl_);
+    const CURLcode result = lib_.easyPerform(curl_);
     if (result == CURLE_OK) return;
-    const std::string known = curl_easy_strerror(result);
+    const std::string known = lib_.easyStrerror(result);
     // The library's answer for a code it does not know: there is no text for it.
     if (errorText_[0] == '\0' && known == "Unknown error") throw SMTPException(std::nullopt);
     std::string text = errorText_[0] != '\0' ? errorText_ : known;
@@ -156,6 +150,7 @@ class SMTPClient::Session {
     return 0;
   }
 
+  const CurlLibrary& lib_;
   CURL* curl_;
   CURLU* url_;
   curl_slist* recipients_ = nullptr;
@@ -164,7 +159,6 @@ class SMTPClient::Session {
 };
 
 SMTPClient::SMTPClient(const std::wstring& server, std::int32_t port, platform::DWORD options) {
-  InitialiseOnce();
   session_ = std::make_unique<Session>();
   session_->SetServer(server, port, options);
   session_->Check();

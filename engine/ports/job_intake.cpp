@@ -1,11 +1,13 @@
 // Job intake: a job found in the spooler has its data copied from the port's pipe to a spool
 // file in the raw folder, becomes a job object and goes through the Before list, the port's
 // own list and the After list. Job-supplied texts are only copied into the job object.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cominitializer.h"
+#include "base/event.h"
 #include "base/exception.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -16,6 +18,7 @@
 #include "engine/job/job_time.h"
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/job/serial.h"
+#include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
@@ -24,6 +27,7 @@
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/handle.h"
+#include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 
@@ -36,6 +40,7 @@ constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr platform::DWORD kReadBlock = 1 << 20;
 constexpr int kOpenTries = 299;
 constexpr platform::DWORD kOpenPause = 100;
+constexpr std::chrono::seconds kDrainBound{5};
 
 // Reads the pipe to its end (the client closing its end, or no client at all) into the file;
 // returns the bytes received.
@@ -55,14 +60,34 @@ std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
 }
 
 // Reads what the client sends and drops it, so that a program printing a job that cannot be
-// taken is not left waiting; the bytes dropped, or nothing when no client is connected.
+// taken is not left waiting; the bytes dropped, or nothing when no client is connected. The
+// port is held meanwhile, so a client that sends nothing, or sends without end, is read for
+// kDrainBound at most and then dropped.
 std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
   std::vector<char> buffer(kReadBlock);
+  const Event readDone(false);
+  const auto deadline = std::chrono::steady_clock::now() + kDrainBound;
   std::uint64_t dropped = 0;
-  platform::DWORD read = 0;
-  while (platform::ReadFile(pipe, buffer.data(), kReadBlock, &read, nullptr)) dropped += read;
-  if (dropped == 0 && platform::GetLastError() == platform::ERROR_PIPE_LISTENING) return std::nullopt;
-  return dropped;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return dropped;
+    platform::OVERLAPPED overlapped{};
+    overlapped.hEvent = readDone.GetHandle();
+    platform::DWORD read = 0;
+    if (!platform::ReadFile(pipe, buffer.data(), kReadBlock, &read, &overlapped)) {
+      const platform::DWORD error = platform::GetLastError();
+      if (error == platform::ERROR_PIPE_LISTENING && dropped == 0) return std::nullopt;
+      if (error != platform::ERROR_IO_PENDING) return dropped;
+      if (platform::WaitForSingleObject(readDone.GetHandle(), static_cast<platform::DWORD>(left.count())) !=
+          platform::WAIT_OBJECT_0) {
+        platform::CancelIo(pipe);
+        return dropped;
+      }
+      if (!platform::GetOverlappedResult(pipe, &overlapped, &read, 0)) return dropped;
+    }
+    if (read == 0) return dropped;
+    dropped += read;
+  }
 }
 
 void LogLeftSpoolFile(const std::wstring& path) {
@@ -135,9 +160,9 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   if (!job) {
     if (const auto dropped = Drain(pipe)) {
-      Log::Instance().Error(L"No printing job found in the spooler for port " + portName + L"; the " +
-                                std::to_wstring(*dropped) + L" bytes received were discarded",
-                            false, nullptr);
+      const std::wstring notFound = L"No printing job found in the spooler for port " + portName;
+      LogConnectionError(notFound,
+                         notFound + L"; the " + std::to_wstring(*dropped) + L" bytes received were discarded");
     }
     return;
   }
@@ -186,6 +211,8 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
 }
 
 void NamedPipeVirtualPrinter::Run(JobPtr& job) {
+  // The lists in force when the job began serve it to its end, also across a reload.
+  const std::shared_ptr<Ports> context = Context();
   context->before.Run(job, false);
   list.Run(job, context->after.IsEmpty());
   context->after.Run(job, true);

@@ -7,10 +7,12 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/stringtools.h"
+#include "engine/ports/error_bursts.h"
 
 namespace {
 
-void LogFailure(const wchar_t* unknownText, bool standardText) {
+// The text of the exception being handled.
+std::wstring FailureText(const wchar_t* unknownText, bool standardText) {
   std::wstring text = unknownText;
   try {
     throw;
@@ -20,11 +22,16 @@ void LogFailure(const wchar_t* unknownText, bool standardText) {
     if (standardText) text = ToWide(e.what());
   } catch (...) {
   }
-  Log::Instance().Error(text, false, nullptr);
+  return text;
 }
 
 }  // namespace
 
-void LogListenerFailure() { LogFailure(L"Unknown exception in NamedPipeListener::Listen", true); }
+void LogListenerFailure() {
+  const std::wstring text = FailureText(L"Unknown exception in NamedPipeListener::Listen", true);
+  LogConnectionError(text, text);
+}
 
-void LogProcessingFailure() { LogFailure(L"Unknown exception in ProcessFile()", false); }
+void LogProcessingFailure() {
+  Log::Instance().Error(FailureText(L"Unknown exception in ProcessFile()", false), false, nullptr);
+}

@@ -19,7 +19,7 @@ const Tag kActionListTag("ActionList");
 }  // namespace
 
 NamedPipeVirtualPrinter::~NamedPipeVirtualPrinter() {
-  if (context != nullptr) Stop();
+  if (IsListening()) Stop();
 }
 
 const Tag& NamedPipeVirtualPrinter::GetClassTag() const { return kPortTag; }

@@ -3,6 +3,8 @@
 // shared pointers by the configuration and by the printer changes. Only the service starts
 // one; from then on one listener thread always waits on the port's pipe, and the jobs of the
 // port are received and processed one at a time, in the order they connect.
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/event.h"
@@ -27,7 +29,17 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   // Throws Win32Exception when the first listener thread cannot be made; a pipe that cannot
   // be created within 30 s is logged and the start goes on.
   void Start(Ports& context) override;
+  // The same with a context that the port shares: a job keeps the context it began with alive
+  // to its end.
+  void Start(std::shared_ptr<Ports> context);
+  // Gives a started port another context, without a pause in its listening: the jobs received
+  // from now on run its Before and After lists, a job in progress finishes with those it began
+  // with.
+  void Rebind(std::shared_ptr<Ports> context);
+  // Also lets go of the context.
   void Stop() override;
+  // Whether the port listens: started, and not stopped.
+  bool IsListening() const { return Context() != nullptr; }
   void SetName(const std::wstring& name) override { list.SetLabel(name); }
   std::wstring GetName() const override { return list.GetDescription(); }
   // What a list lets through reaches the caller.
@@ -51,6 +63,9 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
 
   Event stopEvent{true};  // set by Stop, never reset
   ListenerCounter listenerCounter;
+  std::shared_ptr<Ports> Context() const;
+
   Mutex portMutex;  // held by the listener that connects, receives and processes
-  Ports* context = nullptr;
+  mutable std::mutex contextLock_;
+  std::shared_ptr<Ports> context_;  // none until Start and after Stop
 };

@@ -40,7 +40,7 @@ struct ListenerStart {
 // wish that cannot be read leaves the wait without time-out.
 platform::DWORD TimeoutWish(const Ports& context) {
   try {
-    return context.GetTimeout();
+    return context.ListenerTimeout();
   } catch (...) {
     LogListenerFailure();
     return platform::INFINITE;
@@ -107,22 +107,42 @@ class NamedPipeListener {
       }
     }
     const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected.GetHandle()};
-    const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, TimeoutWish(*port.context));
+    // The context is taken anew after the wait: a reload may have given the port another.
+    const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, TimeoutWish(*port.Context()));
     if (woken == platform::WAIT_OBJECT_0) return;
-    if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*port.context);
+    const std::shared_ptr<Ports> context = port.Context();
+    if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
     port.StartListener(false);
     port.ReceiveFile(pipe.Get(), pipeName);
+    // The job's actions may have changed a wish (a job held for later, a store released).
+    context->TimeoutWishesChanged();
   }
 };
 
 void NamedPipeVirtualPrinter::Start(Ports& started) {
-  context = &started;
+  // Shared with nobody: the caller keeps it alive while the port listens.
+  Start(std::shared_ptr<Ports>(std::shared_ptr<Ports>(), &started));
+}
+
+void NamedPipeVirtualPrinter::Start(std::shared_ptr<Ports> started) {
+  Rebind(std::move(started));
   StartListener(true);
+}
+
+void NamedPipeVirtualPrinter::Rebind(std::shared_ptr<Ports> next) {
+  const std::lock_guard guard(contextLock_);
+  context_ = std::move(next);
 }
 
 void NamedPipeVirtualPrinter::Stop() {
   stopEvent.Set();
   listenerCounter.WaitForZero();
+  Rebind(nullptr);
+}
+
+std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
+  const std::lock_guard guard(contextLock_);
+  return context_;
 }
 
 void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {

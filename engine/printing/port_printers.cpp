@@ -1,9 +1,6 @@
 // FindPrintersForPort of printers.h: the printers whose port list holds a port, apart from the
 // rest of printers.h because its messages name another source file.
-#include <algorithm>
-
 #include "base/exception.h"
-#include "base/stringtools.h"
 #include "engine/printing/printers.h"
 #include "platform/spooler/spooler.h"
 
@@ -14,9 +11,6 @@ constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 
 std::vector<std::wstring> FindPrintersForPort(std::wstring port) {
   std::vector<std::wstring> names;
-  for (const auto& printer : LocalPrinters({230, kSource})) {
-    const auto pieces = SplitCommaList(printer.pPortName);
-    if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(printer.pPrinterName);
-  }
+  if (!platform::EnumPrinterNamesOnPortW(port, names)) throw Win32Exception(230, kSource);
   return names;
 }

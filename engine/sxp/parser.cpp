@@ -23,6 +23,10 @@ namespace {
 constexpr std::size_t kReadBlock = 1 << 20;
 // expat takes a length that fits an int.
 constexpr std::size_t kLargestPiece = 1 << 30;
+// A document is read as if in blocks of this size: what follows the root element in the block
+// where it ends is checked, anything in later blocks is never looked at, and hand-edited files
+// rely on that.
+constexpr std::int64_t kDocumentBlock = 8192;
 // expat's codes 1 to 22 map to 2 to 23.
 constexpr int kLastMappedExpatError = 22;
 // Far beyond any configuration, and shallow enough that nested objects can be built, walked and
@@ -113,6 +117,7 @@ int CParser::Parse(const char* bytes, int length, bool final) {
   if (!parser_) return ParseResult::kOk;
   if (XML_Parse(parser_, bytes, length, final ? 1 : 0) != XML_STATUS_ERROR) return ParseResult::kOk;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (ErrorBeyondRootBlock()) return ParseResult::kOk;
   errorLine_ = static_cast<std::int32_t>(XML_GetCurrentLineNumber(parser_));
   errorColumn_ = static_cast<std::int32_t>(XML_GetCurrentColumnNumber(parser_));
   if (stopReason_ == ParseResult::kWrongRootElement) {
@@ -126,6 +131,12 @@ int CParser::Parse(const char* bytes, int length, bool final) {
   const XML_Error error = XML_GetErrorCode(parser_);
   errorText_ = XML_ErrorString(error);
   return MapExpatError(error);
+}
+
+bool CParser::ErrorBeyondRootBlock() const {
+  if (!aborted_) return false;
+  const std::int64_t rootBlock = (rootEnd_ - 1) / kDocumentBlock;
+  return XML_GetCurrentByteIndex(parser_) / kDocumentBlock > rootBlock;
 }
 
 void CParser::SetError(int code, const std::string& text) {
@@ -218,7 +229,10 @@ void CParser::EndElement() {
   --depth_;
   if (index != -1 && index == handler->GetClassTag().GetIndex()) {
     handlers_.pop_back();
-    if (handlers_.empty()) Abort();
+    if (handlers_.empty()) {
+      rootEnd_ = XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_);
+      Abort();
+    }
   }
 }
 

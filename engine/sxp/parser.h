@@ -92,6 +92,8 @@ class CParser : public IParser {
   void EndElement();
   void Characters(const char* bytes, int length);
   void SetError(int code, const std::string& text);
+  // Whether expat's error lies past the block in which the root element ended.
+  bool ErrorBeyondRootBlock() const;
   // Stops expat; Parse then reports the reason.
   void Stop(int reason);
 
@@ -103,6 +105,8 @@ class CParser : public IParser {
   std::size_t depth_ = 0;
   XML_Parser parser_ = nullptr;
   bool aborted_ = false;
+  // Where the root element's end tag ends, counted in the bytes handed to expat.
+  std::int64_t rootEnd_ = 0;
   // Set when the parse was stopped by this reader: kWrongRootElement or kTooDeep.
   int stopReason_ = ParseResult::kOk;
   // The kept element being read and its open descendants, innermost last; empty when no element

@@ -4,6 +4,7 @@
 // member of a named item, so running the tree never looks a name up.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,11 @@ struct Position {
 
 enum class AssignKind { Let, Set };
 
+struct ArrayElement {
+  std::vector<std::int32_t> subscripts;
+  Variant value;
+};
+
 class Expr {
  public:
   virtual ~Expr() = default;
@@ -36,6 +42,11 @@ class Expr {
   virtual Variant* Reference(Context&) const { return nullptr; }
   // Stores a value in what the expression names; most expressions cannot take one.
   virtual void Assign(Context& context, Variant value, AssignKind kind) const;
+  // An array element given for a parameter passed by reference: its subscripts, taken once,
+  // and its value; none for any other expression. The procedure works on a copy of the value,
+  // which WriteBack stores in the element when the procedure returns.
+  virtual std::optional<ArrayElement> Element(Context&) const { return std::nullopt; }
+  virtual void WriteBack(Context&, const ArrayElement&, Variant) const {}
   // Runs the expression as a statement (a call whose value is dropped).
   virtual void Perform(Context& context) const { Eval(context); }
   // A literal decides how text and numbers compare (operators.h).
@@ -84,9 +95,6 @@ class Scope {
   struct Slot {
     std::wstring name;
     bool isConstant = false;
-    // Dim a(2, 3): the array the variable holds from the start; fixed, it cannot be resized.
-    bool isArray = false;
-    std::vector<std::int32_t> bounds;
   };
   struct Constant {
     std::int32_t slot;

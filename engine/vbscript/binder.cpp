@@ -216,6 +216,12 @@ ExprPtr UnaryExpr::Bind(Binder& binder) {
   return nullptr;
 }
 
+ExprPtr OperatorChainExpr::Bind(Binder& binder) {
+  BindExpr(first, binder);
+  for (Link& link : links) BindExpr(link.operand, binder);
+  return nullptr;
+}
+
 ExprPtr OperandPairExpr::Bind(Binder& binder) {
   BindExpr(left, binder);
   BindExpr(right, binder);
@@ -288,12 +294,24 @@ void DoStmt::Bind(Binder& binder) {
   BindBlock(body, binder);
 }
 
+namespace {
+
+// The variable a Dim or ReDim names.
+void BindVariable(ExprPtr& variable, Binder& binder) {
+  ExprPtr bound = binder.ResolveVariable(static_cast<NameExpr&>(*variable));
+  bound->position = variable->position;
+  variable = std::move(bound);
+}
+
+}  // namespace
+
+void DimStmt::Bind(Binder& binder) {
+  for (Item& item : items) BindVariable(item.variable, binder);
+}
+
 void ReDimStmt::Bind(Binder& binder) {
   for (Item& item : items) {
-    auto* name = static_cast<NameExpr*>(item.variable.get());
-    ExprPtr variable = binder.ResolveVariable(*name);
-    variable->position = item.variable->position;
-    item.variable = std::move(variable);
+    BindVariable(item.variable, binder);
     BindExprs(item.bounds, binder);
   }
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/vbscript/coercion.h"
+#include "engine/vbscript/errors.h"
 #include "engine/vbscript/text.h"
 
 namespace vbscript {
@@ -57,6 +59,7 @@ constexpr NamedConstant kConstants[] = {
     Integer(L"vbUseDefault", -2),
     Integer(L"vbBinaryCompare", 0),
     Integer(L"vbTextCompare", 1),
+    Integer(L"vbDatabaseCompare", 2),
     Integer(L"vbOKOnly", 0),
     Integer(L"vbOKCancel", 1),
     Integer(L"vbAbortRetryIgnore", 2),
@@ -73,6 +76,10 @@ constexpr NamedConstant kConstants[] = {
     Integer(L"vbDefaultButton4", 768),
     Integer(L"vbApplicationModal", 0),
     Integer(L"vbSystemModal", 4096),
+    Integer(L"vbMsgBoxHelpButton", 16384),
+    Long(L"vbMsgBoxSetForeground", 65536),
+    Long(L"vbMsgBoxRight", 524288),
+    Long(L"vbMsgBoxRtlReading", 1048576),
     Integer(L"vbOK", 1),
     Integer(L"vbCancel", 2),
     Integer(L"vbAbort", 3),
@@ -93,6 +100,8 @@ constexpr NamedConstant kConstants[] = {
     Integer(L"vbError", 10),
     Integer(L"vbBoolean", 11),
     Integer(L"vbVariant", 12),
+    Integer(L"vbDataObject", 13),
+    Integer(L"vbDecimal", 14),
     Integer(L"vbByte", 17),
     Integer(L"vbArray", 8192),
     Integer(L"vbUseSystemDayOfWeek", 0),
@@ -133,6 +142,13 @@ const std::unordered_map<std::wstring, const NamedConstant*>& ConstantTable() {
 }
 
 }  // namespace
+
+bool ComparesAsText(Arguments arguments, std::size_t index, std::int32_t highestMode) {
+  if (!Given(arguments, index)) return false;
+  const std::int32_t mode = ToLong(arguments[index]);
+  if (mode < 0 || mode > highestMode) Raise(err::kInvalidCall);
+  return mode != 0;
+}
 
 const Builtin* FindBuiltin(std::wstring_view lowerName) {
   const auto& table = FunctionTable();

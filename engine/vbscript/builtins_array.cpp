@@ -25,8 +25,6 @@ Variant TextArray(const std::vector<std::wstring_view>& items) {
   return result;
 }
 
-bool AsText(Arguments a, std::size_t index) { return Given(a, index) && ToLong(a[index]) != 0; }
-
 Variant MakeArray(Context&, Arguments a) {
   auto* array = new ArrayRep({static_cast<std::int32_t>(a.size()) - 1});
   Variant result = Variant::Array(array);
@@ -66,12 +64,13 @@ void ForEachPart(const std::wstring& text, const std::wstring& delimiter, std::i
 }
 
 Variant Split(Context&, Arguments a) {
-  if (a[0].IsNull()) return Variant::Null();
+  if (a[0].IsNull() || (Given(a, 1) && a[1].IsNull())) Raise(err::kInvalidCall);
   const std::wstring text = ToString(a[0]);
   const std::wstring delimiter = Given(a, 1) ? ToString(a[1]) : L" ";
   const std::int32_t limit = Given(a, 2) ? ToLong(a[2]) : -1;
   if (limit < -1) Raise(err::kInvalidCall);
-  const bool asText = AsText(a, 3);
+  // Split compares binary or as text only.
+  const bool asText = ComparesAsText(a, 3, 1);
   if (text.empty() || limit == 0) return TextArray({});
   if (delimiter.empty()) return TextArray({text});
   // The parts are counted first, so that the array is made once at its size and only it and
@@ -124,7 +123,7 @@ Variant Filter(Context&, Arguments a) {
   if (a[1].IsNull()) Raise(err::kInvalidUseOfNull);
   const std::wstring value = ToString(a[1]);
   const bool include = !Given(a, 2) || ToBoolean(a[2]);
-  const bool asText = AsText(a, 3);
+  const bool asText = ComparesAsText(a, 3, 2);
   // The kept items are the array's own strings (or texts of its numbers), made once in the
   // result.
   std::deque<std::wstring> texts;

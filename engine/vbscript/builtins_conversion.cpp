@@ -49,12 +49,29 @@ bool Tristate(Arguments a, std::size_t index, bool fallback) {
   return value != 0;
 }
 
-std::wstring FormattedNumber(double value, Arguments a) {
+// How FormatNumber, FormatCurrency and FormatPercent differ, in the US English forms.
+struct NumberStyle {
+  const char* prefix;
+  const char* suffix;
+  double scale;
+  // Negative amounts of money are shown in parentheses unless the script says otherwise.
+  bool parenthesesByDefault;
+};
+
+constexpr NumberStyle kPlainNumber{"", "", 1.0, false};
+constexpr NumberStyle kCurrency{"$", "", 1.0, true};
+constexpr NumberStyle kPercent{"", "%", 100.0, false};
+
+// Format(expression, digits after the point, leading digit, parentheses, grouping).
+std::wstring FormattedNumber(Arguments a, const NumberStyle& style) {
+  // Null is no number to show.
+  if (a[0].IsNull()) Raise(err::kTypeMismatch);
+  const double value = ToDouble(a[0]) * style.scale;
   std::int32_t digits = Given(a, 1) ? ToLong(a[1]) : -1;
   if (digits == -1) digits = 2;
   if (digits < 0 || digits > 99) Raise(err::kInvalidCall);
   const bool leadingDigit = Tristate(a, 2, true);
-  const bool parentheses = Tristate(a, 3, false);
+  const bool parentheses = Tristate(a, 3, style.parenthesesByDefault);
   const bool group = Tristate(a, 4, true);
   // The largest double has 309 whole digits, and at most 99 decimals are asked for.
   char buffer[512];
@@ -69,17 +86,15 @@ std::wstring FormattedNumber(double value, Arguments a) {
     whole += digitsBefore[i];
   }
   if (!leadingDigit && whole == "0" && !fraction.empty()) whole.clear();
-  std::string text = whole + fraction;
-  const bool negative = value < 0 && text.find_first_not_of("0.,") != std::string::npos;
+  const bool negative = value < 0 && (whole + fraction).find_first_not_of("0.,") != std::string::npos;
+  std::string text = style.prefix + whole + fraction + style.suffix;
   if (negative) text = parentheses ? "(" + text + ")" : "-" + text;
   return std::wstring(text.begin(), text.end());
 }
 
-Variant FormatNumber(Context&, Arguments a) { return Variant::String(FormattedNumber(ToDouble(a[0]), a)); }
-
-Variant FormatPercent(Context&, Arguments a) {
-  return Variant::String(FormattedNumber(ToDouble(a[0]) * 100.0, a) + L"%");
-}
+Variant FormatNumber(Context&, Arguments a) { return Variant::String(FormattedNumber(a, kPlainNumber)); }
+Variant FormatCurrency(Context&, Arguments a) { return Variant::String(FormattedNumber(a, kCurrency)); }
+Variant FormatPercent(Context&, Arguments a) { return Variant::String(FormattedNumber(a, kPercent)); }
 
 Variant FormatDateTime(Context&, Arguments a) {
   const std::int32_t format = Given(a, 1) ? ToLong(a[1]) : 0;
@@ -89,18 +104,19 @@ Variant FormatDateTime(Context&, Arguments a) {
 }
 
 constexpr Builtin kBuiltins[] = {
-    {L"CBool", &CBool, 1, 1},
-    {L"CByte", &CByte, 1, 1},
-    {L"CCur", &CCur, 1, 1},
-    {L"CDate", &CDate, 1, 1},
-    {L"CDbl", &CDbl, 1, 1},
-    {L"CInt", &CInt, 1, 1},
-    {L"CLng", &CLng, 1, 1},
-    {L"CSng", &CSng, 1, 1},
-    {L"CStr", &CStr, 1, 1},
+    {L"CBool", &CBool, 1, 1, CallPlace::ValueOnly},
+    {L"CByte", &CByte, 1, 1, CallPlace::ValueOnly},
+    {L"CCur", &CCur, 1, 1, CallPlace::ValueOnly},
+    {L"CDate", &CDate, 1, 1, CallPlace::ValueOnly},
+    {L"CDbl", &CDbl, 1, 1, CallPlace::ValueOnly},
+    {L"CInt", &CInt, 1, 1, CallPlace::ValueOnly},
+    {L"CLng", &CLng, 1, 1, CallPlace::ValueOnly},
+    {L"CSng", &CSng, 1, 1, CallPlace::ValueOnly},
+    {L"CStr", &CStr, 1, 1, CallPlace::ValueOnly},
     {L"Hex", &Hex, 1, 1},
     {L"Oct", &Oct, 1, 1},
     {L"FormatNumber", &FormatNumber, 1, 5},
+    {L"FormatCurrency", &FormatCurrency, 1, 5},
     {L"FormatPercent", &FormatPercent, 1, 5},
     {L"FormatDateTime", &FormatDateTime, 1, 2},
 };

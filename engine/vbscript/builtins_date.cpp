@@ -57,7 +57,7 @@ std::int32_t FirstDay(Arguments a, std::size_t index) {
 int WeekdayFrom(double date, std::int32_t firstDay) { return (WeekdayOf(date) - firstDay + 7) % 7 + 1; }
 
 Variant Weekday(Context&, Arguments a) {
-  if (a[0].IsNull()) return Variant::Null();
+  if (a[0].IsNull()) Raise(err::kTypeMismatch);
   return Variant::Integer(static_cast<std::int16_t>(WeekdayFrom(ToDate(a[0]), FirstDay(a, 1))));
 }
 

@@ -42,6 +42,12 @@ Variant NoComponent(Context&, Arguments a) {
 
 Variant Err(Context& context, Arguments) { return Variant::Object(context.err.Get()); }
 
+// This interpreter answers as the language's version 5.8 does.
+Variant ScriptEngine(Context&, Arguments) { return Variant::String(L"VBScript"); }
+Variant ScriptEngineMajorVersion(Context&, Arguments) { return Variant::Long(5); }
+Variant ScriptEngineMinorVersion(Context&, Arguments) { return Variant::Long(8); }
+Variant ScriptEngineBuildVersion(Context&, Arguments) { return Variant::Long(1); }
+
 Variant Rgb(Context&, Arguments a) {
   const auto channel = [](const Variant& value) {
     const std::int32_t level = ToLong(value);
@@ -65,6 +71,10 @@ constexpr Builtin kBuiltins[] = {
     {L"GetObject", &NoComponent, 0, 2},
     {L"Err", &Err, 0, 0},
     {L"RGB", &Rgb, 3, 3},
+    {L"ScriptEngine", &ScriptEngine, 0, 0},
+    {L"ScriptEngineMajorVersion", &ScriptEngineMajorVersion, 0, 0},
+    {L"ScriptEngineMinorVersion", &ScriptEngineMinorVersion, 0, 0},
+    {L"ScriptEngineBuildVersion", &ScriptEngineBuildVersion, 0, 0},
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ Variant Finite(double value) {
 Variant Abs(Context&, Arguments a) {
   const Variant number = ToNumber(a[0]);
   if (number.IsNull()) return number;
+  if (number.Type() == VarType::Boolean) return Variant::Integer(number.AsBoolean() ? 1 : 0);
   if (ToDouble(number) >= 0) return number;
   return Negate(number);
 }
@@ -72,6 +73,8 @@ Variant Round(Context&, Arguments a) {
   const Variant number = ToNumber(a[0]);
   const std::int32_t digits = Given(a, 1) ? ToLong(a[1]) : 0;
   if (digits < 0) Raise(err::kInvalidCall);
+  // Unlike Int and Fix, Round keeps a Boolean as it is.
+  if (number.Type() == VarType::Boolean) return number;
   if (const auto whole = AlreadyWhole(number)) return *whole;
   const double value = ToDouble(number);
   double rounded;
@@ -153,7 +156,7 @@ constexpr Builtin kBuiltins[] = {
     {L"Log", &Log, 1, 1},     {L"Exp", &Exp, 1, 1},
     {L"Sin", &Sin, 1, 1},     {L"Cos", &Cos, 1, 1},
     {L"Tan", &Tan, 1, 1},     {L"Atn", &Atn, 1, 1},
-    {L"Rnd", &Rnd, 0, 1},     {L"Randomize", &Randomize, 0, 1},
+    {L"Rnd", &Rnd, 0, 1},     {L"Randomize", &Randomize, 0, 1, CallPlace::StatementOnly},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The text functions.
 #include <algorithm>
 
+#include "engine/vbscript/ansi.h"
 #include "engine/vbscript/builtins.h"
 #include "engine/vbscript/coercion.h"
 #include "engine/vbscript/errors.h"
@@ -16,13 +17,10 @@ std::int32_t NonNegative(const Variant& value) {
   return number;
 }
 
-// The compare mode argument: 0 binary, 1 text.
-bool AsText(Arguments arguments, std::size_t index) {
-  if (!Given(arguments, index)) return false;
-  const std::int32_t mode = ToLong(arguments[index]);
-  if (mode < 0 || mode > 2) Raise(err::kInvalidCall);
-  return mode != 0;
-}
+// The compare modes these functions take: binary, text and the database's.
+constexpr std::int32_t kHighestCompareMode = 2;
+
+bool AsText(Arguments arguments, std::size_t index) { return ComparesAsText(arguments, index, kHighestCompareMode); }
 
 // The text of a string value without a copy, or of any other value converted.
 class TextOf {
@@ -65,6 +63,8 @@ Variant Right(Context&, Arguments a) {
 }
 
 Variant Mid(Context&, Arguments a) {
+  // A Null length is refused before the start is looked at.
+  if (Given(a, 2) && a[2].IsNull()) Raise(err::kInvalidUseOfNull);
   const std::int32_t start = ToLong(a[1]);
   if (start < 1) Raise(err::kInvalidCall);
   const std::int32_t length = Given(a, 2) ? NonNegative(a[2]) : -1;
@@ -94,9 +94,9 @@ Variant InStr(Context&, Arguments a) {
   const TextOf haystack(a[first]);
   const TextOf needle(a[first + 1]);
   const auto from = static_cast<std::size_t>(start - 1);
-  if (haystack->empty()) return Variant::Long(0);
-  if (needle->empty()) return Variant::Long(start);
+  // A start past the end finds nothing, not even empty text.
   if (from >= haystack->size()) return Variant::Long(0);
+  if (needle->empty()) return Variant::Long(start);
   return Position(FindString(*haystack, *needle, from, asText));
 }
 
@@ -104,7 +104,8 @@ Variant InStrRev(Context&, Arguments a) {
   const std::int32_t start = Given(a, 2) ? ToLong(a[2]) : -1;
   if (start == 0 || start < -1) Raise(err::kInvalidCall);
   const bool asText = AsText(a, 3);
-  if (a[0].IsNull() || a[1].IsNull()) return Variant::Null();
+  // Unlike InStr, InStrRev takes no Null.
+  if (a[0].IsNull() || a[1].IsNull()) Raise(err::kInvalidUseOfNull);
   const TextOf haystack(a[0]);
   const TextOf needle(a[1]);
   if (haystack->empty()) return Variant::Long(0);
@@ -189,7 +190,7 @@ Variant String(Context&, Arguments a) {
     if (a[1].AsString().empty()) Raise(err::kInvalidCall);
     c = a[1].AsString()[0];
   } else {
-    c = static_cast<wchar_t>(ToLong(a[1]) & 0xFF);
+    c = FromAnsi(static_cast<std::uint8_t>(ToLong(a[1]) & 0xFF));
   }
   CheckStringLength(static_cast<std::size_t>(count));
   return Variant::String(std::wstring(static_cast<std::size_t>(count), c));
@@ -210,8 +211,7 @@ Variant StrComp(Context&, Arguments a) {
 Variant Asc(Context&, Arguments a) {
   const TextOf text(a[0]);
   if (text->empty()) Raise(err::kInvalidCall);
-  const auto code = static_cast<std::int32_t>((*text)[0]);
-  return code <= 32767 ? Variant::Integer(static_cast<std::int16_t>(code)) : Variant::Long(code);
+  return Variant::Integer(ToAnsi((*text)[0]));
 }
 
 Variant AscW(Context&, Arguments a) {
@@ -224,7 +224,7 @@ Variant AscW(Context&, Arguments a) {
 Variant Chr(Context&, Arguments a) {
   const std::int32_t code = ToLong(a[0]);
   if (code < 0 || code > 255) Raise(err::kInvalidCall);
-  return Variant::String(std::wstring(1, static_cast<wchar_t>(code)));
+  return Variant::String(std::wstring(1, FromAnsi(static_cast<std::uint8_t>(code))));
 }
 
 Variant ChrW(Context&, Arguments a) {

@@ -119,7 +119,11 @@ std::int16_t ToInteger(const Variant& value) {
   return static_cast<std::int16_t>(RoundedWhole(value, -32768.0, 32767.0));
 }
 
-std::uint8_t ToByte(const Variant& value) { return static_cast<std::uint8_t>(RoundedWhole(value, 0.0, 255.0)); }
+std::uint8_t ToByte(const Variant& value) {
+  // True is all bits set, as in every other whole type.
+  if (value.Type() == VarType::Boolean) return value.AsBoolean() ? 255 : 0;
+  return static_cast<std::uint8_t>(RoundedWhole(value, 0.0, 255.0));
+}
 
 std::int64_t ToCurrency(const Variant& value) {
   if (value.Type() == VarType::Currency) return value.AsCurrency();
@@ -133,14 +137,22 @@ bool ToBoolean(const Variant& value) {
     case VarType::Boolean:
       return value.AsBoolean();
     case VarType::String: {
-      const std::wstring& text = value.AsString();
-      if (CompareStrings(text, L"True", true) == 0) return true;
-      if (CompareStrings(text, L"False", true) == 0) return false;
-      return StringToDouble(text) != 0;
+      if (const auto word = BooleanWord(value.AsString())) return *word;
+      return StringToDouble(value.AsString()) != 0;
     }
     default:
       return ToDouble(value) != 0;
   }
+}
+
+std::optional<bool> BooleanWord(const std::wstring& text) {
+  for (const bool truth : {true, false}) {
+    if (CompareStrings(text, truth ? L"True" : L"False", true) == 0 ||
+        CompareStrings(text, truth ? L"#TRUE#" : L"#FALSE#", true) == 0) {
+      return truth;
+    }
+  }
+  return std::nullopt;
 }
 
 double ToDate(const Variant& value) {
@@ -149,9 +161,10 @@ double ToDate(const Variant& value) {
     case VarType::Date:
       return value.AsDate();
     case VarType::String: {
-      const auto parsed = ParseDate(value.AsString(), SplitDate(Now()).year);
-      if (!parsed) Raise(err::kTypeMismatch);
-      return *parsed;
+      if (const auto parsed = ParseDate(value.AsString(), SplitDate(Now()).year)) return *parsed;
+      // Text that is no date but a number is that many days (CDate("1") is 12/31/1899).
+      date = StringToDouble(value.AsString());
+      break;
     }
     default:
       date = ToDouble(value);

@@ -3,6 +3,7 @@
 // CDate and the operators). Each raises the language's error for a value it cannot convert:
 // "Invalid use of Null", "Type mismatch" or "Overflow".
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/vbscript/variant.h"
@@ -25,6 +26,8 @@ std::int16_t ToInteger(const Variant& value);
 std::uint8_t ToByte(const Variant& value);
 std::int64_t ToCurrency(const Variant& value);
 bool ToBoolean(const Variant& value);
+// The Boolean a word stands for: True or False, plain or between hashes (#TRUE#), in any case.
+std::optional<bool> BooleanWord(const std::wstring& text);
 double ToDate(const Variant& value);
 std::wstring ToString(const Variant& value);
 

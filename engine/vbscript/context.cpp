@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/vbscript/errors.h"
 
@@ -54,13 +55,6 @@ Context::Context(const Program& program, const std::vector<NamedItem>& items, Ho
 void Context::CheckStack() const { CheckStackAgainst(stackLimit_); }
 
 void Context::StartScope(const Scope& scope, Variant** slots) {
-  for (std::size_t i = 0; i < scope.slots.size(); ++i) {
-    const Scope::Slot& slot = scope.slots[i];
-    if (!slot.isArray) continue;
-    auto* array = new ArrayRep(slot.bounds);
-    array->fixed = !slot.bounds.empty();
-    *slots[i] = Variant::Array(array);
-  }
   for (const Scope::Constant& constant : scope.constants) {
     *slots[constant.slot] = constant.value->Eval(*this);
   }
@@ -101,10 +95,29 @@ class FrameSwitch {
   Frame* previous_;
 };
 
+// An array element passed by reference, to be written back from the parameter's slot.
+struct ElementArgument {
+  const Expr* argument;
+  ArrayElement element;
+  std::size_t slot;
+};
+
+void WriteBack(Context& context, std::vector<ElementArgument>& elements, Variant** slots) {
+  for (ElementArgument& passed : elements) passed.argument->WriteBack(context, passed.element, *slots[passed.slot]);
+}
+
+void RunBody(Context& context, const Procedure& procedure, Variant** slots) {
+  Frame frame{slots};
+  FrameSwitch active(context, frame);
+  context.StartScope(procedure.scope, slots);
+  ExecBlock(procedure.body, context);
+}
+
 Variant RunProcedure(Context& context, const Procedure& procedure, const ExprList& arguments, Variant* storage,
                      Variant** slots) {
   const std::size_t count = procedure.scope.slots.size();
   for (std::size_t i = 0; i < count; ++i) slots[i] = &storage[i];
+  std::vector<ElementArgument> elements;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::size_t slot = static_cast<std::size_t>(procedure.firstParameter) + i;
     if (!procedure.byValue[i]) {
@@ -112,13 +125,26 @@ Variant RunProcedure(Context& context, const Procedure& procedure, const ExprLis
         slots[slot] = variable;
         continue;
       }
+      if (std::optional<ArrayElement> element = arguments[i]->Element(context)) {
+        storage[slot] = std::move(element->value);
+        elements.push_back({arguments[i].get(), std::move(*element), slot});
+        continue;
+      }
     }
     storage[slot] = arguments[i]->Eval(context);
   }
-  Frame frame{slots};
-  FrameSwitch active(context, frame);
-  context.StartScope(procedure.scope, slots);
-  ExecBlock(procedure.body, context);
+  try {
+    RunBody(context, procedure, slots);
+  } catch (const ScriptError&) {
+    // What the procedure did to the elements before it failed stays done.
+    try {
+      WriteBack(context, elements, slots);
+    } catch (const ScriptError&) {
+      // The procedure's own error is the one to report.
+    }
+    throw;
+  }
+  WriteBack(context, elements, slots);
   if (!procedure.isFunction) return Variant();
   return std::move(*slots[0]);
 }

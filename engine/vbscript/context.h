@@ -34,7 +34,8 @@ class Context {
   const Stmt* current = nullptr;
   // The state of Rnd.
   std::uint32_t randomSeed = 0x50000;
-  float lastRandom = 0;
+  // What Rnd(0) gives before any Rnd: the seed's first value.
+  float lastRandom = 0x50000 / 16777216.0f;
 
   // The bound of the run, which the statements and the built-in functions count their work on.
   RunClock clock;
@@ -47,7 +48,7 @@ class Context {
   // Raises "Out of stack space" when the next level of calls could exhaust the thread's stack.
   void CheckStack() const;
 
-  // Gives each variable of the scope its starting value: a declared array, or a constant.
+  // Gives each constant of the scope its value.
   void StartScope(const Scope& scope, Variant** slots);
 
  private:
@@ -58,7 +59,8 @@ class Context {
 Flow ExecBlock(const Block& block, Context& context);
 
 // Calls a procedure of the script with the argument expressions; parameters passed by reference
-// take the caller's variables where the argument names one. A function's value is returned.
+// take the caller's variables where the argument names one, and write back to an array element
+// named as the argument when the procedure returns. A function's value is returned.
 Variant CallProcedure(Context& context, const Procedure& procedure, const ExprList& arguments);
 
 // The lowest stack address the interpreter may reach on this thread, with a margin for the

@@ -35,6 +35,7 @@ constexpr Text kTexts[] = {
     {438, L"Object doesn't support this property or method"},
     {450, L"Wrong number of arguments or invalid property assignment"},
     {451, L"Object not a collection"},
+    {458, L"Variable uses an Automation type not supported in VBScript"},
     {500, L"Variable is undefined"},
     {501, L"Illegal assignment"},
     {1001, L"Out of memory"},

@@ -25,6 +25,7 @@ inline constexpr std::int32_t kCannotCreateObject = 429;
 inline constexpr std::int32_t kNoSuchMember = 438;
 inline constexpr std::int32_t kWrongArgumentCount = 450;
 inline constexpr std::int32_t kNotCollection = 451;
+inline constexpr std::int32_t kUnsupportedType = 458;
 inline constexpr std::int32_t kUndefinedVariable = 500;
 inline constexpr std::int32_t kIllegalAssignment = 501;
 // The host stopped the script (its time was up); not one the script can handle.
@@ -83,11 +84,20 @@ class ScriptError {
   std::int32_t Number() const { return number_; }
   const std::wstring& Description() const { return description_; }
   const std::wstring& Source() const { return source_; }
+  // Where help on the error is, as Err.Raise gave it.
+  const std::wstring& HelpFile() const { return helpFile_; }
+  std::int32_t HelpContext() const { return helpContext_; }
+  void SetHelp(std::wstring file, std::int32_t context) {
+    helpFile_ = std::move(file);
+    helpContext_ = context;
+  }
 
  private:
   std::int32_t number_;
   std::wstring description_;
   std::wstring source_;
+  std::wstring helpFile_;
+  std::int32_t helpContext_ = 0;
 };
 
 // Where run-time errors come from, as Err.Source and the host give it.

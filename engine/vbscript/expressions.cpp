@@ -168,9 +168,39 @@ void IndexExpr::Assign(Context& context, Variant value, AssignKind kind) const {
   Store(array.Items()[array.IndexOf(subscripts.data(), subscripts.size())], std::move(value), kind);
 }
 
+std::optional<ArrayElement> IndexExpr::Element(Context& context) const {
+  const Variant* variable = target->Reference(context);
+  if (variable == nullptr || !variable->IsArray()) return std::nullopt;
+  ArgumentValues values(context, arguments);
+  ArrayElement element{Subscripts(values, values.Size()), Variant()};
+  // The variable is looked at again: a subscript may have called a procedure that changed it.
+  const Variant container = *target->Reference(context);
+  if (!container.IsArray()) Raise(err::kTypeMismatch);
+  const ArrayRep& array = *container.AsArray();
+  element.value = array.Items()[array.IndexOf(element.subscripts.data(), element.subscripts.size())];
+  return element;
+}
+
+void IndexExpr::WriteBack(Context& context, const ArrayElement& element, Variant value) const {
+  Variant* variable = target->Reference(context);
+  if (variable == nullptr || !variable->IsArray()) Raise(err::kTypeMismatch);
+  ArrayRep& array = variable->MutableArray();
+  array.Items()[array.IndexOf(element.subscripts.data(), element.subscripts.size())] = std::move(value);
+}
+
 Variant ProcedureCallExpr::Eval(Context& context) const { return CallProcedure(context, procedure, arguments); }
 
 Variant BuiltinCallExpr::Eval(Context& context) const {
+  if (builtin.place == CallPlace::StatementOnly) Raise(err::kTypeMismatch, builtin.name);
+  return Call(context);
+}
+
+void BuiltinCallExpr::Perform(Context& context) const {
+  if (builtin.place == CallPlace::ValueOnly) Raise(err::kUnsupportedType, builtin.name);
+  Call(context);
+}
+
+Variant BuiltinCallExpr::Call(Context& context) const {
   const auto count = static_cast<std::int64_t>(arguments.size());
   if (count < builtin.minArguments || count > builtin.maxArguments) Raise(err::kWrongArgumentCount, builtin.name);
   ArgumentValues values(context, arguments);
@@ -191,10 +221,19 @@ void ItemMemberExpr::Assign(Context& context, Variant value, AssignKind kind) co
   PutMember(context, *context.items[item].object, member, arguments, std::move(value), kind);
 }
 
-Variant BinaryExpr::Eval(Context& context) const {
-  const Variant a = left->Eval(context);
-  const Variant b = right->Eval(context);
-  return function(a, b);
+Variant OperatorChainExpr::Eval(Context& context) const {
+  Variant result = first->Eval(context);
+  for (const Link& link : links) {
+    const Variant next = link.operand->Eval(context);
+    result = link.function(result, next);
+  }
+  return result;
+}
+
+int OperatorChainExpr::ChildrenHeight() const {
+  int height = first->height;
+  for (const Link& link : links) height = std::max(height, link.operand->height);
+  return height;
 }
 
 Variant CompareResult(CompareOp op, Ordering ordering) {

@@ -2,6 +2,7 @@
 // The expression nodes: the unresolved forms the parser makes (names, applications, members)
 // and the resolved forms that binding puts in their place and that run.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/vbscript/ast.h"
@@ -140,6 +141,8 @@ class IndexExpr final : public Expr {
   Variant Eval(Context& context) const override;
   ExprPtr Bind(Binder& binder) override;
   void Assign(Context& context, Variant value, AssignKind kind) const override;
+  std::optional<ArrayElement> Element(Context& context) const override;
+  void WriteBack(Context& context, const ArrayElement& element, Variant value) const override;
 
   ExprPtr target;
   ExprList arguments;
@@ -160,10 +163,14 @@ class BuiltinCallExpr final : public Expr {
  public:
   BuiltinCallExpr(const Builtin& builtin, ExprList arguments) : builtin(builtin), arguments(std::move(arguments)) {}
   Variant Eval(Context& context) const override;
+  void Perform(Context& context) const override;
   ExprPtr Bind(Binder&) override { return nullptr; }
 
   const Builtin& builtin;
   ExprList arguments;
+
+ private:
+  Variant Call(Context& context) const;
 };
 
 // A named item of the host (JobInfo).
@@ -216,13 +223,21 @@ class OperandPairExpr : public Expr {
   ExprPtr right;
 };
 
-class BinaryExpr final : public OperandPairExpr {
+// a + b - c: operators of one precedence applied left to right, as one node, so that a long
+// flat chain makes no tall tree.
+class OperatorChainExpr final : public Expr {
  public:
-  BinaryExpr(BinaryFunction function, ExprPtr left, ExprPtr right)
-      : OperandPairExpr(std::move(left), std::move(right)), function(function) {}
+  struct Link {
+    BinaryFunction function;
+    ExprPtr operand;
+  };
+  explicit OperatorChainExpr(ExprPtr first) : first(std::move(first)) {}
   Variant Eval(Context& context) const override;
+  ExprPtr Bind(Binder& binder) override;
+  int ChildrenHeight() const override;
 
-  BinaryFunction function;
+  ExprPtr first;
+  std::vector<Link> links;
 };
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };

@@ -125,9 +125,7 @@ class Lexer {
       case L'#':
         return DateLiteral();
       case L'&':
-        if (Peek(1) == L'H' || Peek(1) == L'h' || Peek(1) == L'O' || Peek(1) == L'o' || IsDigit(Peek(1))) {
-          return RadixNumber();
-        }
+        if (StartsRadixNumber()) return RadixNumber();
         return Operator(TokenKind::Ampersand, 1);
       case L':':
         return Operator(TokenKind::Colon, 1);
@@ -151,7 +149,10 @@ class Lexer {
         return Operator(TokenKind::Backslash, 1);
       case L'^':
         return Operator(TokenKind::Caret, 1);
+      // Each two-character comparison may be written in either order.
       case L'=':
+        if (Peek(1) == L'>') return Operator(TokenKind::GreaterEqual, 2);
+        if (Peek(1) == L'<') return Operator(TokenKind::LessEqual, 2);
         return Operator(TokenKind::Equal, 1);
       case L'<':
         if (Peek(1) == L'>') return Operator(TokenKind::NotEqual, 2);
@@ -159,6 +160,7 @@ class Lexer {
         return Operator(TokenKind::Less, 1);
       case L'>':
         if (Peek(1) == L'=') return Operator(TokenKind::GreaterEqual, 2);
+        if (Peek(1) == L'<') return Operator(TokenKind::NotEqual, 2);
         return Operator(TokenKind::Greater, 1);
       default:
         Fail(err::kInvalidCharacter, startColumn_);
@@ -226,6 +228,20 @@ class Lexer {
     }
   }
 
+  static bool IsRadixDigit(wchar_t c, int radix) {
+    if (radix == 8) return c >= L'0' && c <= L'7';
+    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+  }
+
+  // &H and &O (or & alone, octal) followed by a digit of their radix; anything else after an
+  // ampersand is concatenation ("x" &hi, "x" &other).
+  bool StartsRadixNumber() const {
+    const wchar_t marker = Peek(1);
+    if (marker == L'H' || marker == L'h') return IsRadixDigit(Peek(2), 16);
+    if (marker == L'O' || marker == L'o') return IsRadixDigit(Peek(2), 8);
+    return IsRadixDigit(marker, 8);
+  }
+
   void RadixNumber() {
     std::size_t begin = pos_ + 1;
     int radix = 8;
@@ -236,7 +252,8 @@ class Lexer {
       ++begin;
     }
     pos_ = begin;
-    while (IsNameChar(Peek())) ++pos_;
+    // The number ends at its last digit: &h01or&h02 is an Or of two numbers.
+    while (IsRadixDigit(Peek(), radix)) ++pos_;
     const std::wstring_view digits = src_.substr(begin, pos_ - begin);
     const bool forceLong = Peek() == L'&';
     if (forceLong) ++pos_;

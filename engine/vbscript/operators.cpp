@@ -266,6 +266,12 @@ Variant LogicalOperand(const Variant& v) {
       return x;
     case VarType::Empty:
       return Variant::Integer(0);
+    case VarType::String:
+      // Text is a number, or else a Boolean word ("#FALSE#").
+      if (!ParseNumber(x.AsString())) {
+        if (const auto word = BooleanWord(x.AsString())) return Variant::Boolean(*word);
+      }
+      return Variant::Long(ToLong(x));
     default:
       return Variant::Long(ToLong(x));
   }
@@ -385,6 +391,16 @@ Ordering Compare(const Variant& a, const Variant& b, bool aIsLiteral, bool bIsLi
     return textFirst == Ordering::Less      ? Ordering::Greater
            : textFirst == Ordering::Greater ? Ordering::Less
                                             : textFirst;
+  }
+  // A Single against a Double compares at the Single's precision: CSng(0.1) = 0.1.
+  if ((a.Type() == VarType::Single && b.Type() == VarType::Double) ||
+      (a.Type() == VarType::Double && b.Type() == VarType::Single)) {
+    const double x = ToDouble(a);
+    const double y = ToDouble(b);
+    const double largest = std::numeric_limits<float>::max();
+    // A Double beyond any Single's range orders as it is.
+    if (std::fabs(x) <= largest && std::fabs(y) <= largest) return Order(static_cast<float>(x), static_cast<float>(y));
+    return Order(x, y);
   }
   return Order(ToDouble(a), ToDouble(b));
 }

@@ -71,12 +71,24 @@ class Parser {
   void ExpectKeyword(Keyword keyword, std::int32_t number) {
     if (!TakeKeyword(keyword)) Fail(number);
   }
-  bool AtStatementEnd() const { return At(TokenKind::NewLine) || At(TokenKind::Colon) || At(TokenKind::End); }
+  // A keyword that closes what a statement stands in, right after the statement: End Sub or
+  // End Function after a procedure's last statement, Else and End If in a one-line If.
+  bool AtClosingKeyword() const {
+    if (procedure_ != nullptr && AtKeyword(Keyword::End) &&
+        (AtKeyword(Keyword::Sub, 1) || AtKeyword(Keyword::Function, 1))) {
+      return true;
+    }
+    return singleLine_ > 0 && (AtKeyword(Keyword::Else) || AtEndIf());
+  }
+  bool AtEndIf() const { return AtKeyword(Keyword::End) && AtKeyword(Keyword::If, 1); }
+  bool AtStatementEnd() const {
+    return At(TokenKind::NewLine) || At(TokenKind::Colon) || At(TokenKind::End) || AtClosingKeyword();
+  }
   void SkipSeparators() {
     while (At(TokenKind::NewLine) || At(TokenKind::Colon)) Take();
   }
   void ExpectStatementEnd() {
-    if (singleLine_ > 0 && (AtKeyword(Keyword::Else) || At(TokenKind::NewLine))) return;
+    if (AtClosingKeyword() || (singleLine_ > 0 && At(TokenKind::NewLine))) return;
     if (!AtStatementEnd()) Fail(err::kExpectedEndOfStatement);
     if (!At(TokenKind::End)) Take();
   }
@@ -141,9 +153,15 @@ class Parser {
     const bool isFunction = AtKeyword(Keyword::Function);
     Take();
     const Token& name = ExpectName();
-    if (program_.procedureNames.count(name.lower) || program_.globals.Find(name.lower) >= 0) {
-      throw CompileError{err::kNameRedefined, name.line, name.column};
+    if (program_.globals.Find(name.lower) >= 0) throw CompileError{err::kNameRedefined, name.line, name.column};
+    // A procedure declared again replaces the earlier one, for every call.
+    if (const auto earlier = program_.procedureNames.find(name.lower); earlier != program_.procedureNames.end()) {
+      std::erase_if(program_.procedures, [&](const auto& procedure) { return procedure.get() == earlier->second; });
     }
+    // Declared inside a block of the global code, it is still the script's; the loops around
+    // it are not its own.
+    const int savedDo = std::exchange(doDepth_, 0);
+    const int savedFor = std::exchange(forDepth_, 0);
     auto procedure = std::make_unique<Procedure>();
     procedure->name = name.text;
     procedure->lowerName = name.lower;
@@ -175,13 +193,16 @@ class Parser {
     program_.procedureNames[name.lower] = procedure.get();
     Procedure& stored = *procedure;
     program_.procedures.push_back(std::move(procedure));
-    ExpectStatementEnd();
+    // The body may start on the header's line: Sub T() x = 1 End Sub.
+    if (At(TokenKind::Colon) || At(TokenKind::NewLine)) Take();
     stored.body = ParseBlock({Keyword::End});
     ExpectKeyword(Keyword::End, err::kExpectedEnd);
     ExpectKeyword(isFunction ? Keyword::Function : Keyword::Sub,
                   isFunction ? err::kExpectedFunction : err::kExpectedSub);
     procedure_ = nullptr;
     scope_ = &program_.globals;
+    doDepth_ = savedDo;
+    forDepth_ = savedFor;
   }
 
   // Statements.
@@ -205,8 +226,11 @@ class Parser {
           if (Peek().keyword == terminator) return block;
         }
       }
-      if (StartsProcedure()) Fail(err::kSyntaxError);
-      if (StmtPtr statement = ParseStatement()) block.push_back(std::move(statement));
+      if (StartsProcedure()) {
+        ParseProcedure();
+      } else if (StmtPtr statement = ParseStatement()) {
+        block.push_back(std::move(statement));
+      }
       ExpectStatementEnd();
     }
   }
@@ -219,17 +243,15 @@ class Parser {
       switch (Peek().keyword) {
         case Keyword::Dim:
           Take();
-          ParseDim();
-          return nullptr;
+          return ParseDim(position);
         case Keyword::Public:
         case Keyword::Private:
           Take();
           if (TakeKeyword(Keyword::Const)) {
             ParseConst();
-          } else {
-            ParseDim();
+            return nullptr;
           }
-          return nullptr;
+          return ParseDim(position);
         case Keyword::Const:
           Take();
           ParseConst();
@@ -271,21 +293,25 @@ class Parser {
     Fail(err::kExpectedStatement);
   }
 
-  void ParseDim() {
+  // The names are declared now; the arrays among them are made when the statement runs.
+  StmtPtr ParseDim(Position position) {
+    auto statement = Make<DimStmt>(position);
     do {
       const Token& name = ExpectName();
-      Scope::Slot slot;
-      if (TakeIf(TokenKind::OpenParen)) {
-        slot.isArray = true;
-        if (!At(TokenKind::CloseParen)) {
-          do {
-            slot.bounds.push_back(ParseBound());
-          } while (TakeIf(TokenKind::Comma));
-        }
-        Expect(TokenKind::CloseParen, err::kExpectedCloseParen);
+      Declare(name);
+      if (!TakeIf(TokenKind::OpenParen)) continue;
+      DimStmt::Item item;
+      item.variable = NameNode(name);
+      if (!At(TokenKind::CloseParen)) {
+        do {
+          item.bounds.push_back(ParseBound());
+        } while (TakeIf(TokenKind::Comma));
       }
-      Declare(name, std::move(slot));
+      Expect(TokenKind::CloseParen, err::kExpectedCloseParen);
+      statement->items.push_back(std::move(item));
     } while (TakeIf(TokenKind::Comma));
+    if (statement->items.empty()) return nullptr;
+    return statement;
   }
 
   std::int32_t ParseBound() {
@@ -316,7 +342,7 @@ class Parser {
     do {
       const Token& name = ExpectName();
       ReDimStmt::Item item;
-      item.variable = Make<NameExpr>({name.line, name.column}, name.text, name.lower);
+      item.variable = NameNode(name);
       Expect(TokenKind::OpenParen, err::kExpectedOpenParen);
       do {
         item.bounds.push_back(ParseExpression());
@@ -356,6 +382,11 @@ class Parser {
     Block body = ParseLine();
     statement.branches.push_back({std::move(condition), std::move(body)});
     if (TakeKeyword(Keyword::Else)) statement.otherwise = ParseLine();
+    // The line may close it as a block is closed.
+    if (AtEndIf()) {
+      Take();
+      Take();
+    }
     --singleLine_;
   }
 
@@ -364,12 +395,10 @@ class Parser {
     while (TakeIf(TokenKind::Colon)) {
     }
     for (;;) {
-      if (At(TokenKind::NewLine) || At(TokenKind::End) || AtKeyword(Keyword::Else)) return block;
+      if (At(TokenKind::NewLine) || At(TokenKind::End) || AtClosingKeyword()) return block;
       if (StmtPtr statement = ParseStatement()) block.push_back(std::move(statement));
       if (!TakeIf(TokenKind::Colon)) {
-        if (!At(TokenKind::NewLine) && !At(TokenKind::End) && !AtKeyword(Keyword::Else)) {
-          Fail(err::kExpectedEndOfStatement);
-        }
+        if (!At(TokenKind::NewLine) && !At(TokenKind::End) && !AtClosingKeyword()) Fail(err::kExpectedEndOfStatement);
       }
     }
   }
@@ -405,7 +434,7 @@ class Parser {
   ExprPtr ParseLoopVariable() {
     if (!At(TokenKind::Identifier)) Fail(err::kInvalidForVariable);
     const Token& name = Take();
-    return Make<NameExpr>({name.line, name.column}, name.text, name.lower);
+    return NameNode(name);
   }
 
   void ParseNext(const std::wstring& counter) {
@@ -527,8 +556,13 @@ class Parser {
 
   StmtPtr ParseCall(Position position) {
     Take();
-    if (!At(TokenKind::Identifier)) Fail(err::kExpectedIdentifier);
-    ExprPtr call = ParseChain(kNoStop);
+    ExprPtr call;
+    if (const std::size_t depth = WrappedNameDepth(); depth > 0) {
+      call = ParseWrappedChain(depth);
+    } else {
+      if (!At(TokenKind::Identifier)) Fail(err::kExpectedIdentifier);
+      call = ParseChain(kNoStop);
+    }
     if (auto* name = dynamic_cast<NameExpr*>(call.get())) name->isCallStatement = true;
     return Make<CallStmt>(position, std::move(call));
   }
@@ -545,7 +579,7 @@ class Parser {
     Take();
     const Token& name = ExpectName();
     auto statement = Make<EraseStmt>(position);
-    statement->variable = Make<NameExpr>({name.line, name.column}, name.text, name.lower);
+    statement->variable = NameNode(name);
     return statement;
   }
 
@@ -559,8 +593,7 @@ class Parser {
       return Make<AssignStmt>(position, std::move(target), ParseExpression(), AssignKind::Let);
     }
     const bool groupEndsChain = lastGroup_ != kNoStop && lastGroupEnd_ == index_;
-    const bool endsHere = AtStatementEnd() || (singleLine_ > 0 && AtKeyword(Keyword::Else));
-    if (endsHere) {
+    if (AtStatementEnd()) {
       if (groupEndsChain && lastGroupArguments_ > 1) {
         throw CompileError{err::kParenthesesCallingSub, tokens_[lastGroup_].line, tokens_[lastGroup_].column};
       }
@@ -594,8 +627,7 @@ class Parser {
 
   ExprList ParseBareArguments() {
     ExprList arguments;
-    const auto ends = [this] { return AtStatementEnd() || (singleLine_ > 0 && AtKeyword(Keyword::Else)); };
-    if (ends()) return arguments;
+    if (AtStatementEnd()) return arguments;
     for (;;) {
       if (At(TokenKind::Comma)) {
         arguments.push_back(Make<MissingExpr>(Here()));
@@ -603,12 +635,12 @@ class Parser {
         arguments.push_back(ParseExpression());
       }
       if (!TakeIf(TokenKind::Comma)) break;
-      if (ends()) {
+      if (AtStatementEnd()) {
         arguments.push_back(Make<MissingExpr>(Here()));
         break;
       }
     }
-    if (!ends()) Fail(err::kExpectedEndOfStatement);
+    if (!AtStatementEnd()) Fail(err::kExpectedEndOfStatement);
     return arguments;
   }
 
@@ -619,7 +651,7 @@ class Parser {
     return ParseBinary(0);
   }
 
-  // Imp, Eqv, Xor, Or, And, then Not, comparisons, &, + -, Mod, \, * /, unary -, ^.
+  // Imp, Eqv, Xor, Or, And, then Not, comparisons, &, + -, Mod, \, * /, ^, unary -.
   ExprPtr ParseBinary(int level) {
     switch (level) {
       case 0:
@@ -637,14 +669,27 @@ class Parser {
     }
   }
 
-  ExprPtr ParseLogical(int level, Keyword keyword, BinaryFunction function) {
-    ExprPtr left = ParseBinary(level + 1);
-    while (AtKeyword(keyword)) {
-      const Position position = Here();
+  // Operands joined by operators of one precedence, applied left to right; a chain of any
+  // length is one node, no taller than its tallest operand.
+  template <class ParseOperand, class OperatorHere>
+  ExprPtr ParseLeftToRight(ParseOperand parseOperand, OperatorHere operatorHere) {
+    ExprPtr first = parseOperand();
+    BinaryFunction function = operatorHere();
+    if (function == nullptr) return first;
+    const Position position = first->position;
+    auto chain = Make<OperatorChainExpr>(position, std::move(first));
+    while (function != nullptr) {
       Take();
-      left = Make<BinaryExpr>(position, function, std::move(left), ParseBinary(level + 1));
+      chain->links.push_back({function, parseOperand()});
+      function = operatorHere();
     }
-    return left;
+    Measure(*chain);
+    return chain;
+  }
+
+  ExprPtr ParseLogical(int level, Keyword keyword, BinaryFunction function) {
+    return ParseLeftToRight([this, level] { return ParseBinary(level + 1); },
+                            [this, keyword, function] { return AtKeyword(keyword) ? function : nullptr; });
   }
 
   ExprPtr ParseNot() {
@@ -705,51 +750,36 @@ class Parser {
   }
 
   ExprPtr ParseAdditive() {
-    ExprPtr left = ParseModulo();
-    for (;;) {
-      const Position position = Here();
-      if (TakeIf(TokenKind::Plus)) {
-        left = Make<BinaryExpr>(position, &Add, std::move(left), ParseModulo());
-      } else if (TakeIf(TokenKind::Minus)) {
-        left = Make<BinaryExpr>(position, &Subtract, std::move(left), ParseModulo());
-      } else {
-        return left;
-      }
-    }
+    return ParseLeftToRight([this] { return ParseModulo(); },
+                            [this]() -> BinaryFunction {
+                              if (At(TokenKind::Plus)) return &Add;
+                              if (At(TokenKind::Minus)) return &Subtract;
+                              return nullptr;
+                            });
   }
 
   ExprPtr ParseModulo() {
-    ExprPtr left = ParseIntegerDivision();
-    while (AtKeyword(Keyword::Mod)) {
-      const Position position = Here();
-      Take();
-      left = Make<BinaryExpr>(position, &Modulo, std::move(left), ParseIntegerDivision());
-    }
-    return left;
+    return ParseLeftToRight([this] { return ParseIntegerDivision(); },
+                            [this]() -> BinaryFunction { return AtKeyword(Keyword::Mod) ? &Modulo : nullptr; });
   }
 
   ExprPtr ParseIntegerDivision() {
-    ExprPtr left = ParseMultiplicative();
-    while (At(TokenKind::Backslash)) {
-      const Position position = Here();
-      Take();
-      left = Make<BinaryExpr>(position, &IntegerDivide, std::move(left), ParseMultiplicative());
-    }
-    return left;
+    return ParseLeftToRight([this] { return ParseMultiplicative(); },
+                            [this]() -> BinaryFunction { return At(TokenKind::Backslash) ? &IntegerDivide : nullptr; });
   }
 
   ExprPtr ParseMultiplicative() {
-    ExprPtr left = ParseUnary();
-    for (;;) {
-      const Position position = Here();
-      if (TakeIf(TokenKind::Star)) {
-        left = Make<BinaryExpr>(position, &Multiply, std::move(left), ParseUnary());
-      } else if (TakeIf(TokenKind::Slash)) {
-        left = Make<BinaryExpr>(position, &Divide, std::move(left), ParseUnary());
-      } else {
-        return left;
-      }
-    }
+    return ParseLeftToRight([this] { return ParsePower(); },
+                            [this]() -> BinaryFunction {
+                              if (At(TokenKind::Star)) return &Multiply;
+                              if (At(TokenKind::Slash)) return &Divide;
+                              return nullptr;
+                            });
+  }
+
+  ExprPtr ParsePower() {
+    return ParseLeftToRight([this] { return ParseSigned(); },
+                            [this]() -> BinaryFunction { return At(TokenKind::Caret) ? &Power : nullptr; });
   }
 
   ExprPtr Negated(Position position, ExprPtr operand) {
@@ -760,42 +790,20 @@ class Parser {
     return Make<UnaryExpr>(position, &Negate, std::move(operand));
   }
 
-  ExprPtr ParseUnary() {
+  // A sign binds tighter than any operator, ^ among them: -3 ^ 2 is 9.
+  ExprPtr ParseSigned() {
     const Position position = Here();
     // Not inside an arithmetic operand ("a" & Not b) takes what follows it.
     if (AtKeyword(Keyword::Not)) return ParseNot();
     if (TakeIf(TokenKind::Minus)) {
       CheckStack();
-      return Negated(position, ParseUnary());
+      return Negated(position, ParseSigned());
     }
     if (TakeIf(TokenKind::Plus)) {
       CheckStack();
-      return ParseUnary();
-    }
-    return ParsePower();
-  }
-
-  ExprPtr ParsePowerOperand() {
-    const Position position = Here();
-    if (TakeIf(TokenKind::Minus)) {
-      CheckStack();
-      return Negated(position, ParsePowerOperand());
-    }
-    if (TakeIf(TokenKind::Plus)) {
-      CheckStack();
-      return ParsePowerOperand();
+      return ParseSigned();
     }
     return ParsePrimary();
-  }
-
-  ExprPtr ParsePower() {
-    ExprPtr left = ParsePrimary();
-    while (At(TokenKind::Caret)) {
-      const Position position = Here();
-      Take();
-      left = Make<BinaryExpr>(position, &Power, std::move(left), ParsePowerOperand());
-    }
-    return left;
   }
 
   ExprPtr ParsePrimary() {
@@ -804,6 +812,11 @@ class Parser {
       case TokenKind::Literal:
         return Make<LiteralExpr>(position, Take().value);
       case TokenKind::OpenParen: {
+        // (f)(x) calls f as f(x) does.
+        if (const std::size_t depth = WrappedNameDepth();
+            depth > 0 && Peek(2 * depth + 1).kind == TokenKind::OpenParen) {
+          return ParseWrappedChain(depth);
+        }
         Take();
         ExprPtr inner = ParseExpression();
         Expect(TokenKind::CloseParen, err::kExpectedCloseParen);
@@ -842,9 +855,30 @@ class Parser {
 
   // name, then any run of .member and (arguments); stops before the group that opens at
   // stopAt. Notes where its last group opened and ended.
-  ExprPtr ParseChain(std::size_t stopAt) {
-    const Token& first = ExpectName();
-    ExprPtr chain = Make<NameExpr>({first.line, first.column}, first.text, first.lower);
+  ExprPtr ParseChain(std::size_t stopAt) { return ContinueChain(NameNode(ExpectName()), stopAt); }
+
+  ExprPtr NameNode(const Token& name) { return Make<NameExpr>({name.line, name.column}, name.text, name.lower); }
+
+  // How many parentheses wrap a lone name here, as in (((f))); 0 for anything else.
+  std::size_t WrappedNameDepth() const {
+    std::size_t depth = 0;
+    while (Peek(depth).kind == TokenKind::OpenParen) ++depth;
+    if (depth == 0 || Peek(depth).kind != TokenKind::Identifier) return 0;
+    for (std::size_t i = 1; i <= depth; ++i) {
+      if (Peek(depth + i).kind != TokenKind::CloseParen) return 0;
+    }
+    return depth;
+  }
+
+  // The wrapped name stands for the name itself, followed by its chain.
+  ExprPtr ParseWrappedChain(std::size_t depth) {
+    for (std::size_t i = 0; i < depth; ++i) Take();
+    ExprPtr name = NameNode(ExpectName());
+    for (std::size_t i = 0; i < depth; ++i) Take();
+    return ContinueChain(std::move(name), kNoStop);
+  }
+
+  ExprPtr ContinueChain(ExprPtr chain, std::size_t stopAt) {
     for (;;) {
       if (At(TokenKind::OpenParen)) {
         if (index_ == stopAt) return chain;

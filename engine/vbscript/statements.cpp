@@ -145,13 +145,27 @@ Flow OnErrorStmt::Exec(Context& context) const {
   return Flow::Normal;
 }
 
+Flow DimStmt::Exec(Context& context) const {
+  for (const Item& item : items) {
+    Variant& variable = VariableOf(context, *item.variable);
+    if (variable.IsArray()) continue;
+    auto* array = new ArrayRep(item.bounds);
+    array->fixed = !item.bounds.empty();
+    variable = Variant::Array(array);
+  }
+  return Flow::Normal;
+}
+
 Flow ReDimStmt::Exec(Context& context) const {
   for (const Item& item : items) {
+    // A fixed array refuses before its new bounds are looked at.
+    if (const Variant& current = VariableOf(context, *item.variable); current.IsArray() && current.AsArray()->fixed) {
+      Raise(err::kFixedArray);
+    }
     std::vector<std::int32_t> bounds;
     for (const ExprPtr& bound : item.bounds) bounds.push_back(ToLong(bound->Eval(context)));
     Variant& variable = VariableOf(context, *item.variable);
     if (variable.IsArray()) {
-      if (variable.AsArray()->fixed) Raise(err::kFixedArray);
       if (preserve && variable.AsArray()->Dimensions() != 0) {
         variable.MutableArray().Resize(std::move(bounds), true);
         continue;

@@ -113,6 +113,21 @@ class OnErrorStmt final : public Stmt {
   bool resumeNext;
 };
 
+// Dim a(3), b(): each array is made when the statement first runs; before, the name holds no
+// array. Run again, it keeps the array it made.
+class DimStmt final : public Stmt {
+ public:
+  struct Item {
+    ExprPtr variable;
+    // Empty for an array of no size, which ReDim sizes later; with bounds the array is fixed.
+    std::vector<std::int32_t> bounds;
+  };
+  Flow Exec(Context& context) const override;
+  void Bind(Binder& binder) override;
+
+  std::vector<Item> items;
+};
+
 class ReDimStmt final : public Stmt {
  public:
   struct Item {

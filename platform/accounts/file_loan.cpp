@@ -13,6 +13,7 @@
 #include "platform/accounts/account_token.h"
 #include "platform/accounts/folder_entry_right.h"
 #include "platform/accounts/impersonation.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
@@ -51,6 +52,48 @@ namespace {
 
 std::mutex loansLock;
 std::map<FileKey, std::shared_ptr<LentFile>> loans;  // the innermost loan of each file
+
+// Whether a descriptor may still write the file, the process's own (read-only) one aside: the
+// kernel grants a read lease only on a file that nobody holds open for writing. Where no lease
+// can be had, it may.
+bool MayStillBeWritten(int file) {
+  if (fcntl(file, F_SETLEASE, F_RDLCK) != 0) return true;
+  fcntl(file, F_SETLEASE, F_UNLCK);
+  return false;
+}
+
+// Puts a copy of the lent file in its place, held as the file was before the loan, so that
+// whatever still writes the lent file (a program the account left running) changes nothing that
+// the holder goes on with. The copy's key in key; false with errno.
+bool ReplaceWithCopy(const LentFile& lent, int file, FileKey& key) {
+  const std::string copyName = "." + lent.name + ".returned";
+  unlinkat(lent.folder.Get(), copyName.c_str(), 0);  // one a crash left
+  const UniqueFd copy(
+      openat(lent.folder.Get(), copyName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kHolderOnly));
+  if (!copy.Valid()) return false;
+  struct stat info {};
+  if (CopyDescriptor(file, copy.Get()) && fchown(copy.Get(), lent.owner, lent.group) == 0 &&
+      fstat(copy.Get(), &info) == 0 &&
+      renameat(lent.folder.Get(), copyName.c_str(), lent.folder.Get(), lent.name.c_str()) == 0) {
+    key = KeyOf(info);
+    return true;
+  }
+  const int error = errno;
+  unlinkat(lent.folder.Get(), copyName.c_str(), 0);
+  errno = error;
+  return false;
+}
+
+// The loans that enclose this one now lend the copy that replaced their file.
+void MoveEnclosingLoans(const LentFile& lent, const FileKey& copy) {
+  const std::lock_guard<std::mutex> lock(loansLock);
+  const auto innermost = loans.find(lent.file);
+  if (innermost == loans.end()) return;
+  const std::shared_ptr<LentFile> enclosing = innermost->second;
+  loans.erase(innermost);
+  for (LentFile* loan = enclosing.get(); loan != nullptr; loan = loan->enclosing.get()) loan->file = copy;
+  loans[copy] = enclosing;
+}
 
 // The folder's name for the file when the path lies directly in it; false otherwise.
 bool NameInFolder(int folder, const std::string& path, std::string& name) {
@@ -137,7 +180,13 @@ BOOL FileLoan::TakeBack() {
         fchown(file.Get(), lent->owner, lent->group) == 0 &&
         (fremovexattr(file.Get(), "system.posix_acl_access") == 0 || errno == ENODATA || errno == EOPNOTSUPP) &&
         fchmod(file.Get(), kHolderOnly) == 0;
-    if (!returned) error = errno;
+    // Only now that the account can open it no more does a check for writers hold.
+    FileKey copy;
+    if (!returned || (MayStillBeWritten(file.Get()) && !ReplaceWithCopy(*lent, file.Get(), copy))) {
+      error = errno;
+    } else if (copy != FileKey{}) {
+      MoveEnclosingLoans(*lent, copy);
+    }
   } else if (!file.Valid() && errno != ENOENT) {
     error = errno;
   }

@@ -32,9 +32,11 @@ class FileLoan {
 
   // Gives the file back to whoever held it before (the process, or the account of an enclosing
   // loan), readable by that holder only and with no access list of the account's making, and
-  // closes the folder to the account again. A file that is gone (the account moved it) needs no
-  // giving back. False with the last error when the file or the folder could not be taken back;
-  // the loan is over all the same.
+  // closes the folder to the account again. When something may still write the file (a
+  // program the account started that outlives the loan), a copy of it takes its place, so
+  // that nothing the account started changes what the holder goes on with. A file that is gone (the account moved it)
+  // needs no giving back. False with the last error when the file or the folder could not be taken back; the loan is
+  // over all the same.
   BOOL TakeBack();
 
  private:

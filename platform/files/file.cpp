@@ -10,6 +10,7 @@
 #include "platform/files/file_object.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe_client.h"
 #include "platform/unique_fd.h"
@@ -21,13 +22,16 @@ namespace {
 constexpr DWORD FILE_READ_DATA = 0x0001;
 constexpr DWORD FILE_WRITE_DATA = 0x0002;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr mode_t kAdministratorsOnly = 0600;
 
-// Opens the path, creating it as the disposition asks. existed tells whether it was there.
-UniqueFd OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
+// Opens the path, creating it with the mode as the disposition asks. existed tells whether it
+// was there.
+UniqueFd OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, mode_t newFileMode,
+                            bool& existed) {
   existed = false;
   switch (disposition) {
     case CREATE_NEW:
-      return UniqueFd(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode));
+      return UniqueFd(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, newFileMode));
     case OPEN_EXISTING:
       existed = true;
       return UniqueFd(open(path.c_str(), accessFlags));
@@ -38,7 +42,7 @@ UniqueFd OpenForDisposition(const std::string& path, int accessFlags, DWORD disp
     case OPEN_ALWAYS:
       // Create first, so that whether the file existed is known without a race.
       for (;;) {
-        UniqueFd created(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, kNewFileMode));
+        UniqueFd created(open(path.c_str(), accessFlags | O_CREAT | O_EXCL, newFileMode));
         if (created.Valid() || errno != EEXIST) return created;
         UniqueFd existing(open(path.c_str(), accessFlags | (disposition == CREATE_ALWAYS ? O_TRUNC : 0)));
         if (existing.Valid() || errno != ENOENT) {
@@ -77,7 +81,7 @@ bool MoveTo(FileObject& file, std::int64_t position) {
 
 }  // namespace
 
-HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD, const SECURITY_ATTRIBUTES*,
+HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD, const SECURITY_ATTRIBUTES* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
   if (IsPipePath(path)) return OpenPipeClient(path, desiredAccess, flagsAndAttributes);
   std::string posixPath;
@@ -101,7 +105,8 @@ HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD, const S
   if (appendOnly) accessFlags |= O_APPEND;
 
   bool existed = false;
-  UniqueFd fd = OpenForDisposition(posixPath, accessFlags, creationDisposition, existed);
+  const mode_t newFileMode = GrantsOtherAccounts(security) ? kNewFileMode : kAdministratorsOnly;
+  UniqueFd fd = OpenForDisposition(posixPath, accessFlags, creationDisposition, newFileMode, existed);
   if (!fd.Valid()) {
     if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
     FailForPath(posixPath);
@@ -163,6 +168,17 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
   if (lastAccess != nullptr) *lastAccess = FileTimeFromUnix(info.st_atim);
   if (lastWrite != nullptr) *lastWrite = FileTimeFromUnix(info.st_mtim);
   return 1;
+}
+
+BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed) {
+  if (narrowed != nullptr) *narrowed = false;
+  const auto object = File(file);
+  if (!object) return 0;
+  struct stat info {};
+  if (fstat(object->Fd(), &info) != 0) return FailWithErrno(), 0;
+  if ((info.st_mode & 077) == 0) return 1;
+  if (narrowed != nullptr) *narrowed = true;
+  return fchmod(object->Fd(), info.st_mode & 07700) == 0 ? 1 : (FailWithErrno(), 0);
 }
 
 }  // namespace platform

@@ -47,6 +47,8 @@ struct LARGE_INTEGER {
 };
 
 // INVALID_HANDLE_VALUE with the last error on failure. A pipe path opens the pipe's client end.
+// A file it creates is open to other accounts as the umask allows, unless the security
+// attributes keep them out: then it is its owner's alone (an existing file keeps its mode).
 HANDLE CreateFileW(const std::wstring& path, DWORD desiredAccess, DWORD shareMode,
                    const SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
                    HANDLE templateFile);
@@ -61,5 +63,10 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 // The times of the open file; a null pointer skips that time. Linux records no creation time:
 // the time of the last change of the file's status stands in for it.
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
+
+// Takes every permission of the file's group and of others away, for a file that only its
+// owner (the machine's administrators) may read; one that gives them none is left alone.
+// narrowed, when given, tells whether there was something to take away.
+BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed = nullptr);
 
 }  // namespace platform

@@ -17,11 +17,6 @@ bool HasDrive(const std::wstring& path) {
   return path.size() >= 2 && path[1] == L':' && AsciiToUpper(path[0]) >= L'A' && AsciiToUpper(path[0]) <= L'Z';
 }
 
-// Characters that Windows refuses in a file name.
-bool IsInvalidNameCharacter(wchar_t c) {
-  return c < 32 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|' || c == L'?' || c == L'*';
-}
-
 std::vector<std::wstring> SplitComponents(const std::wstring& path) {
   std::vector<std::wstring> components;
   std::wstring current;
@@ -74,6 +69,10 @@ bool StripDevicePrefix(const std::wstring& path, std::wstring& rest) {
 }
 
 }  // namespace
+
+bool IsInvalidNameCharacter(wchar_t c) {
+  return c < 32 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|' || c == L'?' || c == L'*';
+}
 
 bool IsPipePath(const std::wstring& windowsPath) {
   static const std::wstring prefix = L"\\\\.\\pipe\\";

@@ -18,6 +18,10 @@ namespace platform {
 // True with the mapped path; false with the last error set.
 bool MapPath(const std::wstring& windowsPath, std::string& posixPath);
 
+// True for a character that Windows refuses in a file name (control characters, "<", ">", ":",
+// the double quote, "|", "?" and "*"); MapPath refuses a path holding one.
+bool IsInvalidNameCharacter(wchar_t c);
+
 // True when the path names a pipe ("\\.\pipe\..." in either separator).
 bool IsPipePath(const std::wstring& windowsPath);
 

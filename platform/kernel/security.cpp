@@ -84,9 +84,9 @@ std::optional<ACL> ListOf(std::wstring_view text) {
   return list;
 }
 
-bool IsOtherAccount(WellKnownAccount account) {
-  return account == WellKnownAccount::Everyone || account == WellKnownAccount::AuthenticatedUsers;
-}
+// The accounts this machine authenticates are its administrators: every other account is
+// refused by the machine's store, spool and kernel objects, so only "everyone" reaches beyond.
+bool IsOtherAccount(WellKnownAccount account) { return account == WellKnownAccount::Everyone; }
 
 }  // namespace
 

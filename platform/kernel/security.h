@@ -57,7 +57,9 @@ BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(const std::wstring& te
 
 // Whether the attributes let accounts that are not administrators open the object with any
 // right: no attributes (the default) and a NULL list do, a list does when its first entry for
-// everyone or for authenticated users that grants or denies anything allows it.
+// everyone that grants or denies anything allows it. Authenticated users are the accounts the
+// machine lets in, its administrators (root and the owner of the machine root), so an entry
+// for them opens nothing to other accounts.
 bool GrantsOtherAccounts(const SECURITY_ATTRIBUTES* attributes);
 
 }  // namespace platform

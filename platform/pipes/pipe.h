@@ -42,8 +42,9 @@ constexpr DWORD PIPE_UNLIMITED_INSTANCES = 255;
 // ERROR_PIPE_BUSY when every allowed instance exists or another process serves the name;
 // ERROR_INVALID_NAME for a name that is not a pipe path; ERROR_INVALID_PARAMETER for a bad
 // mode or instance count. Buffer sizes and the default time-out are accepted and not used.
-// The first instance of a name decides who may connect: administrators (root, who owns the
-// socket) always, other accounts when the security attributes let them (GrantsOtherAccounts).
+// The first instance of a name decides who may connect: administrators (root, and the owner
+// of the machine root, to whom root gives the socket) always, other accounts when the security
+// attributes let them (GrantsOtherAccounts).
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances,
                         DWORD outBufferSize, DWORD inBufferSize, DWORD defaultTimeOut,
                         const SECURITY_ATTRIBUTES* securityAttributes);

@@ -42,6 +42,16 @@ bool MakeSocketFolders(const std::string& socketPath) {
   return true;
 }
 
+// An administrators' socket belongs to the owner of the machine root, who administers the
+// machine as root does: root serving a machine that another administrator made lets that
+// administrator connect. False with errno set.
+bool GiveToMachineOwner(const std::string& socketPath) {
+  struct stat root {};
+  if (geteuid() != 0) return true;
+  if (stat(MachineRoot().c_str(), &root) != 0) return false;
+  return root.st_uid == 0 || lchown(socketPath.c_str(), root.st_uid, root.st_gid) == 0;
+}
+
 // Takes the lock file that marks this process as the server of a name. A lock file is removed
 // when its name is given up, so the lock taken must be on the file that the path still names.
 UniqueFd TakeNameLock(const std::string& lockPath) {
@@ -82,9 +92,10 @@ class PipeName {
   PipeName(const PipeName&) = delete;
   PipeName& operator=(const PipeName&) = delete;
 
-  // mode: who may connect, as the name's security attributes allow.
+  // othersToo: accounts other than the administrators may connect, as the name's security
+  // attributes allow.
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
-                                         DWORD maxInstances, mode_t mode) {
+                                         DWORD maxInstances, bool othersToo) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
     UniqueFd lock = TakeNameLock(socketPath + ".lock");
     if (!lock.Valid()) return nullptr;
@@ -95,7 +106,8 @@ class PipeName {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     if (!listener.Valid() || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(socketPath.c_str(), mode) != 0 || listen(listener.Get(), SOMAXCONN) != 0) {
+        chmod(socketPath.c_str(), othersToo ? 0666 : 0600) != 0 || (!othersToo && !GiveToMachineOwner(socketPath)) ||
+        listen(listener.Get(), SOMAXCONN) != 0) {
       FailWithErrno();
       unlink(socketPath.c_str());
       return nullptr;
@@ -121,6 +133,9 @@ class PipeName {
 struct Registry {
   std::mutex lock;
   std::map<std::string, std::weak_ptr<PipeName>> names;  // by socket path
+  // The names given up are swept when the map has grown to this size, so that serving a
+  // thousand names costs no pass over all of them per instance.
+  std::size_t sweepAt = 0;
 };
 
 Registry& Names() {
@@ -208,7 +223,10 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
   {
     Registry& registry = Names();
     std::lock_guard guard(registry.lock);
-    std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
+    if (registry.names.size() >= registry.sweepAt) {
+      std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
+      registry.sweepAt = 2 * registry.names.size() + 16;
+    }
     std::shared_ptr<PipeName> served = registry.names[socketPath].lock();
     if (served) {
       if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 || served->access != access ||
@@ -217,8 +235,7 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       }
       if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
     } else {
-      const mode_t mode = GrantsOtherAccounts(securityAttributes) ? 0666 : 0600;
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances, mode);
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, GrantsOtherAccounts(securityAttributes));
       if (!served) {
         // Another process serves the name: its first instance exists.
         if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {

@@ -1,27 +1,18 @@
 #include "platform/shell/html_help.h"
 
-#include <mutex>
+#include "platform/shell/process_hook.h"
 
 namespace platform {
 
 namespace {
-std::mutex hookLock;
-HtmlHelpHook htmlHelpHook;
+ProcessHook<HWND(HWND, const std::wstring&, unsigned, std::uintptr_t)> htmlHelpHook;
 }  // namespace
 
 HWND HtmlHelpW(HWND owner, const std::wstring& file, unsigned command, std::uintptr_t data) {
-  HtmlHelpHook hook;
-  {
-    std::lock_guard guard(hookLock);
-    hook = htmlHelpHook;
-  }
+  const HtmlHelpHook hook = htmlHelpHook.Get();
   return hook ? hook(owner, file, command, data) : nullptr;
 }
 
-HtmlHelpHook SetHtmlHelpHook(HtmlHelpHook hook) {
-  std::lock_guard guard(hookLock);
-  std::swap(htmlHelpHook, hook);
-  return hook;
-}
+HtmlHelpHook SetHtmlHelpHook(HtmlHelpHook hook) { return htmlHelpHook.Swap(std::move(hook)); }
 
 }  // namespace platform

@@ -1,24 +1,18 @@
 #include "platform/shell/message_box.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/shell/process_hook.h"
 
 namespace platform {
 
 namespace {
-std::mutex hookLock;
-MessageBoxHook messageBoxHook;
+ProcessHook<int(HWND, const std::wstring&, const std::wstring&, unsigned)> messageBoxHook;
 thread_local MessageBoxCarrier threadCarrier;
 
 int ShowHere(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
-  MessageBoxHook hook;
-  {
-    std::lock_guard guard(hookLock);
-    hook = messageBoxHook;
-  }
-  if (hook) return hook(owner, text, caption, type);
+  if (const MessageBoxHook hook = messageBoxHook.Get()) return hook(owner, text, caption, type);
   std::fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
   return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDOK;
 }
@@ -30,11 +24,7 @@ int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& captio
   return threadCarrier([owner, text, caption, type] { return ShowHere(owner, text, caption, type); });
 }
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  std::lock_guard guard(hookLock);
-  std::swap(messageBoxHook, hook);
-  return hook;
-}
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return messageBoxHook.Swap(std::move(hook)); }
 
 void SetThreadMessageBoxCarrier(MessageBoxCarrier carrier) { threadCarrier = std::move(carrier); }
 

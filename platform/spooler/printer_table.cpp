@@ -1,5 +1,7 @@
 #include "platform/spooler/printer_table.h"
 
+#include <algorithm>
+
 #include "platform/spooler/names.h"
 #include "platform/spooler/settings_text.h"
 #include "platform/spooler/spooler_store.h"
@@ -91,6 +93,20 @@ std::vector<PrinterRecord> AllPrinters(sqlite3* db) {
   std::vector<PrinterRecord> printers;
   while (query.Step()) printers.push_back(ReadRow(query));
   return printers;
+}
+
+std::vector<std::wstring> PrinterNamesOnPort(sqlite3* db, const std::wstring& port) {
+  // A port name holds no comma, so no printer is in both halves.
+  Statement query(db,
+                  "SELECT id, name, port FROM spool_printers WHERE port = ?1 "
+                  "UNION ALL SELECT id, name, port FROM spool_printers WHERE instr(port, ',') > 0 ORDER BY id");
+  query.Bind(1, Narrow(port));
+  std::vector<std::wstring> names;
+  while (query.Step()) {
+    const auto pieces = SplitPortList(Wide(query.Text(2)));
+    if (std::find(pieces.begin(), pieces.end(), port) != pieces.end()) names.push_back(Wide(query.Text(1)));
+  }
+  return names;
 }
 
 void CheckPrinterRecord(sqlite3* db, const PRINTER_INFO_2W& info, std::int64_t id) {

@@ -18,6 +18,10 @@ struct PrinterRecord {
 std::optional<PrinterRecord> FindPrinter(sqlite3* db, const std::wstring& name);
 std::optional<PrinterRecord> LoadPrinter(sqlite3* db, std::int64_t id);
 std::vector<PrinterRecord> AllPrinters(sqlite3* db);  // in the order they were added
+// The names of the printers whose port list holds the port (compared exactly), in the order
+// they were added; through the indexes of single ports and of pools, so the cost does not grow
+// with the printers on other ports.
+std::vector<std::wstring> PrinterNamesOnPort(sqlite3* db, const std::wstring& port);
 
 // Refuses a record that cannot be stored for the printer of that id (0 for a new one):
 // 1801 a bad name, 1802 a name another printer has, 1796 a port that does not exist, 1797 an

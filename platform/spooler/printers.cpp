@@ -73,6 +73,11 @@ BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W
   });
 }
 
+BOOL EnumPrinterNamesOnPortW(const std::wstring& port, std::vector<std::wstring>& printerNames) {
+  printerNames.clear();
+  return SpoolerRead([&](sqlite3* db) { printerNames = PrinterNamesOnPort(db, port); });
+}
+
 BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info) {
   return OnPrinter(printer, false, [&](sqlite3*, PrinterHandle&, const PrinterRecord& record) { info = record.info; });
 }

@@ -24,6 +24,10 @@ BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTE
 BOOL ClosePrinter(HANDLE printer);
 // flags PRINTER_ENUM_LOCAL: every printer of this machine, in the order they were added.
 BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W>& printers);
+// The names of this machine's printers whose port list holds the port (compared exactly), in
+// the order they were added: what EnumPrintersW would give, found by the port without reading
+// every printer's record.
+BOOL EnumPrinterNamesOnPortW(const std::wstring& port, std::vector<std::wstring>& printerNames);
 BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info);
 // Level 2 writes the record (name, ports, driver, comment, settings ...; not the status), level
 // 0 only runs the command. Commands: PRINTER_CONTROL_PAUSE (the printer holds its jobs in the

@@ -47,6 +47,8 @@ CREATE TABLE IF NOT EXISTS spool_printers(
   start_time INTEGER NOT NULL,
   until_time INTEGER NOT NULL,
   status INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS spool_printers_by_port ON spool_printers(port);
+CREATE INDEX IF NOT EXISTS spool_printer_pools ON spool_printers(id) WHERE instr(port, ',') > 0;
 CREATE TABLE IF NOT EXISTS spool_jobs(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   printer_id INTEGER NOT NULL,

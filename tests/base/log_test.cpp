@@ -72,10 +72,11 @@ TEST_F(LogTest, TheBuildTextIsTheFourthVersionPartPaddedToFourDigits) {
 TEST_F(LogTest, ANewFileGetsTheHeaderAndEntriesAreAppendedWithCrLf) {
   Log::Instance().Message(L"hello", false, nullptr);
   Log::Instance().Error(L"Cannot read settings file (settings.cpp-62)", false, nullptr);
-  Log::Instance().Message(L"two\nlines", false, nullptr);
+  // An entry is one line: a line break in its text (a job's document name ...) cannot forge another.
+  Log::Instance().Message(L"two\nlines\r\x1b[2J\x85", false, nullptr);
   EXPECT_EQ(
       ReadWholeFile(LogPath()),
-      kHeader + Line("hello") + Line("[Error]Cannot read settings file (settings.cpp-62)") + Line("two\r\nlines"));
+      kHeader + Line("hello") + Line("[Error]Cannot read settings file (settings.cpp-62)") + Line("two lines  [2J "));
 }
 
 TEST_F(LogTest, AnExistingFileIsOnlyAppendedTo) {
@@ -108,25 +109,55 @@ TEST_F(LogTest, AFileThatCannotBeReadIsNeverTruncated) {
   EXPECT_NE(content.find(" appended\r\n"), std::string::npos) << content;
 }
 
-TEST_F(LogTest, AFileAboveTenMebibytesIsMovedAsideBeforeTheNextEntry) {
+// Program output fills the file as entries do, so a raw block counts toward the rotation too.
+TEST_F(LogTest, AFileAboveTenMebibytesIsMovedAsideBeforeTheNextEntryOrRawBlock) {
   struct Case {
     std::uintmax_t size;
     bool rotated;
+    bool raw;
   };
-  for (const Case& c : {Case{10485760, false}, Case{10485761, true}}) {
+  for (const Case& c : {Case{10485760, false, false}, Case{10485761, true, false}, Case{10485760, false, true},
+                        Case{10485761, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.raw ? " raw" : " entry"));
     std::filesystem::remove(LogPath());
     WriteFile(LogPath() + "~", "older rotation\r\n");
     WriteFile(LogPath(), "");
     std::filesystem::resize_file(LogPath(), c.size);
-    Log::Instance().Message(L"next", false, nullptr);
+    if (c.raw) {
+      Log::Instance().Raw("output", 6);
+    } else {
+      Log::Instance().Message(L"next", false, nullptr);
+    }
+    const std::string written = c.raw ? "output\r\n" : Line("next");
     if (c.rotated) {
       EXPECT_EQ(std::filesystem::file_size(LogPath() + "~"), c.size);
-      EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("next"));
+      EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + written);
     } else {
       EXPECT_EQ(ReadWholeFile(LogPath() + "~"), "older rotation\r\n");
-      EXPECT_EQ(std::filesystem::file_size(LogPath()), c.size + Line("next").size());
+      EXPECT_EQ(std::filesystem::file_size(LogPath()), c.size + written.size());
     }
   }
+}
+
+// The log names documents, users and paths: a new file, and one that others could read before,
+// is for its owner alone.
+TEST_F(LogTest, TheFileIsReadableByItsOwnerOnly) {
+  const auto mode = [&] { return std::filesystem::status(LogPath()).permissions(); };
+  const mode_t previous = umask(0);
+  Log::Instance().Message(L"first", false, nullptr);
+  umask(previous);
+  const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  EXPECT_EQ(mode(), ownerOnly);
+  for (const mode_t wider : {0644, 0660, 0606}) {
+    ASSERT_EQ(chmod(LogPath().c_str(), wider), 0);
+    // The rotation file of a log that others could read holds entries of that time.
+    WriteFile(LogPath() + "~", "older entries\r\n");
+    ASSERT_EQ(chmod((LogPath() + "~").c_str(), wider), 0);
+    Log::Instance().Message(L"next", false, nullptr);
+    EXPECT_EQ(mode(), ownerOnly) << wider;
+    EXPECT_EQ(std::filesystem::status(LogPath() + "~").permissions(), ownerOnly) << wider;
+  }
+  EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("first") + Line("next") + Line("next") + Line("next"));
 }
 
 TEST_F(LogTest, AnEmptyLogFileValueDropsEveryEntry) {

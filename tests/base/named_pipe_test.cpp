@@ -1,7 +1,9 @@
 #include "base/NamedPipe.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,8 +14,11 @@
 #include "platform/files/file.h"
 #include "platform/files/path_map.h"
 #include "platform/handle.h"
+#include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
+#include "support/child_process.h"
 #include "support/temp_machine.h"
+#include "support/throwaway_account.h"
 
 namespace {
 
@@ -104,8 +109,9 @@ TEST_F(NamedPipeTest, CloseWithoutAPipeAndASecondCloseDoNothing) {
   EXPECT_TRUE(sleeps_.empty());
 }
 
-// Any account may connect to a port's pipe to deliver a job; only root owns it.
-TEST_F(NamedPipeTest, APortPipeAdmitsEveryAccountAndAPlainOneOnlyItsOwner) {
+// A port's pipe is for the accounts that may print, the administrators, as every other pipe
+// whose descriptor grants nothing to everyone; only a grant to everyone opens one to all.
+TEST_F(NamedPipeTest, APortPipeAdmitsAdministratorsOnlyAndAnOpenOneEveryAccount) {
   std::string socketPath;
   ASSERT_TRUE(PipeSocketPath(kPortPipe, socketPath));
   struct stat status {};
@@ -114,17 +120,46 @@ TEST_F(NamedPipeTest, APortPipeAdmitsEveryAccountAndAPlainOneOnlyItsOwner) {
     NamedPipe pipe;
     Create(pipe, kFirstInstance, attributes.Get());
     ASSERT_EQ(stat(socketPath.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0666u);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_uid, geteuid());
   }
-  SECURITY_DESCRIPTOR adminsOnly;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;BA)", SDDL_REVISION_1, &adminsOnly));
-  SECURITY_ATTRIBUTES attributes;
-  attributes.lpSecurityDescriptor = &adminsOnly;
+  const SecurityAttributes everyone(L"D:(A;;GRGW;;;WD)");
   NamedPipe pipe;
-  Create(pipe, kFirstInstance, &attributes);
+  Create(pipe, kFirstInstance, everyone.Get());
   ASSERT_EQ(stat(socketPath.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(status.st_mode & 0777, 0666u);
+}
+
+// An account that is no administrator cannot reach a port's pipe, so it can neither hold the
+// printer nor send data; root serving a machine that another account owns gives that
+// administrator the pipe.
+TEST_F(NamedPipeTest, OnlyTheAdministratorsOfTheMachineConnectToAPortPipe) {
+  SKIP_UNLESS_ROOT();
+  // Open to every account, as the machine's usual root is, so that only the pipe keeps them out.
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  const ThrowawayAccount stranger("p0rt stranger");
+  const ThrowawayAccount owner("p0rt owner");
+  const auto connects = [](const ThrowawayAccount& account) {
+    return WaitChild(ForkChild([&] {
+      if (setgroups(0, nullptr) != 0 || setgid(account.Gid()) != 0 || setuid(account.Uid()) != 0) return 99;
+      const HANDLE client = CreateFileW(kPortPipe, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (client != INVALID_HANDLE_VALUE) return 0;
+      return GetLastError() == ERROR_ACCESS_DENIED ? 1 : 2;
+    }));
+  };
+  {
+    const SecurityAttributes attributes;
+    NamedPipe pipe;
+    Create(pipe, kFirstInstance, attributes.Get());
+    EXPECT_EQ(connects(stranger), 1);
+    EXPECT_EQ(connects(owner), 1);
+  }
+  ASSERT_EQ(chown(machine_.Root().c_str(), owner.Uid(), owner.Gid()), 0);
+  const SecurityAttributes attributes;
+  NamedPipe pipe;
+  Create(pipe, kFirstInstance, attributes.Get());
+  EXPECT_EQ(connects(stranger), 1);
+  EXPECT_EQ(connects(owner), 0);
 }
 
 }  // namespace

@@ -45,18 +45,18 @@ class PathFilesTest : public ::testing::Test {
 };
 
 TEST_F(PathFilesTest, CreatesTheFoldersOfAFilePath) {
-  CreateFoldersForFile(L"C:\\a\\b\\file.txt");
+  CreateFoldersForFile(platform::PlaceOfFile(L"C:\\a\\b\\file.txt"));
   EXPECT_TRUE(IsFolder("c/a/b"));
   EXPECT_FALSE(std::filesystem::exists(machine.Path("c/a/b/file.txt")));
-  CreateFoldersForFile(L"C:\\a\\b\\file.txt");  // existing folders are no problem
-  CreateFoldersForFile(L"\\rooted\\file.txt");
+  CreateFoldersForFile(platform::PlaceOfFile(L"C:\\a\\b\\file.txt"));  // existing folders are no problem
+  CreateFoldersForFile(platform::PlaceOfFile(L"\\rooted\\file.txt"));
   EXPECT_TRUE(IsFolder("c/rooted"));
-  CreateFoldersForFile(L"C:\\a.txt");
+  CreateFoldersForFile(platform::PlaceOfFile(L"C:\\a.txt"));
   EXPECT_FALSE(std::filesystem::exists(machine.Path("c/a.txt")));
   EXPECT_EQ(Contents("c/log.txt"), "");
   for (const wchar_t* path : {L"out\\a.txt", L"C:file.txt", L""}) {
     try {
-      CreateFoldersForFile(path);
+      CreateFoldersForFile(platform::PlaceOfFile(path));
       ADD_FAILURE() << "no exception for " << path;
     } catch (const Exception& error) {
       EXPECT_EQ(error.GetMessage(), L"Incorrect path format in Write File action (path.cpp-65)");
@@ -66,25 +66,28 @@ TEST_F(PathFilesTest, CreatesTheFoldersOfAFilePath) {
 
 TEST_F(PathFilesTest, LogsFolderProblemsAndGoesOn) {
   // Below server and share only "dir" is created, which no network path allows here.
-  CreateFoldersForFile(L"\\\\server\\share\\dir\\file.txt");
+  CreateFoldersForFile(platform::PlaceOfFile(L"\\\\server\\share\\dir\\file.txt"));
   EXPECT_NE(Contents("c/log.txt").find("[Error]Problem creating folder \\\\server\\share\\dir\\file.txt, error: 53"),
             std::string::npos);
   std::ofstream(machine.Path("c/blocker")) << "a file where a folder should be";
-  CreateFoldersForFile(L"C:\\blocker\\sub\\deeper\\file.txt");
+  CreateFoldersForFile(platform::PlaceOfFile(L"C:\\blocker\\sub\\deeper\\file.txt"));
+  // Once: the folders below the one that cannot be made need no entries of their own.
   const std::string log = Contents("c/log.txt");
-  EXPECT_NE(log.find("Problem creating folder C:\\blocker\\sub\\deeper\\file.txt, error: 3"), std::string::npos);
+  const std::string entry = "Problem creating folder C:\\blocker\\sub\\deeper\\file.txt, error: 3";
+  EXPECT_NE(log.find(entry), std::string::npos);
+  EXPECT_EQ(log.find(entry), log.rfind(entry));
 }
 
 TEST_F(PathFilesTest, AppendsAWholeFile) {
   std::string source(5000, 'x');
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 26);
   std::ofstream(machine.Path("c/source"), std::ios::binary) << source;
-  AppendFile(L"C:\\source", L"C:\\destination");  // a missing destination is created
+  AppendFile(L"C:\\source", platform::PlaceOfFile(L"C:\\destination"));  // a missing destination is created
   EXPECT_EQ(Contents("c/destination"), source);
-  AppendFile(L"C:\\source", L"C:\\destination");
+  AppendFile(L"C:\\source", platform::PlaceOfFile(L"C:\\destination"));
   EXPECT_EQ(Contents("c/destination"), source + source);
   std::ofstream(machine.Path("c/empty"));
-  AppendFile(L"C:\\empty", L"C:\\destination");
+  AppendFile(L"C:\\empty", platform::PlaceOfFile(L"C:\\destination"));
   EXPECT_EQ(Contents("c/destination").size(), 10000u);
 }
 
@@ -106,7 +109,7 @@ TEST_F(PathFilesTest, AppendFileReportsEachFailure) {
   };
   for (const auto& c : cases) {
     try {
-      AppendFile(c.source, c.destination);
+      AppendFile(c.source, platform::PlaceOfFile(c.destination));
       ADD_FAILURE() << "no exception for " << c.source;
     } catch (const Win32Exception& error) {
       EXPECT_NE(error.GetMessage().find(L"(path.cpp - " + std::to_wstring(c.line) + L")"), std::wstring::npos)

@@ -22,9 +22,7 @@
 #include "console/wizard/new_driver_dialog.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
-#include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
-#include "engine/changes/step_transaction.h"
 #include "engine/config/settings.h"
 #include "engine/printing/printers.h"
 #include "group_dialog_driver.h"
@@ -34,6 +32,7 @@
 #include "pump_until.h"
 #include "support/message_box_recorder.h"
 #include "support/whole_file.h"
+#include "virtual_printer.h"
 #include "wizard_driver.h"
 
 namespace {
@@ -41,11 +40,6 @@ namespace {
 constexpr const wchar_t* kPostScript = L"Velloran PostScript";
 constexpr const wchar_t* kText = L"Velloran Text";
 const std::wstring kDeletedBox = L"The ports have been deleted";
-
-class NoProgress : public IChangeProgress {
- public:
-  void Update(int, const std::wstring&) override {}
-};
 
 // What a restore replaces, and what it must leave.
 struct MachinePicture {
@@ -90,10 +84,7 @@ class BackupCommandsTest : public ::testing::Test {
       group->SetLabel(label);
       actions.Add(group);
     }
-    StepTransaction transaction;
-    NoProgress progress;
-    CreateVirtualPrinter(transaction, {name, driver, actions, L""}, progress);
-    transaction.Commit();
+    ::AddVirtualPrinter(name, driver, actions);
   }
 
   static MachinePicture Picture(const ConsoleMachine& machine) {

@@ -1,5 +1,5 @@
 // The main window's controller without its worker threads: the status bar and Service menu,
-// log lines, the Test tool, and the commands that later versions bring.
+// log lines and the Test tool.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
@@ -114,18 +114,6 @@ TEST(ManagerFrameTest, PopupMenusHoldTheirItemsInOrderWithoutSeparators) {
          {{console_ids::PopupCopyLog, "Copy log to clipboard", "Copy the contents of the log window to the clipboard"},
           {console_ids::PopupSaveLog, "Save log to file", "Save the log to file including historical information"},
           {console_ids::PopupClearLog, "Clear log window", "Clear the log window"}});
-}
-
-TEST_F(ControllerTest, CommandsOfLaterVersionsSaySo) {
-  const std::vector<std::pair<int, std::wstring>> commands{
-      {console_ids::PopupPrinterProperties, L"Printer properties"},
-      {console_ids::PopupPrintingPreferences, L"Printing preferences"}};
-  for (const auto& [id, name] : commands) Command(id);
-
-  ASSERT_EQ(dialogs_.Boxes().size(), commands.size());
-  for (size_t i = 0; i < commands.size(); ++i) {
-    EXPECT_EQ(dialogs_.Boxes()[i].text, commands[i].second + L" is not available in this version of Velloran.");
-  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "console/logview/log_line_format.h"
 #include "console/logview/loghtmllistbox.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // logged message) stays text.
         FormatCase{"2026/03/07 09:05 0123 Printed x file://C:\\Windows\\evil.exe",
                    "2026/03/07 09:05 0123 Printed x file://C:\\Windows\\evil.exe", ""},
-        FormatCase{"Writing to file://C:\\a.prn", "Writing to file://C:\\a.prn", ""}));
+        FormatCase{"Writing to file://C:\\a.prn", "Writing to file://C:\\a.prn", ""}),
+    test_support::NameCasesBy([](const FormatCase& c) { return c.text; }));
 
 // Opens the view's own operations to the tests.
 class TestLogView : public LogHtmlListBox {

@@ -18,25 +18,18 @@
 #include "console/printing/test_print_dialog.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
-#include "engine/changes/change_progress.h"
-#include "engine/changes/printer_changes.h"
-#include "engine/changes/step_transaction.h"
 #include "group_dialog_driver.h"
 #include "platform/codepage.h"
 #include "platform/spooler/spooler.h"
 #include "support/message_box_recorder.h"
 #include "support/print_spooler.h"
 #include "support/whole_file.h"
+#include "virtual_printer.h"
 #include "wizard_driver.h"
 
 namespace {
 
 using wizard_driver::Press;
-
-class NoProgress : public IChangeProgress {
- public:
-  void Update(int, const std::wstring&) override {}
-};
 
 std::vector<std::wstring> Entries(const wxItemContainerImmutable& control) {
   std::vector<std::wstring> entries;
@@ -74,13 +67,6 @@ class PrintingCommandsTest : public ::testing::Test {
     if (!std::filesystem::exists(path)) return jobs;
     for (const auto& entry : std::filesystem::directory_iterator(path)) jobs.push_back(ReadWholeFile(entry.path()));
     return jobs;
-  }
-
-  static void AddVirtualPrinter(const std::wstring& name) {
-    StepTransaction transaction;
-    NoProgress progress;
-    CreateVirtualPrinter(transaction, {name, L"Velloran PostScript", Actions(), L""}, progress);
-    transaction.Commit();
   }
 
   ConsoleMachine machine_;

@@ -1,6 +1,7 @@
 // The accumulate action: its element, its triggers, its store, and its releases, by a trigger
 // while a job is added and by the time-out that the listeners wait for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "accumulate_fixture.h"
 #include "base/exception.h"
 #include "engine/actions/actionlist.h"
+#include "engine/actions/timed_work_gate.h"
 #include "engine/config/settings.h"
 #include "engine/sxp/parser.h"
 #include "platform/codepage.h"
@@ -276,6 +278,36 @@ TEST_F(AccumulateTest, AHeldJobGoesOnToTheNextActionAndAFailingChildStillEmpties
   EXPECT_FALSE(StoreExists(*action));
 }
 
+// Held jobs are what users printed: the store is the service's alone, whatever the umask.
+TEST_F(AccumulateTest, TheStoreIsReadableByTheServiceOnly) {
+  Accumulate action;
+  JobPtr job = Job("private");
+  action.Run(job, false);
+  struct stat info {};
+  ASSERT_EQ(0, stat(StorePath(action).c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+// A hand-written configuration may nest an Accumulate under another with its UID: the inner one
+// refuses the released job instead of waiting for the store its own thread holds.
+TEST_F(AccumulateTest, ANestedActionOfTheSameUidRefusesTheReleasedJob) {
+  RunRecord runs;
+  Accumulate outer;
+  outer.fileSizeTriggerEnabled = true;
+  outer.fileSize = 1;
+  auto inner = std::make_shared<Accumulate>();
+  inner->uid = outer.uid;
+  outer.actions.Add(inner);
+  outer.actions.Add(MakeProbe(runs, "after"));
+  JobPtr job = Job("once");
+  outer.Run(job, false);
+  EXPECT_EQ((RunRecord{"after"}), runs);
+  EXPECT_TRUE(job->GetFailed());
+  EXPECT_NE(std::wstring::npos, job->GetExceptionDescription().find(L"with the same UID"))
+      << platform::WideToUtf8(job->GetExceptionDescription());
+  EXPECT_FALSE(StoreExists(outer));
+}
+
 TEST_F(AccumulateTest, TheTimeoutIsCountedFromTheLastJobAdded) {
   struct Case {
     const char* what;
@@ -469,7 +501,8 @@ TEST_F(AccumulateTest, AStoreThatCannotBeDeletedIsNeverReleasedAgain) {
   EXPECT_NE(std::wstring::npos, errors[0].find(L"cannot be deleted")) << platform::WideToUtf8(errors[0]);
   EXPECT_EQ(L"2", StoreValues(action)[0]) << "the registry values stay with the store";
 
-  EXPECT_EQ(INFINITE, action.GetTimeout());
+  EXPECT_GT(action.GetTimeout(), kTimedWorkPause - 1000) << "nothing is due; the delete is tried after a pause";
+  EXPECT_EQ(1u, LoggedErrors().size()) << "nor is the failure logged again meanwhile";
   JobPtr third = Job("c");
   EXPECT_THROW(action.Run(third, false), Exception);
   EXPECT_EQ(1u, spy->runs.size());
@@ -513,6 +546,9 @@ TEST_F(AccumulateTest, StoreFailuresNameTheirPlace) {
   JobPtr job = Job("x");
   EXPECT_THROW(action.Run(job, false), Win32Exception);
   EXPECT_THROW(action.GetTimeout(), Win32Exception);
+  // The listeners wake again after a pause, not at once, and meet the failure once per pause.
+  EXPECT_GT(action.GetTimeout(), kTimedWorkPause - 1000);
+  EXPECT_NO_THROW(action.OnTimeout());
 }
 
 }  // namespace

@@ -327,6 +327,13 @@ TEST_F(ConfigFile, FilesThatAreNoConfigurationAreRefusedAndChangeNothing) {
   EXPECT_FALSE(std::ifstream(machine_.Path("missing.xml")).good());
 }
 
+TEST_F(ConfigFile, WhatAHandEditorLeftBlocksAfterTheConfigurationIsNotRead) {
+  WriteBytes(kCanonical + std::string(20000, ' ') + "old notes <Settings> & such");
+  Settings settings;
+  settings.Load();
+  ASSERT_EQ(2u, settings.ports.portList.size());
+}
+
 TEST_F(ConfigFile, FilesWrittenElsewhereReadAlike) {
   // Line ends of LF only, leaves in another order, blanks and comments between elements.
   WriteBytes(

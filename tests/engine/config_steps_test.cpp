@@ -13,6 +13,7 @@
 #include "engine/changes/printer_steps.h"
 #include "engine/changes/step_transaction.h"
 #include "printer_changes_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(FailureAtEachStep, CreateRollbackTest,
                                                          [](const PrinterChangesTest& test) {
                                                            test.WriteConfiguration("not XML");
                                                          },
-                                                         kDriver}));
+                                                         kDriver}),
+                         test_support::NameCasesBy([](const CreateFailure& c) { return c.what; }));
 
 struct RenameFailure {
   const char* what;
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameFailure{"failure after the rename", [] {}, 1},
                       RenameFailure{"failure after the copy", [] {}, 2},
                       RenameFailure{"failure after the move to the new port", [] {}, 3},
-                      RenameFailure{"failure after the old port is gone", [] {}, 4}));
+                      RenameFailure{"failure after the old port is gone", [] {}, 4}),
+    test_support::NameCasesBy([](const RenameFailure& c) { return c.what; }));
 
 class RenameStepsTest : public PrinterChangesTest {
  protected:

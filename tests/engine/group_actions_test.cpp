@@ -8,6 +8,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/loadbalancing.h"
+#include "engine/actions/throw_exception.h"
 #include "engine_fixture.h"
 #include "probe_action.h"
 
@@ -132,6 +133,63 @@ TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
     FAIL() << "a group without children must throw";
   } catch (const Exception& e) {
     EXPECT_EQ(allFailed, e.GetMessage());
+  }
+}
+
+// A failure inside a child counts for its Failover or Load Balancing parent even when a nested
+// group cleared Failed after it; a nested Failover that dealt with its failure counts as a success.
+TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
+  const auto list = [](std::vector<std::shared_ptr<IActionObject>> children) {
+    auto group = std::make_shared<ActionList>();
+    group->actions.children = std::move(children);
+    return group;
+  };
+  const auto failover = [](std::vector<std::shared_ptr<IActionObject>> children) {
+    auto group = std::make_shared<FailOver>();
+    group->actions.children = std::move(children);
+    return group;
+  };
+  RunRecord runs;
+  const auto probe = [&](const char* name, ProbeDoes does = ProbeDoes::Nothing) { return MakeProbe(runs, name, does); };
+  struct Case {
+    const char* what;
+    std::shared_ptr<FailOver> group;
+    RunRecord runs;
+  };
+  const std::vector<Case> cases = {
+      {"a throw, then an empty list",
+       failover({list({std::make_shared<ThrowException>(), list({})}), probe("fallback")}),
+       {"fallback"}},
+      {"a failure set, then a list that works",
+       failover({list({probe("fails", ProbeDoes::SetFailed), list({probe("works")})}), probe("fallback")}),
+       {"fails", "works", "fallback"}},
+      {"a throw deep inside a nested list",
+       failover({list({list({probe("throws", ProbeDoes::ThrowException)}), probe("after")}), probe("fallback")}),
+       {"throws", "after", "fallback"}},
+      {"a nested failover that succeeded with its second child",
+       failover(
+           {list({failover({probe("fails", ProbeDoes::SetFailed), probe("second")}), list({})}), probe("fallback")}),
+       {"fails", "second"}},
+  };
+  for (const auto& c : cases) {
+    runs.clear();
+    JobPtr job = NewJob();
+    c.group->Run(job, false);
+    EXPECT_EQ(c.runs, runs) << c.what;
+    EXPECT_FALSE(job->GetFailed()) << c.what;
+  }
+
+  // A load-balanced child whose failure a nested group cleared still leaves the job failed.
+  LoadBalancing balanced;
+  balanced.actions.Add(list({probe("throws", ProbeDoes::ThrowException), list({})}));
+  ActionList loadBalancedList;
+  loadBalancedList.enableLoadBalancing = true;
+  loadBalancedList.actions.Add(list({probe("throws", ProbeDoes::ThrowException), list({})}));
+  for (IActionObject* group : std::vector<IActionObject*>{&balanced, &loadBalancedList}) {
+    JobPtr job = NewJob();
+    group->Run(job, false);
+    EXPECT_TRUE(job->GetFailed()) << platform::WideToUtf8(group->GetName());
+    EXPECT_EQ(L"boom (x.cpp-7)", job->GetExceptionDescription());
   }
 }
 

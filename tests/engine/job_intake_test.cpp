@@ -303,8 +303,8 @@ TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
   EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
-// Any local account may connect to a port's pipe; what a process that delivers no job sends is
-// never taken for the job that is printing meanwhile.
+// Any program of an administrator may connect to a port's pipe; what a process that delivers
+// no job sends is never taken for the job that is printing meanwhile.
 TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
   const auto own = AddVirtualPrinter(L"A", L"Printer A");
   std::promise<void> release;

@@ -26,6 +26,26 @@ class JobInfo2WrapperTest : public PrintingTest {
     AddPort(L"FILE:");
     AddPrinter(L"Archive", L"FILE:");
   }
+
+  // Loads a job of Archive printed through a handle opened with the defaults. Paused, the job
+  // stays in the queue once its document has ended, as a job waiting for its port; it is
+  // cancelled once loaded.
+  static void LoadHeldJob(JobInfo2Wrapper& wrapper, const PRINTER_DEFAULTSW& defaults, JOB_INFO_2W& job,
+                          const std::wstring& spoolPath, const std::wstring& port) {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(L"Archive", &printer, &defaults));
+    job.JobId = StartJob(printer, "12345", L"report.doc");
+    ASSERT_TRUE(SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_PAUSE));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    EXPECT_TRUE(wrapper.Load(L"Archive", job, spoolPath, port));
+    SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_CANCEL);
+    ClosePrinter(printer);
+  }
+
+  static void ExpectFields(const JobInfo2Wrapper& wrapper,
+                           const std::vector<std::pair<std::wstring, std::wstring>>& expected) {
+    for (const auto& [name, text] : expected) EXPECT_EQ(Narrow(wrapper.Get(name)), Narrow(text)) << Narrow(name);
+  }
 };
 
 TEST_F(JobInfo2WrapperTest, LoadsTheSpoolersRecordAndSettings) {
@@ -38,48 +58,65 @@ TEST_F(JobInfo2WrapperTest, LoadsTheSpoolersRecordAndSettings) {
   settings.dmDefaultSource = DMBIN_AUTO;
   settings.dmColor = DMCOLOR_COLOR;
   settings.dmDuplex = DMDUP_HORIZONTAL;
-  const PRINTER_DEFAULTSW defaults{L"", settings, PRINTER_ACCESS_USE};
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(L"Archive", &printer, &defaults));
-  JOB_INFO_2W job;
-  job.JobId = StartJob(printer, "12345", L"report.doc");
-  // Paused, the job stays in the queue once its document has ended, as a job waiting for its port.
-  ASSERT_TRUE(SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_PAUSE));
-  ASSERT_TRUE(EndDocPrinter(printer));
-
   JobInfo2Wrapper wrapper(&GetJobW);
-  EXPECT_TRUE(wrapper.Load(L"Archive", job, L"C:\\spool\\1.spl", L"\\\\.\\pipe\\port"));
-  SetJobW(printer, job.JobId, 0, nullptr, JOB_CONTROL_CANCEL);
+  JOB_INFO_2W job;
+  LoadHeldJob(wrapper, {L"", settings, PRINTER_ACCESS_USE}, job, L"C:\\spool\\1.spl", L"\\\\.\\pipe\\port");
+
+  ExpectFields(wrapper, {
+                            {L"PrinterName", L"Archive"},
+                            {L"MachineName", spooler::CallingMachineName()},
+                            {L"Document", L"report.doc"},
+                            {L"UserName", spooler::CallingUserName()},
+                            {L"NotifyName", spooler::CallingUserName()},
+                            {L"DataType", L"RAW"},
+                            {L"PrintProcessor", L"WinPrint"},
+                            {L"Parameters", L""},
+                            {L"DriverName", kDriver},
+                            {L"StatusText", L""},
+                            {L"PortName", L"\\\\.\\pipe\\port"},
+                            {L"TotalPages", L"1"},
+                            {L"Size", L"5"},
+                            {L"JobID", std::to_wstring(job.JobId)},
+                            {L"Priority", L"1"},
+                            {L"Status", L"1"},
+                            {L"PrintFilePath", L"C:\\spool\\1.spl"},
+                            {L"Orientation", L"2"},
+                            {L"PaperSize", L"9"},
+                            {L"PaperWidth", L"4294967295"},
+                            {L"PaperLength", L"2970"},
+                            {L"Copies", L"2"},
+                            {L"PaperSource", L"7"},
+                            {L"Color", L"2"},
+                            {L"Duplex", L"3"},
+                        });
+}
+
+// The printer's printing preferences, changed as the console's dialog changes them, are what a
+// job printed without settings of its own reads: the spooler gives it the printer's defaults.
+TEST_F(JobInfo2WrapperTest, AJobPrintedWithoutSettingsReadsThePrintersPreferences) {
+  HANDLE printer = Open(L"Archive", PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER);
+  PRINTER_INFO_2W record;
+  ASSERT_TRUE(GetPrinterW(printer, record));
+  record.pDevMode->dmPaperSize = DMPAPER_LETTER;
+  record.pDevMode->dmPaperWidth = 2159;
+  record.pDevMode->dmPaperLength = 2794;
+  record.pDevMode->dmOrientation = DMORIENT_LANDSCAPE;
+  record.pDevMode->dmDuplex = DMDUP_VERTICAL;
+  record.pDevMode->dmCopies = 3;
+  record.pDevMode->dmColor = DMCOLOR_MONOCHROME;
+  ASSERT_TRUE(SetPrinterW(printer, 2, &record, 0)) << GetLastError();
   ClosePrinter(printer);
 
-  const std::vector<std::pair<std::wstring, std::wstring>> expected = {
-      {L"PrinterName", L"Archive"},
-      {L"MachineName", spooler::CallingMachineName()},
-      {L"Document", L"report.doc"},
-      {L"UserName", spooler::CallingUserName()},
-      {L"NotifyName", spooler::CallingUserName()},
-      {L"DataType", L"RAW"},
-      {L"PrintProcessor", L"WinPrint"},
-      {L"Parameters", L""},
-      {L"DriverName", kDriver},
-      {L"StatusText", L""},
-      {L"PortName", L"\\\\.\\pipe\\port"},
-      {L"TotalPages", L"1"},
-      {L"Size", L"5"},
-      {L"JobID", std::to_wstring(job.JobId)},
-      {L"Priority", L"1"},
-      {L"Status", L"1"},
-      {L"PrintFilePath", L"C:\\spool\\1.spl"},
-      {L"Orientation", L"2"},
-      {L"PaperSize", L"9"},
-      {L"PaperWidth", L"4294967295"},
-      {L"PaperLength", L"2970"},
-      {L"Copies", L"2"},
-      {L"PaperSource", L"7"},
-      {L"Color", L"2"},
-      {L"Duplex", L"3"},
-  };
-  for (const auto& [name, text] : expected) EXPECT_EQ(Narrow(wrapper.Get(name)), Narrow(text)) << Narrow(name);
+  JobInfo2Wrapper wrapper(&GetJobW);
+  JOB_INFO_2W job;
+  LoadHeldJob(wrapper, {L"", std::nullopt, PRINTER_ACCESS_USE}, job, L"", L"");
+  ExpectFields(wrapper, {{L"PaperSize", L"1"},
+                         {L"PaperWidth", L"2159"},
+                         {L"PaperLength", L"2794"},
+                         {L"Orientation", L"2"},
+                         {L"Duplex", L"2"},
+                         {L"Copies", L"3"},
+                         {L"Color", L"1"}});
 }
 
 TEST_F(JobInfo2WrapperTest, AJobWithoutSettingsHasNoSettingsFields) {

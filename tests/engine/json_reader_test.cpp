@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/printing/json.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ struct Case {
   std::string expected;
 };
 
-// Names each case by its expected result in the test listing.
-void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.expected; }
+void PrintTo(const Case& testCase, std::ostream* out) { *out << '"' << testCase.input << '"'; }
 
 class JsonReaderTest : public ::testing::TestWithParam<Case> {};
 
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"a":)", "error: Object not terminated"},
         Case{"{1:2}", "error: Expected string as key to member in object"},
         Case{R"({"a" 1})", "error: Expected colon between key and value in object member"},
-        Case{R"({"a")", "error: Expected colon between key and value in object member"}));
+        Case{R"({"a")", "error: Expected colon between key and value in object member"}),
+    test_support::NameCasesBy([](const Case& c) { return c.input; }));
 
 TEST(JsonNestingTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
   const std::string deepest(kMaxJSONNesting, '[');

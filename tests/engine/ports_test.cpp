@@ -82,6 +82,32 @@ TEST_F(PortTimeouts, TheSoonestWishOfAnyPortCountsAndFailuresStayWithTheirPort) 
   EXPECT_EQ(2u, LoggedErrors().size());
 }
 
+// The listeners wait for a moment asked once: a wish that changes counts from the next change
+// the ports are told of (a job ran, the time-out work ran), not from every wake.
+TEST_F(PortTimeouts, ListenersWaitForTheMomentAskedUntilTheWishesChange) {
+  Ports ports;
+  RunRecord runs;
+  auto probe = MakeProbe(runs, "probe");
+  probe->timeout = 60000;
+  auto port = NewPort(L"P");
+  port->list.actions.Add(probe);
+  ports.portList.push_back(port);
+  const auto waits = [&](platform::DWORD low, platform::DWORD high) {
+    const platform::DWORD wait = ports.ListenerTimeout();
+    return wait >= low && wait <= high;
+  };
+  EXPECT_TRUE(waits(50000, 60000));
+  probe->timeout = 100;
+  EXPECT_TRUE(waits(50000, 60000));
+  ports.TimeoutWishesChanged();
+  EXPECT_TRUE(waits(0, 100));
+  probe->timeout = platform::INFINITE;
+  EXPECT_TRUE(waits(0, 100));
+  ports.OnTimeout();
+  EXPECT_EQ(platform::INFINITE, ports.ListenerTimeout());
+  EXPECT_EQ((RunRecord{"probe timeout"}), runs);
+}
+
 class PortDrivers : public EngineTest {
  protected:
   static void AddVirtualPrinter(const std::wstring& name, const std::wstring& driver) {

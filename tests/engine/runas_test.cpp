@@ -15,6 +15,7 @@
 #include "engine/actions/actionlist.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/runas.h"
+#include "engine/actions/timed_work_gate.h"
 #include "engine/config/settings.h"
 #include "engine/sxp/out_stream.h"
 #include "platform/accounts/pam_service.h"
@@ -258,6 +259,10 @@ TEST_F(RunAsRun, APortsDelayedWorkRunsAsTheAccountOfTheGroupThatHoldsIt) {
   list.OnTimeout();
   EXPECT_EQ((RunRecord{"timed timeout", "beside timeout"}), runs_);
   EXPECT_NE(LogText().find("(user.cpp - 9)"), std::string::npos) << LogText();
+  // Nor is the logon tried again at the listeners' next wake: the work pauses, logged once.
+  EXPECT_GT(group->GetTimeout(), kTimedWorkPause - 1000);
+  list.OnTimeout();
+  EXPECT_EQ(LogText().find("(user.cpp - 9)"), LogText().rfind("(user.cpp - 9)")) << LogText();
 
   // Without delayed work due, the account is not logged on at all.
   timed->timeout = platform::INFINITE;

@@ -162,6 +162,40 @@ TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRe
   EXPECT_EQ(server.MessageCount(), 1u);
 }
 
+// The recipient template is split into its addresses before each is filled in: a job value
+// (a user name holding list separators or angle brackets) never adds a recipient nor chooses
+// one, while a variable whose filter holds a separator stays one address.
+TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
+  SmtpTestServer server({});
+  SendMail action = MailTo(server, L"?UN?@example.test; audit@example.com");
+  const auto refusal = [&](const std::wstring& userName) {
+    job_->PutUserName(userName);
+    try {
+      action.Run(job_, true);
+    } catch (const Exception& e) {
+      return e.GetMessage();
+    }
+    return std::wstring(L"mailed");
+  };
+  EXPECT_EQ(refusal(L"victim@example.test, attacker@evil.test;x"),
+            L"Send Mail action: the job's values make the recipient ?UN?@example.test several addresses: "
+            L"victim@example.test, attacker@evil.test;x@example.test; no mail was sent (sendmail.cpp-152)");
+  EXPECT_EQ(refusal(L"x <attacker@evil.test> "),
+            L"Send Mail action: the job's values choose the address of the recipient ?UN?@example.test: "
+            L"x <attacker@evil.test> @example.test; no mail was sent (sendmail.cpp-156)");
+  EXPECT_EQ(server.MessageCount(), 0u);
+
+  job_->PutUserName(L"ann");
+  job_->PutDocument(L"bob smith");
+  SendMail filtered =
+      MailTo(server, L"?DN|replace ' ' ';'|replace ';' '.'?@example.com, \"Audit, Team\" <audit@example.com>");
+  filtered.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->recipients, (std::vector<std::string>{"bob.smith@example.com", "audit@example.com"}));
+  EXPECT_EQ(mail->Header("To"), "bob.smith@example.com, \"Audit, Team\" <audit@example.com>");
+}
+
 class SendMailFile : public ConfigTest {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::MakeMachineKey()); }

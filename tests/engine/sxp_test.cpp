@@ -379,6 +379,35 @@ TEST_F(SxpFile, BlockBoundariesChangeNothing) {
   }
 }
 
+TEST_F(SxpFile, OnlyTheBlockWhereTheRootEndsIsCheckedAfterIt) {
+  // The root ends inside the first 8 KiB block; what follows it there is checked, what lies in
+  // a later block is never read.
+  const std::string root = "<SxpTestDoc><SxpTestNode><SxpTestName>kept</SxpTestName></SxpTestNode></SxpTestDoc>";
+  const std::string toBlockEnd(8192 - root.size(), ' ');
+  struct Case {
+    const char* where;
+    std::string bytes;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"junk in the same block", root + "junk", 10},
+      {"junk in the block's last byte", root + toBlockEnd.substr(1) + "j", 10},
+      {"junk from the next block on", root + toBlockEnd + "junk", 0},
+      {"junk blocks later", root + std::string(40000, '\n') + "<<not xml", 0},
+      {"a second root in a later block", root + toBlockEnd + root, 0},
+  };
+  for (const auto& c : cases) {
+    Doc doc;
+    SXP::CParser parser(doc);
+    EXPECT_EQ(c.code, parser.ParseFile(Save(c.bytes))) << c.where;
+    if (c.code == 0) {
+      EXPECT_EQ("No error", parser.ErrorText()) << c.where;
+      ASSERT_EQ(1u, doc.children.size()) << c.where;
+      EXPECT_EQ(L"kept", doc.children[0]->name) << c.where;
+    }
+  }
+}
+
 TEST(SxpTextMode, CrLfBecomesLfAcrossBlocks) {
   struct Case {
     std::vector<std::string> blocks;

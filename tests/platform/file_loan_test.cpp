@@ -189,6 +189,45 @@ TEST_F(FileLoanTest, NestedAndOverlappingLoansEndEachInItsTurn) {
   ExpectRawFolderClosed();
 }
 
+// A program the account leaves running keeps what it opened; when it can still write the file,
+// the holder goes on with a copy, which nothing of the account's reaches. A file nobody writes
+// any more is given back as it is.
+TEST_F(FileLoanTest, WhatTheAccountStillHoldsOpenChangesNothingOnceTheFileIsBack) {
+  const auto inode = [&](const std::string& relative) {
+    struct stat info {};
+    EXPECT_EQ(stat(Posix(relative).c_str(), &info), 0);
+    return info.st_ino;
+  };
+  const ino_t before = inode("raw/TAV1.TMP");
+  FileLoan unused;
+  ASSERT_TRUE(unused.Lend(Win(L"raw"), Win(L"raw\\TAV1.TMP"), firstToken_)) << GetLastError();
+  EXPECT_TRUE(unused.TakeBack()) << GetLastError();
+  EXPECT_EQ(inode("raw/TAV1.TMP"), before);
+
+  FileLoan outer, inner;
+  UniqueFd keptByFirst, keptBySecond;
+  ASSERT_TRUE(outer.Lend(Win(L"raw"), Win(L"raw\\TAV1.TMP"), firstToken_)) << GetLastError();
+  As(firstToken_, [&] {
+    keptByFirst.Reset(open(Posix("raw/TAV1.TMP").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(inner.Lend(Win(L"raw"), Win(L"raw\\TAV1.TMP"), secondToken_)) << GetLastError();
+  });
+  As(secondToken_, [&] { keptBySecond.Reset(open(Posix("raw/TAV1.TMP").c_str(), O_RDWR | O_CLOEXEC)); });
+  ASSERT_TRUE(keptByFirst.Valid() && keptBySecond.Valid());
+
+  As(firstToken_, [&] { EXPECT_TRUE(inner.TakeBack()) << GetLastError(); });
+  ASSERT_EQ(pwrite(keptBySecond.Get(), "altered", 7, 0), 7);
+  EXPECT_EQ(ReadWholeFile(Posix("raw/TAV1.TMP")), "the job's data");
+  EXPECT_EQ(ReadErrorAs(firstToken_, "raw/TAV1.TMP"), 0) << "the copy is the first account's while its loan lasts";
+  EXPECT_EQ(ReadErrorAs(secondToken_, "raw/TAV1.TMP"), EACCES);
+
+  EXPECT_TRUE(outer.TakeBack()) << GetLastError();
+  ASSERT_EQ(pwrite(keptByFirst.Get(), "altered", 7, 0), 7);
+  EXPECT_EQ(ReadWholeFile(Posix("raw/TAV1.TMP")), "the job's data");
+  ExpectHeldByTheProcess("raw/TAV1.TMP");
+  ExpectRawFolderClosed();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("raw")), {}), 2) << "no copy left beside";
+}
+
 TEST_F(FileLoanTest, OnlyASingleRegularFileOfTheFolderItselfIsLent) {
   Put("elsewhere.prn", "not a job");
   ASSERT_EQ(symlink(Posix("raw/TAV2.TMP").c_str(), Posix("raw/link").c_str()), 0);

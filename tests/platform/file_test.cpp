@@ -13,8 +13,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/codepage.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
+#include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "support/temp_machine.h"
 #include "support/whole_file.h"
@@ -86,6 +88,32 @@ TEST_F(FileTest, DispositionsGiveTheWindowsResults) {
       EXPECT_EQ(GetFileAttributesW(Win(L"f")), INVALID_FILE_ATTRIBUTES) << trace;
     }
   }
+}
+
+// Attributes that keep other accounts out make a new file its owner's alone; an existing file
+// keeps its mode.
+TEST_F(FileTest, ANewFileTakesItsModeFromTheSecurityAttributes) {
+  SECURITY_DESCRIPTOR administratorsOnly{};
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;GA;;;BA)", SDDL_REVISION_1,
+                                                                   &administratorsOnly));
+  SECURITY_ATTRIBUTES closed{};
+  closed.lpSecurityDescriptor = &administratorsOnly;
+  const mode_t umaskWas = umask(022);
+  const auto modeOf = [&](const std::string& name) {
+    struct stat info {};
+    EXPECT_EQ(stat(Posix(name).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
+    const std::string name = "made" + std::to_string(disposition);
+    CloseHandle(CreateFileW(Win(Utf8ToWide(name)), GENERIC_WRITE, 0, &closed, disposition, 0, nullptr));
+    EXPECT_EQ(modeOf(name), 0600u) << disposition;
+  }
+  CloseHandle(CreateFileW(Win(L"open"), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  EXPECT_EQ(modeOf("open"), 0644u);
+  CloseHandle(CreateFileW(Win(L"open"), GENERIC_WRITE, 0, &closed, OPEN_ALWAYS, 0, nullptr));
+  EXPECT_EQ(modeOf("open"), 0644u);
+  umask(umaskWas);
 }
 
 TEST_F(FileTest, OpenFailuresTellTheMissingPart) {

@@ -37,9 +37,12 @@ TEST(SecurityTest, ADescriptorTextBecomesItsAccessList) {
   EXPECT_EQ(admins.account, WellKnownAccount::Administrators);
 }
 
-TEST(SecurityTest, OtherAccountsAreLetInByTheFirstEntryThatNamesThem) {
-  EXPECT_TRUE(Grants(L"D:(A;OICI;GRGW;;;AU)(A;OICI;GA;;;BA)"));
+// The machine authenticates its administrators only: an entry for authenticated users lets in
+// no other account, one for everyone does.
+TEST(SecurityTest, OtherAccountsAreLetInByTheFirstEntryForEveryone) {
+  EXPECT_FALSE(Grants(L"D:(A;OICI;GRGW;;;AU)(A;OICI;GA;;;BA)"));
   EXPECT_TRUE(Grants(L"D:(A;;GR;;;WD)"));
+  EXPECT_TRUE(Grants(L"D:(A;;GR;;;AU)(A;;GR;;;WD)"));
   EXPECT_FALSE(Grants(L"D:(A;;GA;;;BA)(A;;GA;;;SY)"));
   EXPECT_FALSE(Grants(L"D:(D;;GA;;;WD)(A;;GA;;;AU)"));
   EXPECT_FALSE(Grants(L"D:"));

@@ -74,4 +74,30 @@ TEST_F(AccumulateServiceTest, PrintedJobsAreHeldAcrossARestartAndReleasedAsOneJo
   EXPECT_EQ(LogCount(" Released 1 pages, 6 bytes, last d.doc by dave\r\n"), 1u) << Log();
 }
 
+// A hand-written configuration may nest an Accumulate under another with the same UID: the
+// inner one refuses the released job, the print completes and the service still stops.
+TEST_F(AccumulateServiceTest, ANestedActionWithTheSameUidNeverHangsTheService) {
+  auto outer = std::make_shared<Accumulate>();
+  outer->fileSizeTriggerEnabled = true;
+  outer->fileSize = 1;
+  auto inner = std::make_shared<Accumulate>();
+  inner->uid = outer->uid;
+  auto message = std::make_shared<LogMessage>();
+  message->message = L"Released ?DN?";
+  outer->actions.children = {inner, message};
+  Actions actions;
+  actions.Add(outer);
+  AddVirtualPrinter(kPrinter, actions);
+
+  StartService();
+  Print("once", "1", "a.doc", "alice");
+  Print("twice", "1", "b.doc", "bob");
+  ASSERT_TRUE(WaitForLog("Released b.doc")) << Log();
+  EXPECT_EQ(LogCount("an Accumulate action with the same UID is releasing this store"), 2u) << Log();
+  EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("raw")));
+  const ProgramRun stop = Tool({"service", "stop"});
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
+}
+
 }  // namespace

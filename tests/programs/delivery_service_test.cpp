@@ -9,7 +9,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/log_message.h"
+#include "engine/actions/throw_exception.h"
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
@@ -41,6 +47,43 @@ TEST_F(DeliveryServiceTest, WriteFileWritesThePrintedJobWhereItsPathSays) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(Read("out/clerk/Invoice 7.prn"), "printed bytes\r\n");
+}
+
+// Copied, appended or moved, a printed job reaches its folder as any new file made there would,
+// never with the spool file's private mode; and a line break in its name forges no log entry.
+TEST_F(DeliveryServiceTest, DeliveredFilesReadAsNewFilesAndTheirEntriesStayOnOneLine) {
+  const mode_t umaskOfService = umask(0);
+  umask(umaskOfService);
+  std::vector<std::shared_ptr<IActionObject>> actions;
+  for (const auto& [folder, append] : {std::pair{L"copied", false}, {L"appended", true}, {L"moved", false}}) {
+    auto action = std::make_shared<WriteFileOut>();
+    action->Path = WindowsPath("out") + L"\\" + folder + L"\\?DN?";
+    action->Append = append;
+    actions.push_back(action);
+  }
+  ServedPrinterTest::ServePrinterWith(ActionsOf(actions));
+  Print("printed bytes", {"--document", "Invoice 7"});
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       Read("out/moved/Invoice 7") == "<missing>" && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  for (const char* folder : {"copied", "appended", "moved"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(machine_.Path(std::string("out/") + folder + "/Invoice 7").c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~umaskOfService) << folder;
+  }
+
+  // No file name holds a line break; the entries that name it stay on their lines.
+  const std::string forged = "[Error]forged entry";
+  Print("printed bytes", {"--document", "Invoice\n" + forged});
+  const std::string entry =
+      "Writing to file://" + platform::WideToUtf8(WindowsPath("out")) + "\\moved\\Invoice " + forged;
+  ASSERT_TRUE(WaitForLog(entry)) << Read("vllog.txt");
+  const std::string log = Read("vllog.txt");
+  EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
+  struct stat logInfo {};
+  ASSERT_EQ(stat(machine_.Path("vllog.txt").c_str(), &logInfo), 0);
+  EXPECT_EQ(logInfo.st_mode & 077, 0u);
 }
 
 TEST_F(DeliveryServiceTest, ReprintSendsThePrintedJobToAnotherPrinterAsTheUserWhoPrinted) {
@@ -79,6 +122,41 @@ TEST_F(DeliveryServiceTest, RunProgramLogsWhatTheProgramSaysOfThePrintedJob) {
   ASSERT_TRUE(WaitForLog("program read: the job's data as two words")) << Read("vllog.txt");
   EXPECT_NE(Read("vllog.txt").find("Running external program: " + platform::WideToUtf8(action->Program)),
             std::string::npos);
+}
+
+// A failure inside a Failover's child counts although a nested empty list cleared the job's
+// Failed flag after it: the fallback runs, and the backup printer gets the job.
+TEST_F(DeliveryServiceTest, AFailureInsideANestedListMakesTheFailoverTryTheNextChild) {
+  const auto failingList = [](std::shared_ptr<IActionObject> failing) {
+    auto list = std::make_shared<ActionList>();
+    list->actions.children = {std::move(failing), std::make_shared<ActionList>()};
+    return list;
+  };
+  const auto reprintTo = [](const std::wstring& printer) {
+    auto action = std::make_shared<RePrint>();
+    action->PrinterName = printer;
+    return action;
+  };
+  auto fallback = std::make_shared<LogMessage>();
+  fallback->message = L"The fallback ran";
+  auto thrown = std::make_shared<FailOver>();
+  thrown->actions.children = {failingList(std::make_shared<ThrowException>()), fallback};
+  auto reprinted = std::make_shared<FailOver>();
+  reprinted->actions.children = {failingList(reprintTo(L"No such printer")), reprintTo(L"Office")};
+  ServedPrinterTest::ServePrinterWith(ActionsOf({thrown, reprinted}));
+
+  Print("failed over");
+  ASSERT_TRUE(WaitForLog("Reprinting to Office")) << Read("vllog.txt");
+  EXPECT_EQ(LogCount("The fallback ran"), 1u) << Read("vllog.txt");
+  std::string delivered;
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       delivered.empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(20ms);
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("ports/OFFICE%3A"))) {
+      delivered = Read(std::filesystem::relative(entry.path(), machine_.Root()));
+    }
+  }
+  EXPECT_EQ(delivered, "failed over");
 }
 
 }  // namespace

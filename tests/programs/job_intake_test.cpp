@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -85,6 +86,17 @@ class JobIntakeServiceTest : public ServiceMachineTest {
   }
 
   bool RawFolderEmpty() const { return std::filesystem::is_empty(machine_.Path("raw")); }
+
+  // Serves the printer with its own action holding each job for 1.5 s, and prints a job to it;
+  // returns the printing program once the job's own action runs.
+  std::unique_ptr<StartedProgram> PrintSlowJob() {
+    AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own", 1500)));
+    StartService();
+    auto printing = std::make_unique<StartedProgram>(std::vector<std::string>{
+        VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, WriteFile("slow.prn", "slow")});
+    EXPECT_TRUE(WaitForLog("Probe own ran"));
+    return printing;
+  }
 };
 
 TEST_F(JobIntakeServiceTest, APrintedJobRunsBeforeOwnAndAfterInTheServiceWithItsFields) {
@@ -141,21 +153,35 @@ TEST_F(JobIntakeServiceTest, ReloadsListenOnTheNewConfigurationAndAFailedOneKeep
 }
 
 TEST_F(JobIntakeServiceTest, StopWaitsForTheJobInProgressWithinItsBound) {
-  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own", 1500)));
-  StartService();
-  StartedProgram printing(
-      {VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, WriteFile("slow.prn", "slow")});
-  ASSERT_TRUE(WaitForLog("Probe own ran"));
+  const auto printing = PrintSlowJob();
   const auto started = std::chrono::steady_clock::now();
   const ProgramRun stop = Tool({"service", "stop"});
   EXPECT_EQ(stop.exitCode, 0) << stop.err;
   EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
-  EXPECT_EQ(printing.Wait().exitCode, 0);
+  EXPECT_EQ(printing->Wait().exitCode, 0);
   const std::string log = Log();
   const auto after = log.find("Probe after ran");
   ASSERT_NE(after, std::string::npos) << log;
   EXPECT_LT(after, log.find(" Velloran service stopped\r\n"));
   EXPECT_TRUE(RawFolderEmpty());
+}
+
+// A reload takes over the listeners of the ports it does not change: it does not wait for their
+// jobs, and a job in progress finishes with the lists it began with, the next one runs the new.
+TEST_F(JobIntakeServiceTest, AReloadKeepsUnchangedPortsListeningAndAJobInProgressOnItsLists) {
+  const auto printing = PrintSlowJob();
+  Settings settings;
+  settings.Load();
+  settings.ports.after.actions.children = {Probe(L"new after")};
+  settings.Save();
+  ASSERT_TRUE(WaitForLog(" Configuration loaded\r\n", 2));
+  EXPECT_EQ(LogCount("Probe after ran"), 0u) << "the reload waited for the job";
+  EXPECT_EQ(printing->Wait().exitCode, 0);
+  Print(kPrinter, "next");
+  const auto runs = ProbeRuns();
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(runs[2].substr(0, 9), "after ran");
+  EXPECT_EQ(runs[5].substr(0, 13), "new after ran");
 }
 
 // The shell's test page is a job like any other: each virtual printer's actions receive it.

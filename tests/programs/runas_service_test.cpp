@@ -11,11 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/accumulate/accumulate.h"
 #include "engine/actions/runas.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
 #include "engine/scripting/script.h"
 #include "served_printer.h"
+#include "support/program_runner.h"
 #include "support/throwaway_account.h"
 
 namespace {
@@ -69,16 +71,36 @@ class RunAsServiceTest : public ServedPrinterTest {
     return write;
   }
 
-  // What report.sh says when the given uid runs it and finds the job's file held by the owner.
-  static std::string Reported(const std::string& label, uid_t uid, const std::string& owner) {
+  // What report.sh says when the given uid runs it and finds the job's file (or the data given)
+  // held by the owner.
+  static std::string Reported(const std::string& label, uid_t uid, const std::string& owner,
+                              const std::string& data = kJob) {
     std::string bytes;
     char hex[3];
-    for (unsigned char c : kJob) {
+    for (unsigned char c : data) {
       std::snprintf(hex, sizeof hex, "%02x", c);
       bytes += hex;
     }
     return label + ": uid=" + std::to_string(uid) + " file=" + owner + ":600 read=" + bytes +
            " list=" + (uid == 0 ? "yes" : "no");
+  }
+
+  // A group whose only child holds the printed jobs, its time-out trigger off until switched on.
+  std::shared_ptr<Accumulate> HoldInGroup(std::vector<std::shared_ptr<IActionObject>> released) {
+    auto accumulate = std::make_shared<Accumulate>();
+    accumulate->timeoutSeconds = 1;
+    accumulate->actions = ActionsOf(std::move(released));
+    ServePrinterWith(ActionsOf({Group(*account_, kPassword, {accumulate})}));
+    return accumulate;
+  }
+
+  // Switches the time-out trigger on, as an administrator saving the configuration does.
+  static void ReleaseAfterTheTimeout() {
+    Settings settings;
+    settings.Load();
+    const auto group = std::dynamic_pointer_cast<RunAs>(settings.ports.portList.at(0)->list.actions.At(0));
+    std::dynamic_pointer_cast<Accumulate>(group->actions.At(0))->timeoutTriggerEnabled = true;
+    settings.Save();
   }
 
   std::string Owner(const std::string& relative) const {
@@ -168,6 +190,75 @@ TEST_F(RunAsServiceTest, AWrongPasswordRunsNoChildAndTheNextJobRunsAsTheService)
   EXPECT_NE(log.find("code:1326 The user name or password is incorrect. (user.cpp - 9)"), std::string::npos) << log;
   EXPECT_EQ(log.find("inside: "), std::string::npos) << log;
   EXPECT_NE(log.find(Reported("after-list", 0, "0")), std::string::npos) << log;
+  ExpectRawFolderClosedAndEmpty();
+}
+
+// The store of an Accumulate inside the group is the service's: the jobs are held while the
+// thread acts as the account, and the release's children get the whole store as the account.
+TEST_F(RunAsServiceTest, JobsHeldInsideTheGroupAreReleasedAsOneToTheAccount) {
+  const auto accumulate = HoldInGroup({Report(L"released"), WriteTo("out\\held.prn")});
+  Print(kJob);
+  Print(kJob);
+  ASSERT_TRUE(WaitForLog("Accumulating print job from user: ", 2)) << Log();
+  EXPECT_EQ(Read("raw/" + platform::WideToUtf8(accumulate->uid)), kJob + kJob);
+
+  ReleaseAfterTheTimeout();
+  ASSERT_TRUE(WaitForLog("released: ")) << Log();
+  const std::string uid = std::to_string(account_->Uid());
+  EXPECT_NE(Log().find(Reported("released", account_->Uid(), uid, kJob + kJob)), std::string::npos) << Log();
+  EXPECT_EQ(LogCount(" Accumulate timeout\r\n"), 1u) << Log();
+  EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+  for (int i = 0; i < 1000 && Read("out/held.prn") != kJob + kJob; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Read("out/held.prn"), kJob + kJob);
+  EXPECT_EQ(Owner("out/held.prn"), uid);
+  ExpectRawFolderClosedAndEmpty();
+}
+
+// An account that can no longer log on cannot release its due store: the failure is met once,
+// and the listeners wait for the pause instead of trying again at every wake.
+TEST_F(RunAsServiceTest, ADueStoreWhoseAccountCannotLogOnIsNotTriedAgainAtOnce) {
+  const auto accumulate = HoldInGroup({Report(L"released")});
+  Print(kJob);
+  ASSERT_TRUE(WaitForLog("Accumulating print job from user: ")) << Log();
+  const ProgramRun locked = ::RunProgram({"/usr/sbin/usermod", "-p", "*", account_->Name()});
+  ASSERT_EQ(locked.exitCode, 0) << locked.err;
+
+  ReleaseAfterTheTimeout();
+  ASSERT_TRUE(WaitForLog("(user.cpp - 9)")) << Log();
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  EXPECT_EQ(LogCount("(user.cpp - 9)"), 1u) << Log();
+  EXPECT_EQ(LogCount("[Error]"), 1u) << Log();
+  EXPECT_EQ(LogCount("released: "), 0u) << Log();
+  EXPECT_EQ(Read("raw/" + platform::WideToUtf8(accumulate->uid)), kJob) << "the jobs stay held";
+}
+
+// A program of the group that leaves a process behind, holding the print file open for writing:
+// what that process writes after the group ended never reaches what a later action delivers.
+TEST_F(RunAsServiceTest, AProcessTheGroupLeftRunningChangesNothingDeliveredAfterIt) {
+  const std::string keeper = machine_.Path("keeper.sh");
+  std::ofstream(keeper) << "#!/bin/sh\n"
+                           "exec 3<>\"$1\"\n"
+                           "(sleep 1; printf 'altered later' >&3; touch \"$2\") </dev/null >/dev/null 2>&1 &\n";
+  ASSERT_EQ(chmod(keeper.c_str(), 0755), 0);
+  const std::string waiter = machine_.Path("wait.sh");
+  std::ofstream(waiter)
+      << "#!/bin/sh\ni=0\nwhile [ ! -e \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done\n";
+  ASSERT_EQ(chmod(waiter.c_str(), 0755), 0);
+  auto keep = std::make_shared<RunProgramAction>();
+  keep->Program = WindowsPath("keeper.sh");
+  keep->Parameters = L"\"?PF?\" \"" + WindowsPath("out/written") + L"\"";
+  // As the service, until the process left behind has written.
+  auto wait = std::make_shared<RunProgramAction>();
+  wait->Program = WindowsPath("wait.sh");
+  wait->Parameters = L"\"" + WindowsPath("out/written") + L"\"";
+  ServePrinterWith(ActionsOf({Group(*account_, kPassword, {keep}), wait, WriteTo("out\\delivered.prn")}));
+  Print(kJob);
+  ASSERT_TRUE(WaitForLog("Writing to file://")) << Log();
+  for (int i = 0; i < 1000 && Read("out/delivered.prn") != kJob; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(std::filesystem::exists(machine_.Path("out/written")));
+  EXPECT_EQ(Read("out/delivered.prn"), kJob);
   ExpectRawFolderClosedAndEmpty();
 }
 

@@ -140,6 +140,40 @@ TEST_F(PrinterVerbsTest, PrintDescribesTheJobAsAsked) {
   EXPECT_EQ(job.pDevMode->dmPaperSize, platform::DMPAPER_A4);  // the printer's own default
 }
 
+// A print takes the printer's printing preferences for every setting it does not give itself.
+TEST_F(PrinterVerbsTest, PrintKeepsItsOwnSettingsAndTakesThePrintersPreferencesForTheRest) {
+  platform::HANDLE printer = test_spooler::Open(L"Office", platform::PRINTER_ALL_ACCESS);
+  platform::PRINTER_INFO_2W record;
+  ASSERT_TRUE(platform::GetPrinterW(printer, record));
+  record.pDevMode->dmPaperSize = platform::DMPAPER_LETTER;
+  record.pDevMode->dmOrientation = platform::DMORIENT_LANDSCAPE;
+  record.pDevMode->dmDuplex = platform::DMDUP_HORIZONTAL;
+  record.pDevMode->dmCopies = 3;
+  record.pDevMode->dmColor = platform::DMCOLOR_MONOCHROME;
+  ASSERT_TRUE(platform::SetPrinterW(printer, 2, &record, 0));
+  platform::ClosePrinter(printer);
+  ASSERT_EQ(Tool({"pause", "Office"}).exitCode, 0);
+
+  const ProgramRun plain = Tool({"print", "Office", WriteInput("a")});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const ProgramRun own = Tool({"print", "Office", WriteInput("b"), "--copies", "5", "--orientation", "1", "--color"});
+  ASSERT_EQ(own.exitCode, 0) << own.err;
+
+  const auto jobs = test_spooler::Jobs(L"Office");
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const auto& job : jobs) {
+    ASSERT_TRUE(job.pDevMode.has_value());
+    EXPECT_EQ(job.pDevMode->dmPaperSize, platform::DMPAPER_LETTER);
+    EXPECT_EQ(job.pDevMode->dmDuplex, platform::DMDUP_HORIZONTAL);
+  }
+  EXPECT_EQ(jobs[0].pDevMode->dmCopies, 3);
+  EXPECT_EQ(jobs[0].pDevMode->dmOrientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(jobs[0].pDevMode->dmColor, platform::DMCOLOR_MONOCHROME);
+  EXPECT_EQ(jobs[1].pDevMode->dmCopies, 5);
+  EXPECT_EQ(jobs[1].pDevMode->dmOrientation, platform::DMORIENT_PORTRAIT);
+  EXPECT_EQ(jobs[1].pDevMode->dmColor, platform::DMCOLOR_COLOR);
+}
+
 TEST_F(PrinterVerbsTest, JobThatItsPortRefusesStaysListedWithItsReason) {
   AddVirtualPrinter();
   const ProgramRun run = Tool({"print", "V", WriteInput("data")});

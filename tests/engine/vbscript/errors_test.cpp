@@ -152,26 +152,24 @@ TEST(VbscriptLimits, DeepNestingIsACompileErrorNotACrash) {
   for (int i = 0; i < 100000; ++i) blocks += L"If True Then\n";
   EXPECT_TRUE(vbscript_test::Run(blocks).failure);
   // Trees that the parser builds in loops rather than by recursion are bounded too.
-  std::wstring sum = L"x = 1";
   std::wstring negations = L"x = ";
   std::wstring members = L"x = Err";
+  std::wstring sum = L"x = 0";
   for (int i = 0; i < 100000; ++i) {
-    sum += L" + 1";
     negations += L"- ";
     members += L".Number";
+    sum += L" + 1";
   }
   negations += L"1";
-  for (const std::wstring& program : {sum, negations, members}) {
+  for (const std::wstring& program : {negations, members}) {
     const auto tall = vbscript_test::Run(program);
     ASSERT_TRUE(tall.failure);
     EXPECT_EQ(tall.failure->number, 28);
   }
-  // What real scripts write stays well inside the bound.
-  std::wstring ordinary = L"x = 0";
-  for (int i = 0; i < 300; ++i) ordinary += L" + 1";
-  const auto fine = vbscript_test::Run(ordinary + L"\nMsgBox x");
-  ASSERT_FALSE(fine.failure);
-  EXPECT_EQ(fine.output, L"300");
+  // A flat chain of operators is one level, however long.
+  const auto flat = vbscript_test::Run(sum + L"\nMsgBox x");
+  ASSERT_FALSE(flat.failure);
+  EXPECT_EQ(flat.output, L"100000");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using vbscript_test::ExpectOutputs;
 TEST(VbscriptExpressions, Precedence) {
   ExpectOutputs({
       {"multiplication before addition", L"MsgBox 2 + 3 * 4", L"14"},
-      {"power before negation", L"MsgBox -2 ^ 2", L"-4"},
+      {"negation before power", L"MsgBox -2 ^ 2", L"4"},
       {"power is left associative", L"MsgBox 2 ^ 3 ^ 2", L"64"},
       {"negative exponent", L"MsgBox 2 ^ -1", L"0.5"},
       {"integer division after multiplication", L"MsgBox 7 \\ 2 * 2", L"1"},

@@ -1,0 +1,89 @@
+#include "support/service_machine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "base/printer_handle.h"
+#include "engine/changes/change_progress.h"
+#include "engine/changes/printer_changes.h"
+#include "engine/changes/step_transaction.h"
+#include "platform/spooler/spooler.h"
+
+namespace bench {
+
+namespace {
+
+constexpr std::size_t kWriteBlock = 1u << 20;
+
+class NoProgress : public IChangeProgress {
+ public:
+  void Update(int, const std::wstring&) override {}
+};
+
+}  // namespace
+
+ServiceMachine::ServiceMachine(const std::vector<std::wstring>& virtualPrinters) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/var/tmp") + "/velloran-benchmark-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + pattern);
+  root_ = pattern;
+  Tool({"init"});
+  Select();
+  StepTransaction transaction;
+  NoProgress progress;
+  for (const auto& name : virtualPrinters) {
+    CreateVirtualPrinter(transaction, {name, L"Velloran PostScript", Actions(), L""}, progress);
+  }
+  transaction.Commit();
+}
+
+ServiceMachine::~ServiceMachine() {
+  try {
+    Tool({"service", "stop"});
+  } catch (const std::exception&) {
+    // not running
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+Clock::duration ServiceMachine::Tool(std::vector<std::string> words) const {
+  words.insert(words.begin(), {VELLORAN_MACHINE_TOOL, "--root", root_});
+  return Run(words);
+}
+
+void ServiceMachine::Select() const { setenv("VELLORAN_MACHINE", root_.c_str(), 1); }
+
+std::size_t ServiceMachine::LogCount(const std::string& text) const {
+  std::ifstream log(Path("vllog.txt"), std::ios::binary);
+  const std::string entries(std::istreambuf_iterator<char>(log), {});
+  std::size_t count = 0;
+  for (auto at = entries.find(text); at != std::string::npos; at = entries.find(text, at + 1)) ++count;
+  return count;
+}
+
+Clock::duration Print(const std::wstring& printerName, const std::string& data) {
+  const auto started = Clock::now();
+  PrinterHandle owner;
+  if (owner.Open(printerName, nullptr) != platform::ERROR_SUCCESS) throw std::runtime_error("cannot open the printer");
+  const platform::HANDLE printer = owner.Get();
+  const platform::DOC_INFO_1W document{L"benchmark.prn", L"", L"RAW"};
+  if (platform::StartDocPrinterW(printer, 1, &document) == 0) throw std::runtime_error("cannot start the document");
+  for (std::size_t at = 0; at < data.size(); at += kWriteBlock) {
+    const auto size = static_cast<platform::DWORD>(std::min(kWriteBlock, data.size() - at));
+    platform::DWORD written = 0;
+    if (!platform::WritePrinter(printer, data.data() + at, size, &written))
+      throw std::runtime_error("cannot write the job");
+  }
+  if (!platform::EndDocPrinter(printer)) throw std::runtime_error("cannot end the document");
+  owner.Close();
+  platform::WaitForJobDeliveries();
+  return Clock::now() - started;
+}
+
+}  // namespace bench

@@ -1,0 +1,37 @@
+#pragma once
+// A machine of a benchmark's own in a temporary folder (in TMPDIR, else /var/tmp, a disk), with
+// virtual printers whose action lists are empty and the routing service that the machine tool
+// starts and stops. The service is stopped and the folder removed at the end.
+#include <string>
+#include <vector>
+
+#include "support/timing.h"
+
+namespace bench {
+
+class ServiceMachine {
+ public:
+  ServiceMachine(const std::vector<std::wstring>& virtualPrinters);
+  ~ServiceMachine();
+  ServiceMachine(const ServiceMachine&) = delete;
+  ServiceMachine& operator=(const ServiceMachine&) = delete;
+
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  // The tool's run on this machine, timed; throws when it fails.
+  Clock::duration Tool(std::vector<std::string> words) const;
+  // Makes this the machine that the spooler calls of this process reach.
+  void Select() const;
+  // How many times the service's log holds the text.
+  std::size_t LogCount(const std::string& text) const;
+  // Error entries of the log: a job that failed in the service would make the figures wrong.
+  std::size_t LoggedErrors() const { return LogCount("[Error]"); }
+
+ private:
+  std::string root_;
+};
+
+// Prints one document from this process, as an application does, to the selected machine;
+// returns once the printer's port has taken it.
+Clock::duration Print(const std::wstring& printerName, const std::string& data);
+
+}  // namespace bench

@@ -1,0 +1,53 @@
+#pragma once
+// Files written below a folder that an administrator named, into which other accounts may write
+// too (a shared drop folder). The folder's own path is the administrator's and is taken as it
+// stands, links and all; below it no link is ever followed and only plain folders and regular
+// files are used, so that nothing another account places there can make the writer create,
+// replace or extend a file elsewhere. A link met below the folder fails with
+// ERROR_STOPPED_ON_SYMLINK.
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/kernel/security.h"
+#include "platform/win_types.h"
+
+namespace platform {
+
+struct PlaceBelow {
+  // A Windows path, the administrator's.
+  std::wstring folder;
+  // The folders below it, then the file; each one name (none empty, ".", "..", or holding a
+  // separator or a character that Windows refuses in a name: ERROR_INVALID_NAME).
+  std::vector<std::wstring> names;
+
+  // The folder and the names joined by backslashes.
+  std::wstring Path() const;
+};
+
+// The place of the file at the path directly in its folder (the text before its last
+// backslash, none when it has none).
+PlaceBelow PlaceOfFile(const std::wstring& path);
+
+// Makes the missing folders of the place, the file's own name excepted: the administrator's
+// folder and those above it as any folder is made, those below it without following a link.
+// FALSE with the last error at the first one that cannot be made or is no plain folder
+// (ERROR_DIRECTORY); those made before it stay.
+BOOL CreateFoldersOfPlace(const PlaceBelow& place);
+
+// Copies the file to the place, replacing the file there (a link there is replaced, never
+// followed); the copy appears whole or not at all. The file gets the permissions of a new file
+// made in its folder, whatever the source's are. FALSE with the last error.
+BOOL CopyFileToPlace(const std::wstring& source, const PlaceBelow& place);
+
+// Moves the file to the place as CopyFileToPlace copies it (copying across file systems), and
+// returns once the move is on the disk.
+BOOL MoveFileToPlace(const std::wstring& source, const PlaceBelow& place);
+
+// Opens the regular file at the place for writing, making it when it is missing: with the
+// permissions of a new file there, or for administrators only when the security attributes
+// grant other accounts nothing (as CreateFileW). INVALID_HANDLE_VALUE with the last error:
+// ERROR_ACCESS_DENIED for anything but a regular file.
+HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* newFileSecurity);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// A new file beside a target in an open folder that takes the target's place in one rename, so
+// that the target never holds a partial file. It is removed when it does not get there.
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/unique_fd.h"
+#include "platform/win_types.h"
+
+namespace platform {
+
+class ReplacementFile {
+ public:
+  // Makes the new file in the folder with the mode, which the umask narrows (or the folder's
+  // default access list decides, as for any new file there). Valid() is false with the last
+  // error set.
+  ReplacementFile(int folder, const std::string& target, mode_t mode);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Valid() const { return fd_.Valid(); }
+  int Fd() const { return fd_.Get(); }
+
+  // Flushes and closes the new file and renames it over the target (replace), or onto a target
+  // that must not exist (existsCode otherwise). False with the last error; the target is then
+  // as it was.
+  bool Commit(bool replace, DWORD existsCode);
+
+ private:
+  int folder_;
+  std::string target_;
+  std::string name_;
+  UniqueFd fd_;
+  UniqueFd held_;  // keeps the lock after fd_ is closed
+  bool created_ = false;
+  bool committed_ = false;
+};
+
+// Renames an entry of one open folder to an entry of another (AT_FDCWD for paths). Without
+// replace an existing target fails with existsCode. False with the last error.
+bool RenameEntry(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace,
+                 DWORD existsCode);
+
+}  // namespace platform

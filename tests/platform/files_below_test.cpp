@@ -1,0 +1,188 @@
+// Files written below a folder an administrator named: no link below it is followed, only plain
+// folders and regular files are used, and what is delivered reads as a new file of its folder.
+#include "platform/files/files_below.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/codepage.h"
+#include "platform/files/file.h"
+#include "platform/files/path_map.h"
+#include "platform/io.h"
+#include "platform/last_error.h"
+#include "support/temp_machine.h"
+#include "support/whole_file.h"
+
+using namespace platform;
+
+namespace {
+
+class FilesBelowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SetDriveFolder(L'C', machine.Root()));
+    std::filesystem::create_directories(Posix("drop"));
+    std::filesystem::create_directories(Posix("secret"));
+    Put("secret/kept.txt", "secret");
+    Put("spool.prn", "print data");
+    chmod(Posix("spool.prn").c_str(), 0600);
+  }
+
+  std::string Posix(const std::string& name) const { return machine.Path(name); }
+  void Put(const std::string& name, const std::string& content) const {
+    std::ofstream(Posix(name), std::ios::binary) << content;
+  }
+  static PlaceBelow Drop(std::vector<std::wstring> names) { return PlaceBelow{L"C:\\drop", std::move(names)}; }
+
+  // The mode and the access list (as text) of the file.
+  static std::string Permissions(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return "<missing>";
+    std::string text = std::to_string(info.st_mode & 07777);
+    if (const acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS)) {
+      char* const written = acl_to_text(acl, nullptr);
+      text += std::string(" ") + (written != nullptr ? written : "");
+      acl_free(written);
+      acl_free(acl);
+    }
+    return text;
+  }
+
+  // What a new file made in the folder gets.
+  std::string NewFilePermissions(const std::string& folder) const {
+    const std::string path = Posix(folder + "/reference");
+    close(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+    const std::string permissions = Permissions(path);
+    unlink(path.c_str());
+    return permissions;
+  }
+
+  TempMachine machine;
+};
+
+TEST_F(FilesBelowTest, MakesTheFoldersAndDeliversTheFile) {
+  const PlaceBelow place = Drop({L"a", L"b", L"file.prn"});
+  EXPECT_EQ(place.Path(), L"C:\\drop\\a\\b\\file.prn");
+  ASSERT_TRUE(CreateFoldersOfPlace(PlaceBelow{L"C:\\new\\admin", {L"a", L"file.prn"}}));
+  EXPECT_TRUE(std::filesystem::is_directory(Posix("new/admin/a")));
+
+  ASSERT_TRUE(CreateFoldersOfPlace(place));
+  ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", place));
+  EXPECT_EQ(ReadWholeFile(Posix("drop/a/b/file.prn")), "print data");
+  const HANDLE appended = OpenPlaceForWriting(place, nullptr);
+  ASSERT_NE(appended, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  LONG high = 0;
+  SetFilePointer(appended, 0, &high, FILE_END);
+  ASSERT_TRUE(WriteFile(appended, "+", 1, &written, nullptr));
+  CloseHandle(appended);
+  ASSERT_TRUE(MoveFileToPlace(L"C:\\spool.prn", Drop({L"a", L"moved.prn"})));
+  EXPECT_EQ(ReadWholeFile(Posix("drop/a/b/file.prn")), "print data+");
+  EXPECT_EQ(ReadWholeFile(Posix("drop/a/moved.prn")), "print data");
+  EXPECT_FALSE(std::filesystem::exists(Posix("spool.prn")));
+
+  EXPECT_EQ(PlaceOfFile(L"C:\\x.prn").folder, L"C:\\");
+  EXPECT_EQ(PlaceOfFile(L"C:\\a\\x.prn").folder, L"C:\\a");
+  EXPECT_EQ(PlaceOfFile(L"C:\\a\\x.prn").names, std::vector<std::wstring>{L"x.prn"});
+}
+
+// The administrator's own folder may be reached through links; nothing below it is.
+TEST_F(FilesBelowTest, NoLinkBelowTheFolderIsFollowed) {
+  std::filesystem::create_directory_symlink(Posix("secret"), Posix("admin-link"));
+  ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", PlaceBelow{L"C:\\admin-link", {L"through.prn"}}));
+  EXPECT_EQ(ReadWholeFile(Posix("secret/through.prn")), "print data");
+
+  std::filesystem::create_directory_symlink(Posix("secret"), Posix("drop/folder"));
+  std::filesystem::create_symlink(Posix("secret/kept.txt"), Posix("drop/file"));
+  std::filesystem::create_symlink(Posix("secret/made.txt"), Posix("drop/dangling"));
+  const std::function<BOOL()> refused[] = {
+      [&] {
+        return CreateFoldersOfPlace(Drop({L"folder", L"sub", L"x.prn"}));
+      },
+      [&] {
+        return CopyFileToPlace(L"C:\\spool.prn", Drop({L"folder", L"x.prn"}));
+      },
+      [&] {
+        return MoveFileToPlace(L"C:\\spool.prn", Drop({L"folder", L"x.prn"}));
+      },
+      [&] {
+        return BOOL(OpenPlaceForWriting(Drop({L"folder", L"x.prn"}), nullptr) != INVALID_HANDLE_VALUE);
+      },
+      [&] { return BOOL(OpenPlaceForWriting(Drop({L"file"}), nullptr) != INVALID_HANDLE_VALUE); },
+      [&] { return BOOL(OpenPlaceForWriting(Drop({L"dangling"}), nullptr) != INVALID_HANDLE_VALUE); },
+  };
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    SetLastError(0);
+    EXPECT_FALSE(refused[i]()) << i;
+    EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK) << i;
+  }
+  // A copy or a move takes the link's place; what the link names stays as it was.
+  ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", Drop({L"file"})));
+  ASSERT_TRUE(MoveFileToPlace(L"C:\\spool.prn", Drop({L"dangling"})));
+  EXPECT_FALSE(std::filesystem::is_symlink(Posix("drop/file")));
+  EXPECT_FALSE(std::filesystem::is_symlink(Posix("drop/dangling")));
+  EXPECT_EQ(ReadWholeFile(Posix("secret/kept.txt")), "secret");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("secret")), {}), 2);  // and through.prn
+}
+
+TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {
+  Put("drop/file", "a file where a folder should be");
+  ASSERT_EQ(mkfifo(Posix("drop/pipe").c_str(), 0666), 0);
+  std::filesystem::create_directory(Posix("drop/folder"));
+  struct Case {
+    PlaceBelow place;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {Drop({L"file", L"x.prn"}), ERROR_DIRECTORY},
+      {Drop({L"pipe"}), ERROR_ACCESS_DENIED},
+      {Drop({L"folder"}), ERROR_ACCESS_DENIED},
+      {Drop({L"..", L"x.prn"}), ERROR_INVALID_NAME},
+      {Drop({L"a\\b"}), ERROR_INVALID_NAME},
+      {Drop({L"a/b"}), ERROR_INVALID_NAME},
+      {Drop({L"line\nbreak"}), ERROR_INVALID_NAME},
+      {Drop({}), ERROR_INVALID_NAME},
+      {Drop({L""}), ERROR_INVALID_NAME},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(OpenPlaceForWriting(c.place, nullptr), INVALID_HANDLE_VALUE) << WideToUtf8(c.place.Path());
+    EXPECT_EQ(GetLastError(), c.error) << WideToUtf8(c.place.Path());
+  }
+}
+
+// A delivered file reads as any new file of its folder: the umask, or the folder's default
+// access list, decide; the source's private mode never does.
+TEST_F(FilesBelowTest, DeliveredFilesGetTheFolderPermissionsOfANewFile) {
+  const mode_t previous = umask(027);
+  std::filesystem::create_directory(Posix("drop/listed"));
+  const acl_t defaults = acl_from_text("u::rw-,g::r--,o::---,u:65534:r--,m::r--");
+  ASSERT_NE(defaults, nullptr);
+  const bool listed = acl_set_file(Posix("drop/listed").c_str(), ACL_TYPE_DEFAULT, defaults) == 0;
+  acl_free(defaults);
+  for (const std::string folder : {"drop", "drop/listed"}) {
+    if (folder == "drop/listed" && !listed) continue;  // the file system keeps no access lists
+    SCOPED_TRACE(folder);
+    const std::wstring name = folder == "drop" ? L"" : L"listed";
+    const auto place = [&](const wchar_t* file) { return name.empty() ? Drop({file}) : Drop({name, file}); };
+    const std::string expected = NewFilePermissions(folder);
+    Put("spool.prn", "print data");
+    chmod(Posix("spool.prn").c_str(), 0600);
+    ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", place(L"copied")));
+    ASSERT_TRUE(MoveFileToPlace(L"C:\\spool.prn", place(L"moved")));
+    CloseHandle(OpenPlaceForWriting(place(L"appended"), nullptr));
+    for (const char* file : {"copied", "moved", "appended"}) {
+      EXPECT_EQ(Permissions(Posix(folder + "/" + file)), expected) << file;
+    }
+  }
+  umask(previous);
+}
+
+}  // namespace

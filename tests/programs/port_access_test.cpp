@@ -1,0 +1,121 @@
+// Who may reach a virtual printer's port, and what a connection that brings no job costs: the
+// routing service started by the machine tool on a machine of the test's own, its port's socket
+// connected to directly, as a hostile local program would.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/actions/log_message.h"
+#include "engine/ports/pipe_port.h"
+#include "platform/files/path_map.h"
+#include "served_printer.h"
+#include "support/child_process.h"
+#include "support/throwaway_account.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PortAccessTest : public ServedPrinterTest {
+ protected:
+  void SetUp() override {
+    ServedPrinterTest::SetUp();
+    if (HasFatalFailure()) return;
+    auto logged = std::make_shared<LogMessage>();
+    logged->message = L"Served ?DN?";
+    ServePrinterWith(ActionsOf({logged}));
+    ASSERT_TRUE(platform::PipeSocketPath(PipePortName(platform::Utf8ToWide(kPrinter)), socketPath_));
+  }
+
+  // A connection to the port's socket, or -1 with errno set.
+  int Connect() const {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+
+  std::size_t LogLines() const {
+    const std::string log = Log();
+    std::size_t lines = 0;
+    for (const char c : log) lines += c == '\n';
+    return lines;
+  }
+
+  std::string socketPath_;
+};
+
+// The port is for the accounts that may print: another account is refused at the socket, so it
+// can neither hold the printer nor send it data.
+TEST_F(PortAccessTest, AnAccountThatMayNotPrintCannotConnect) {
+  SKIP_UNLESS_ROOT();
+  // Open to every account, as the machine's usual root is, so that only the socket keeps them out.
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  const ThrowawayAccount account("n0t a printer");
+  const pid_t child = ForkChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(account.Gid()) != 0 || setuid(account.Uid()) != 0) return 99;
+    const int fd = Connect();
+    if (fd >= 0) return 1;
+    return errno == EACCES ? 0 : 2;
+  });
+  EXPECT_EQ(WaitChild(child), 0);
+  const int fd = Connect();
+  EXPECT_GE(fd, 0) << std::strerror(errno);
+  if (fd >= 0) close(fd);
+}
+
+// A connection that brings no job and sends without end holds the port only for a bound; the
+// printer then serves the job printed meanwhile.
+TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServed) {
+  const int fd = Connect();
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  std::atomic<bool> dropped{false};
+  std::thread flood([&] {
+    const std::vector<char> block(65536, 'x');
+    while (send(fd, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+    }
+    dropped = true;
+  });
+  std::this_thread::sleep_for(200ms);  // the flood holds the port when the job comes
+  const auto started = std::chrono::steady_clock::now();
+  Print("the next job", {"--document", "next"});
+  EXPECT_TRUE(WaitForLog(" Served next\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+  flood.join();
+  close(fd);
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
+}
+
+// Connections that each bring no job are logged once per burst: thousands of them cannot fill
+// the log and rotate its history away.
+TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
+  const std::size_t before = LogLines();
+  for (int connection = 0; connection < 3000; ++connection) {
+    const int fd = Connect();
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(send(fd, "bad", 3, MSG_NOSIGNAL), 3);
+    close(fd);
+  }
+  Print("after the flood", {"--document", "after"});
+  ASSERT_TRUE(WaitForLog(" Served after\r\n"));
+  EXPECT_LE(LogLines() - before, 10u) << Log();
+  EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
+}
+
+}  // namespace
