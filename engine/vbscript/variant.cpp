@@ -44,6 +44,8 @@ constexpr std::size_t kBlockOverhead = 32;
 // blocks it holds (a string's text; an array's bounds and elements).
 constexpr std::size_t kStringOverhead = sizeof(StringRep) + 2 * kBlockOverhead;
 constexpr std::size_t kArrayOverhead = sizeof(ArrayRep) + 3 * kBlockOverhead;
+// Unused room a new string may keep, in characters.
+constexpr std::size_t kSpareRoom = 4096;
 
 }  // namespace
 
@@ -53,6 +55,11 @@ void CheckStringLength(std::size_t length) {
 
 StringRep::StringRep(std::wstring value) : text_(std::move(value)) {
   CheckStringLength(text_.size());
+  // A text built by appends may hold room for as much again; a long one gives it back rather
+  // than have it count.
+  if (text_.capacity() - text_.size() > kSpareRoom && text_.capacity() - text_.size() > text_.size() / 4) {
+    text_.shrink_to_fit();
+  }
   charged_ = kStringOverhead + text_.capacity() * sizeof(wchar_t);
   ChargeBytes(charged_, err::kOutOfStringSpace);
 }
