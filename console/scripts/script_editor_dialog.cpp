@@ -31,8 +31,8 @@ void ScriptEditorDialog::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   SetSizer(top);
 
-  auto* toolbar = new wxToolBar(this, ID_TOOLBAR, wxDefaultPosition, wxDefaultSize,
-                                wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER, L"toolbar");
+  toolbar = new wxToolBar(this, ID_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+                          wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER, L"toolbar");
   toolbar->SetToolBitmapSize(wxSize(32, 32));
   toolbar->AddTool(ID_RUN_TOOL, L"Run", pictures::Bitmap(pictures::RunScriptTool), wxNullBitmap, wxITEM_NORMAL,
                    L"Run script", L"Run Script");

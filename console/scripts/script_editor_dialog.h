@@ -6,6 +6,7 @@
 #include <string>
 
 class wxComboBox;
+class wxToolBar;
 class CodeEditor;
 
 class ScriptEditorDialog : public wxDialog {
@@ -28,6 +29,7 @@ class ScriptEditorDialog : public wxDialog {
   bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
               long style);
 
+  wxToolBar* toolbar = nullptr;
   wxComboBox* languageCombo = nullptr;
   CodeEditor* editor = nullptr;
   // Taken from the controls when the dialog is confirmed.

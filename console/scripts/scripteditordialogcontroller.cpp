@@ -2,6 +2,7 @@
 
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/toolbar.h>
 
 #include "base/exception.h"
 #include "base/log.h"
@@ -10,8 +11,6 @@
 #include "console/scripts/code_editor.h"
 #include "console/scripts/editor_placement.h"
 #include "console/scripts/test_fields_editor.h"
-#include "engine/job/job.h"
-#include "engine/scripting/scriptsite.h"
 #include "platform/shell/message_box.h"
 
 using platform::DWORD;
@@ -24,6 +23,8 @@ constexpr const wchar_t* kTop = L"SavedScriptEditorDialogRectTop";
 constexpr const wchar_t* kBottom = L"SavedScriptEditorDialogRectBottom";
 constexpr const wchar_t* kLeft = L"SavedScriptEditorDialogRectLeft";
 constexpr const wchar_t* kRight = L"SavedScriptEditorDialogRectRight";
+constexpr const wchar_t* kTitle = L"Script Action Editor";
+constexpr const wchar_t* kRunningTitle = L"Script Action Editor - running the script";
 
 // The product key open for reading and writing, made with its maker key when missing; the
 // lines name the key that could not be made.
@@ -58,6 +59,8 @@ class OpenProductKey {
 
 wxBEGIN_EVENT_TABLE(ScriptEditorDialogController, wxEvtHandler)
   EVT_BUTTON(wxID_OK, ScriptEditorDialogController::OnOkClick)
+  EVT_BUTTON(wxID_CANCEL, ScriptEditorDialogController::OnCancelClick)
+  EVT_CLOSE(ScriptEditorDialogController::OnClose)
   EVT_TOOL(ScriptEditorDialog::ID_RUN_TOOL, ScriptEditorDialogController::OnToolRunScriptClick)
   EVT_TOOL(ScriptEditorDialog::ID_FIELDS_TOOL, ScriptEditorDialogController::OnToolFieldsClick)
   EVT_INIT_DIALOG(ScriptEditorDialogController::OnInitDialog)
@@ -65,7 +68,7 @@ wxBEGIN_EVENT_TABLE(ScriptEditorDialogController, wxEvtHandler)
 wxEND_EVENT_TABLE()
 
 ScriptEditorDialogController::ScriptEditorDialogController(wxWindow* parent)
-    : dialog(parent, wxID_ANY, L"Script Action Editor", wxDefaultPosition, wxDefaultSize,
+    : dialog(parent, wxID_ANY, kTitle, wxDefaultPosition, wxDefaultSize,
              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
                  wxCLIP_CHILDREN) {
   dialog.PushEventHandler(this);
@@ -138,6 +141,7 @@ void ScriptEditorDialogController::SaveRectangle() {
 }
 
 void ScriptEditorDialogController::OnOkClick(wxCommandEvent&) {
+  if (run_) return;
   if (!dialog.Validate() || !dialog.TransferDataFromWindow()) return;
   try {
     SaveRectangle();
@@ -155,26 +159,37 @@ void ScriptEditorDialogController::OnOkClick(wxCommandEvent&) {
 
 void ScriptEditorDialogController::OnToolRunScriptClick(wxCommandEvent&) { RunScript(); }
 
+void ScriptEditorDialogController::OnCancelClick(wxCommandEvent& event) {
+  if (!run_) event.Skip();
+}
+
+void ScriptEditorDialogController::OnClose(wxCloseEvent& event) {
+  if (run_ && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  event.Skip();
+}
+
 void ScriptEditorDialogController::RunScript() {
-  // The job writes its entries here, each shown over the editor; the log outlives the job.
-  ConsoleLog log(&dialog);
-  try {
-    JobPtr job = CreateJobObject(kJobProgId);
-    if (!job) throw Win32Exception(290, kSource);
-    job->PutLog(&log);
-    job->PutPrintFilePath(fields.PrintFilePath);
-    job->PutDocument(fields.DocumentName);
-    job->PutSerialNumber(fields.SerialNumber);
-    job->PutID(fields.ID);
-    job->PutDataType(fields.DataType);
-    job->PutTotalPages(fields.TotalPages);
-    job->PutCopies(fields.Copies);
-    job->PutPrinterName(fields.PrinterName);
-    ScriptSite site;
-    site.RunScript(dialog.editor->GetText().ToStdWstring(), GetLanguage(), &*job, false);
-    job.Release();
-  } catch (const Exception& error) {
-    platform::MessageBoxW(nullptr, error.GetMessage(), L"Script error", platform::MB_ICONEXCLAMATION);
+  if (run_) return;
+  ShowRunning(true);
+  run_ = std::make_unique<ScriptRunThread>(dialog.editor->GetText().ToStdWstring(), GetLanguage(), fields, &dialog,
+                                           [this](const std::wstring& failure) { OnRunEnded(failure); });
+}
+
+void ScriptEditorDialogController::OnRunEnded(const std::wstring& failure) {
+  run_.reset();
+  ShowRunning(false);
+  if (!failure.empty()) platform::MessageBoxW(nullptr, failure, L"Script error", platform::MB_ICONEXCLAMATION);
+}
+
+void ScriptEditorDialogController::ShowRunning(bool running) {
+  dialog.SetTitle(running ? kRunningTitle : kTitle);
+  dialog.toolbar->EnableTool(ScriptEditorDialog::ID_RUN_TOOL, !running);
+  dialog.toolbar->EnableTool(ScriptEditorDialog::ID_FIELDS_TOOL, !running);
+  for (const int button : {wxID_OK, wxID_CANCEL}) {
+    if (wxWindow* found = dialog.FindWindow(button)) found->Enable(!running);
   }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Owns the script editor and stands first among its event handlers: OK checks the script (the
 // validator parses it) and keeps the window's rectangle in the product key; Run runs the script
-// at once on a job object filled from the sample values; Fields edits those values; the
-// language choice recolours the code. The rectangle comes back when the editor opens.
+// on a job object filled from the sample values, beside the window, which says that the script
+// is running and waits for it to end before it closes; Fields edits those values; the language
+// choice recolours the code. The rectangle comes back when the editor opens.
 #include <wx/event.h>
 
+#include <memory>
 #include <string>
 
 #include "console/scripts/script_editor_dialog.h"
+#include "console/scripts/script_run_thread.h"
 #include "engine/scripting/test_fields.h"
 
 class ScriptEditorDialogController : public wxEvtHandler {
@@ -37,15 +40,23 @@ class ScriptEditorDialogController : public wxEvtHandler {
   void OnToolFieldsClick(wxCommandEvent& event);
   void OnInitDialog(wxInitDialogEvent& event);
   void OnLanguageChanged(wxCommandEvent& event);
+  void OnCancelClick(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
 
  private:
-  // Runs the script on a new job object filled from the sample values; its log entries and its
-  // failure go to message boxes.
+  // Starts the script on a new job object filled from the sample values; its boxes, its log
+  // entries and its failure go to message boxes.
   void RunScript();
+  void OnRunEnded(const std::wstring& failure);
+  // The window while a script runs: its title says so, and what would start another run or
+  // close the window waits.
+  void ShowRunning(bool running);
   void RestoreRectangle();
   void SaveRectangle();
 
   ScriptEditorDialog dialog;
+  // Set while a script runs.
+  std::unique_ptr<ScriptRunThread> run_;
 
   wxDECLARE_EVENT_TABLE();
 };

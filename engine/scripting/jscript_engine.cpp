@@ -9,7 +9,9 @@
 
 #include "engine/job/job.h"
 #include "engine/scripting/job_properties.h"
+#include "engine/scripting/job_writes.h"
 #include "engine/vbscript/dates.h"
+#include "engine/vbscript/errors.h"
 #include "engine/vbscript/interpreter.h"
 #include "platform/codepage.h"
 #include "platform/shell/message_box.h"
@@ -145,24 +147,60 @@ duk_ret_t GetJobProperty(duk_context* context) {
   return 1;
 }
 
-duk_ret_t PutJobProperty(duk_context* context) {
-  const JobProperty& property = JobProperties()[static_cast<std::size_t>(duk_get_current_magic(context))];
-  IJob& job = JobOrThrow(context);
-  switch (property.type) {
-    case JobPropertyType::Long:
-      property.put(job, static_cast<std::int32_t>(duk_to_int32(context, 0)));
-      break;
-    case JobPropertyType::Text:
-      property.put(job, TextAt(context, 0));
-      break;
-    case JobPropertyType::Date:
-      property.put(job, JobDate{DateAt(context, 0)});
-      break;
-    case JobPropertyType::Flag:
-      property.put(job, static_cast<bool>(duk_to_boolean(context, 0)));
-      break;
+// A value of the script as the VBScript language would hold it, for the checks that both
+// languages' writes to the job pass.
+vbscript::Variant VariantAt(duk_context* context, duk_idx_t index) {
+  if (duk_is_number(context, index)) return vbscript::Variant::Double(duk_get_number(context, index));
+  if (duk_is_boolean(context, index)) return vbscript::Variant::Boolean(duk_get_boolean(context, index) != 0);
+  if (duk_is_null(context, index)) return vbscript::Variant::Null();
+  if (duk_is_undefined(context, index)) return vbscript::Variant();
+  if (duk_is_object(context, index)) {
+    duk_get_global_string(context, "Date");
+    const bool isDate = duk_instanceof(context, index, -1) != 0;
+    duk_pop(context);
+    if (isDate) return vbscript::Variant::Date(DateAt(context, index));
   }
+  return vbscript::Variant::String(TextAt(context, index));
+}
+
+void WriteJobProperty(duk_context* context, const JobProperty& property, duk_idx_t value) {
+  IJob& job = JobOrThrow(context);
+  duk_errcode_t kind = DUK_ERR_TYPE_ERROR;
+  std::string description;
+  try {
+    property.put(job, ToJobValue(property.type, VariantAt(context, value)));
+    return;
+  } catch (const vbscript::ScriptError& error) {
+    if (error.Number() == vbscript::err::kOverflow) kind = DUK_ERR_RANGE_ERROR;
+    description = platform::WideToUtf8(error.Description());
+  } catch (const vbscript::ScriptTimedOut&) {
+    // Making the value counted its work on the run's clock, and the time was up.
+    kind = DUK_ERR_RANGE_ERROR;
+    description = "execution timeout";
+  }
+  // Thrown outside the handlers, as duktape's errors unwind as exceptions of their own.
+  ThrowAtScriptLine(context, kind, description.c_str());
+}
+
+duk_ret_t PutJobProperty(duk_context* context) {
+  WriteJobProperty(context, JobProperties()[static_cast<std::size_t>(duk_get_current_magic(context))], 0);
   return 0;
+}
+
+// The set trap of the JobInfo object: only the job's properties may be written.
+duk_ret_t SetJobInfoMember(duk_context* context) {
+  // [target key value receiver]
+  const std::wstring name = duk_is_string(context, 1) ? TextAt(context, 1) : std::wstring();
+  for (const JobProperty& property : JobProperties()) {
+    if (name == property.name) {
+      WriteJobProperty(context, property, 2);
+      duk_push_true(context);
+      return 1;
+    }
+  }
+  const std::string description =
+      platform::WideToUtf8(vbscript::ScriptError(vbscript::err::kNoSuchMember, TextAt(context, 1)).Description());
+  ThrowAtScriptLine(context, DUK_ERR_TYPE_ERROR, description.c_str());
 }
 
 void DefineJobAccessors(duk_context* context, duk_idx_t target) {
@@ -195,6 +233,10 @@ duk_ret_t DefineItem(duk_context* context, void* flags) {
   const bool globalMembers = (*static_cast<platform::DWORD*>(flags) & SCRIPTITEM_GLOBALMEMBERS) != 0;
   duk_push_object(context);
   DefineJobAccessors(context, -1);
+  duk_push_object(context);
+  duk_push_c_function(context, &SetJobInfoMember, 4);
+  duk_put_prop_string(context, -2, "set");
+  duk_push_proxy(context, 0);
   duk_put_global_string(context, duk_require_string(context, 0));
   if (globalMembers) {
     duk_push_global_object(context);
@@ -217,6 +259,10 @@ duk_ret_t DefineHostFunctions(duk_context* context, void*) {
 }  // namespace
 
 duk_bool_t velloran_duktape_timed_out(void* engine) { return static_cast<JscriptEngine*>(engine)->TimedOut(); }
+
+duk_bool_t velloran_duktape_work(void* engine, duk_size_t units) {
+  return static_cast<JscriptEngine*>(engine)->Spend(units);
+}
 
 JscriptEngine::~JscriptEngine() { Close(); }
 
@@ -262,12 +308,13 @@ platform::HRESULT JscriptEngine::SetScriptState(ScriptState state) {
   if (state != ScriptState::Connected) return platform::S_OK;
   if (heap_ == nullptr || !parsed_) return E_UNEXPECTED;
   parsed_ = false;
-  deadline_ = std::chrono::steady_clock::now() + timeLimit_;
+  clock_.emplace(timeLimit_);
   thrownLine_ = 0;
-  running_ = true;
   const duk_int_t result = duk_pcall(heap_, 0);
-  if (result != DUK_EXEC_SUCCESS) Report(true);
-  running_ = false;
+  const bool timedOut = TimedOut();
+  // The error is read with the allocator open again.
+  clock_.reset();
+  if (result != DUK_EXEC_SUCCESS) Report(true, timedOut);
   duk_set_top(heap_, 0);
   return platform::S_OK;
 }
@@ -285,10 +332,12 @@ IJob* JscriptEngine::Job() {
   return job;
 }
 
-bool JscriptEngine::TimedOut() const { return running_ && std::chrono::steady_clock::now() >= deadline_; }
+bool JscriptEngine::TimedOut() const { return clock_ && clock_->Expired(); }
+
+bool JscriptEngine::Spend(std::size_t units) { return clock_ && clock_->Count(units); }
 
 void* JscriptEngine::Allocate(std::size_t size) {
-  if (size > kMemoryBound - allocated_) return nullptr;
+  if (size > kMemoryBound - allocated_ || TimedOut()) return nullptr;
   auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
   if (header == nullptr) return nullptr;
   header->size = size;
@@ -300,7 +349,7 @@ void* JscriptEngine::Reallocate(void* block, std::size_t size) {
   if (block == nullptr) return Allocate(size);
   auto* header = static_cast<BlockHeader*>(block) - 1;
   const std::size_t old = header->size;
-  if (size > old && size - old > kMemoryBound - allocated_) return nullptr;
+  if (size > old && (size - old > kMemoryBound - allocated_ || TimedOut())) return nullptr;
   auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
   if (moved == nullptr) return nullptr;
   moved->size = size;
@@ -315,7 +364,7 @@ void JscriptEngine::Free(void* block) {
   std::free(header);
 }
 
-void JscriptEngine::Report(bool running) {
+void JscriptEngine::Report(bool running, bool timedOut) {
   // [... error]
   duk_int_t number = thrownLine_;
   if (duk_is_object(heap_, -1)) {
@@ -325,7 +374,7 @@ void JscriptEngine::Report(bool running) {
   }
   const std::uint32_t line = number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
   std::wstring description = TextAt(heap_, -1);
-  if (running && std::chrono::steady_clock::now() >= deadline_) description = vbscript::TimeLimitText(timeLimit_);
+  if (timedOut) description = vbscript::TimeLimitText(timeLimit_);
   if (site_ == nullptr) return;
   ScriptErrorReport report(line, 0, running ? kRuntimeSource : kCompileSource, description, SCRIPT_E_REPORTED);
   site_->OnScriptError(report);

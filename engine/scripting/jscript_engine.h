@@ -5,13 +5,17 @@
 // program's message-box hook.
 //
 // duktape reports a line for its errors but no column: the column is always reported as 0.
-// A run is bounded in time (duktape's execution time-out check) and in memory (the engine's
-// allocator refuses beyond its bound, which duktape turns into an error).
+// A run is bounded in time (duktape's execution time-out check between instructions; inside
+// duktape's own functions, the allocator, which refuses once the time is up, and the work its
+// searches count) and in memory (the allocator refuses beyond its bound); duktape turns each
+// refusal into an error.
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/scripting/active_script.h"
+#include "engine/vbscript/run_clock.h"
 
 struct duk_hthread;
 
@@ -33,23 +37,26 @@ class JscriptEngine final : public IActiveScript {
   // For the engine's callbacks.
   IJob* Job();
   bool TimedOut() const;
+  // Counts work done inside duktape's own functions (string searches, regular expressions);
+  // true once the time is up.
+  bool Spend(std::size_t units);
   void* Allocate(std::size_t size);
   void* Reallocate(void* block, std::size_t size);
   void Free(void* block);
   void NoteThrowLine(int line) { thrownLine_ = line; }
   // Moves the time limit on by a time the script spent waiting for its user (an alert).
-  void AllowFor(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
+  void AllowFor(std::chrono::steady_clock::duration waited) { clock_->AllowFor(waited); }
 
  private:
-  void Report(bool running);
+  void Report(bool running, bool timedOut = false);
 
   IActiveScriptSite* site_ = nullptr;
   duk_hthread* heap_ = nullptr;
   std::wstring itemName_;
   bool parsed_ = false;
   std::chrono::milliseconds timeLimit_{10000};
-  bool running_ = false;
-  std::chrono::steady_clock::time_point deadline_;
+  // Set while the script runs.
+  std::optional<vbscript::RunClock> clock_;
   std::size_t allocated_ = 0;
   int thrownLine_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "engine/scripting/scriptsite.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -38,7 +39,12 @@ void Script::EndElement(SXP::IParser&, SXP::IElement& element) {
   }
 }
 
-void Script::Run(JobPtr&, bool) { Log::Instance().Message(L"Running script.", false, nullptr); }
+void Script::Run(JobPtr& job, bool) {
+  Log::Instance().Message(L"Running script.", false, nullptr);
+  // The script works on the job itself: what it sets is what the later actions see.
+  ScriptSite site;
+  site.RunScript(Code, Language, &*job, false);
+}
 
 std::wstring Script::GetDescription() const {
   if (Code.empty()) return std::wstring();

@@ -1,7 +1,6 @@
 #pragma once
 // The Script action (element "Script"): a script in VBScript or JScript with sample job values
-// to try it on. The script is checked and tried out in its editor in the console; running the
-// action on a job only notes in the log that it runs.
+// to try it on in its editor in the console. Running the action runs the script on the job.
 #include <string>
 
 #include "engine/actions/action.h"
@@ -14,7 +13,8 @@ class Script : public IActionObject {
   void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
   void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
 
-  // Writes "Running script." to the log; the job is left as it is.
+  // Writes "Running script." to the log and runs the script in its language with the job as
+  // "JobInfo", within the script host's bounds; a script that fails throws the host's message.
   void Run(JobPtr& job, bool lastAction) override;
   std::wstring GetIcon() const override { return L"script"; }
   std::wstring GetName() const override { return L"Script"; }

@@ -1,7 +1,7 @@
 #include "engine/scripting/vbscript_engine.h"
 
 #include "engine/scripting/job_properties.h"
-#include "engine/vbscript/coercion.h"
+#include "engine/scripting/job_writes.h"
 #include "engine/vbscript/dates.h"
 #include "engine/vbscript/errors.h"
 #include "engine/vbscript/interpreter.h"
@@ -41,7 +41,7 @@ class JobItem final : public vbscript::Object {
     }
     if (kind == vbscript::InvokeKind::Put) {
       if (arguments.size() != 1) vbscript::Raise(vbscript::err::kWrongArgumentCount, property.name);
-      property.put(*job, FromVariant(property.type, arguments[0]));
+      property.put(*job, ToJobValue(property.type, arguments[0]));
       return vbscript::Variant();
     }
     if (!arguments.empty()) vbscript::Raise(vbscript::err::kWrongArgumentCount, property.name);
@@ -49,20 +49,6 @@ class JobItem final : public vbscript::Object {
   }
 
  private:
-  static JobValue FromVariant(JobPropertyType type, const vbscript::Variant& value) {
-    switch (type) {
-      case JobPropertyType::Long:
-        return vbscript::ToLong(value);
-      case JobPropertyType::Text:
-        return vbscript::ToString(value);
-      case JobPropertyType::Date:
-        return JobDate{vbscript::ToDate(value)};
-      case JobPropertyType::Flag:
-        return vbscript::ToBoolean(value);
-    }
-    return JobValue();
-  }
-
   static vbscript::Variant ToVariant(const JobValue& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) return vbscript::Variant::Long(*number);
     if (const auto* text = std::get_if<std::wstring>(&value)) return vbscript::Variant::String(*text);

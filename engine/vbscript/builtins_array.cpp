@@ -1,7 +1,11 @@
 // The array functions.
+#include <deque>
+#include <string_view>
+
 #include "engine/vbscript/builtins.h"
 #include "engine/vbscript/coercion.h"
 #include "engine/vbscript/errors.h"
+#include "engine/vbscript/run_clock.h"
 #include "engine/vbscript/text.h"
 
 namespace vbscript {
@@ -13,10 +17,11 @@ const ArrayRep& ArrayIn(const Variant& value) {
   return *value.AsArray();
 }
 
-Variant TextArray(std::vector<std::wstring> items) {
+// An array of the strings; each is counted against the run's memory as it is made.
+Variant TextArray(const std::vector<std::wstring_view>& items) {
   auto* array = new ArrayRep({static_cast<std::int32_t>(items.size()) - 1});
   Variant result = Variant::Array(array);
-  for (std::size_t i = 0; i < items.size(); ++i) array->Items()[i] = Variant::String(std::move(items[i]));
+  for (std::size_t i = 0; i < items.size(); ++i) array->Items()[i] = Variant::String(std::wstring(items[i]));
   return result;
 }
 
@@ -43,6 +48,21 @@ Variant LBound(Context&, Arguments a) {
   return Variant::Long(0);
 }
 
+// Calls visit with each part of the text between delimiters, the last one holding the rest
+// when the limit is reached.
+template <class Visit>
+void ForEachPart(const std::wstring& text, const std::wstring& delimiter, std::int32_t limit, bool asText,
+                 Visit visit) {
+  std::size_t from = 0;
+  for (std::int32_t made = 1; limit == -1 || made < limit; ++made) {
+    const std::size_t found = FindString(text, delimiter, from, asText);
+    if (found == std::wstring::npos) break;
+    visit(std::wstring_view(text).substr(from, found - from));
+    from = found + delimiter.size();
+  }
+  visit(std::wstring_view(text).substr(from));
+}
+
 Variant Split(Context&, Arguments a) {
   if (a[0].IsNull() || (Given(a, 1) && a[1].IsNull())) Raise(err::kInvalidCall);
   const std::wstring text = ToString(a[0]);
@@ -51,32 +71,47 @@ Variant Split(Context&, Arguments a) {
   if (limit < -1) Raise(err::kInvalidCall);
   // Split compares binary or as text only.
   const bool asText = ComparesAsText(a, 3, 1);
-  std::vector<std::wstring> parts;
-  if (text.empty() || limit == 0) return TextArray(std::move(parts));
+  if (text.empty() || limit == 0) return TextArray({});
   if (delimiter.empty()) return TextArray({text});
-  std::size_t from = 0;
-  for (;;) {
-    if (limit != -1 && static_cast<std::int32_t>(parts.size()) == limit - 1) break;
-    const std::size_t found = FindString(text, delimiter, from, asText);
-    if (found == std::wstring::npos) break;
-    parts.push_back(text.substr(from, found - from));
-    from = found + delimiter.size();
-  }
-  parts.push_back(text.substr(from));
-  return TextArray(std::move(parts));
+  // The parts are counted first, so that the array is made once at its size and only it and
+  // its strings (which the run's memory counts) hold them.
+  std::size_t count = 0;
+  ForEachPart(text, delimiter, limit, asText, [&count](std::wstring_view) { ++count; });
+  if (count > static_cast<std::size_t>(INT32_MAX)) Raise(err::kOutOfMemory);
+  auto* array = new ArrayRep({static_cast<std::int32_t>(count) - 1});
+  Variant result = Variant::Array(array);
+  std::size_t next = 0;
+  ForEachPart(text, delimiter, limit, asText,
+              [array, &next](std::wstring_view part) { array->Items()[next++] = Variant::String(std::wstring(part)); });
+  return result;
 }
 
 Variant Join(Context&, Arguments a) {
   const ArrayRep& array = ArrayIn(a[0]);
   if (array.Dimensions() > 1) Raise(err::kTypeMismatch);
   const std::wstring delimiter = Given(a, 1) ? ToString(a[1]) : L" ";
-  std::wstring result;
+  const auto textOf = [](const Variant& item) { return item.IsNull() ? std::wstring() : ToString(item); };
+  // Measured first, so that the result is made once at its length.
+  std::size_t length = 0;
   bool first = true;
   for (const Variant& item : array.Items()) {
-    const std::wstring text = item.IsNull() ? std::wstring() : ToString(item);
-    CheckStringLength(result.size() + delimiter.size() + text.size());
+    SpendWork(1);
+    if (!first) length += delimiter.size();
+    length += item.IsString() ? item.AsString().size() : textOf(item).size();
+    CheckStringLength(length);
+    first = false;
+  }
+  std::wstring result;
+  result.reserve(length);
+  first = true;
+  for (const Variant& item : array.Items()) {
+    SpendWork(1);
     if (!first) result += delimiter;
-    result += text;
+    if (item.IsString()) {
+      result += item.AsString();
+    } else {
+      result += textOf(item);
+    }
     first = false;
   }
   return Variant::String(std::move(result));
@@ -89,13 +124,16 @@ Variant Filter(Context&, Arguments a) {
   const std::wstring value = ToString(a[1]);
   const bool include = !Given(a, 2) || ToBoolean(a[2]);
   const bool asText = ComparesAsText(a, 3, 2);
-  std::vector<std::wstring> kept;
+  // The kept items are the array's own strings (or texts of its numbers), made once in the
+  // result.
+  std::deque<std::wstring> texts;
+  std::vector<std::wstring_view> kept;
   for (const Variant& item : array.Items()) {
-    std::wstring text = ToString(item);
+    const std::wstring& text = item.IsString() ? item.AsString() : texts.emplace_back(ToString(item));
     const bool contains = FindString(text, value, 0, asText) != std::wstring::npos;
-    if (contains == include) kept.push_back(std::move(text));
+    if (contains == include) kept.push_back(text);
   }
-  return TextArray(std::move(kept));
+  return TextArray(kept);
 }
 
 constexpr Builtin kBuiltins[] = {

@@ -31,7 +31,7 @@ Variant MsgBox(Context& context, Arguments a) {
   const auto shown = std::chrono::steady_clock::now();
   const int pressed = context.host->MessageBox(prompt, buttons, title);
   // The time the user took is not the script's.
-  context.AllowFor(std::chrono::steady_clock::now() - shown);
+  context.clock.AllowFor(std::chrono::steady_clock::now() - shown);
   return Variant::Integer(static_cast<std::int16_t>(pressed));
 }
 

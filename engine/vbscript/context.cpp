@@ -12,9 +12,6 @@ namespace vbscript {
 
 namespace {
 
-// Steps between two looks at the clock: rare enough to cost nothing, frequent enough to stop
-// within a few milliseconds of the bound.
-constexpr std::uint64_t kStepsPerClockCheck = 1u << 14;
 // Left free below the deepest level, for what one level of the interpreter and a built-in
 // function use before the next check.
 constexpr std::size_t kStackMargin = std::size_t{256} << 10;
@@ -52,16 +49,10 @@ Context::Context(const Program& program, const std::vector<NamedItem>& items, Ho
       host(host),
       globals(static_cast<std::size_t>(program.globals.Size())),
       err(new ErrObject),
-      nextCheck_(kStepsPerClockCheck),
-      deadline_(std::chrono::steady_clock::now() + timeLimit),
+      clock(timeLimit),
       stackLimit_(StackLimit()) {}
 
 void Context::CheckStack() const { CheckStackAgainst(stackLimit_); }
-
-void Context::CheckTime() {
-  nextCheck_ = steps_ + kStepsPerClockCheck;
-  if (std::chrono::steady_clock::now() >= deadline_) throw ScriptTimedOut{};
-}
 
 void Context::StartScope(const Scope& scope, Variant** slots) {
   for (const Scope::Constant& constant : scope.constants) {

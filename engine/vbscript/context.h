@@ -8,6 +8,7 @@
 #include "engine/vbscript/ast.h"
 #include "engine/vbscript/err_object.h"
 #include "engine/vbscript/host.h"
+#include "engine/vbscript/run_clock.h"
 
 namespace vbscript {
 
@@ -36,13 +37,14 @@ class Context {
   // What Rnd(0) gives before any Rnd: the seed's first value.
   float lastRandom = 0x50000 / 16777216.0f;
 
-  // Counts a step of the script; now and then checks the clock.
+  // The bound of the run, which the statements and the built-in functions count their work on.
+  RunClock clock;
+
+  // Counts a step of the script on the clock.
   void Step(const Stmt* statement) {
     current = statement;
-    if (++steps_ >= nextCheck_) CheckTime();
+    clock.Spend(kStatementWork);
   }
-  // Moves the time limit on by a time the script spent waiting for its user (a message box).
-  void AllowFor(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
   // Raises "Out of stack space" when the next level of calls could exhaust the thread's stack.
   void CheckStack() const;
 
@@ -50,11 +52,6 @@ class Context {
   void StartScope(const Scope& scope, Variant** slots);
 
  private:
-  void CheckTime();
-
-  std::uint64_t steps_ = 0;
-  std::uint64_t nextCheck_ = 0;
-  std::chrono::steady_clock::time_point deadline_;
   const char* stackLimit_;
 };
 

@@ -173,6 +173,8 @@ Flow ReDimStmt::Exec(Context& context) const {
     } else if (preserve && !variable.IsEmpty()) {
       Raise(err::kTypeMismatch);
     }
+    // The old elements go first, so that the old and the new array never hold memory at once.
+    variable = Variant();
     variable = Variant::Array(new ArrayRep(std::move(bounds)));
   }
   return Flow::Normal;

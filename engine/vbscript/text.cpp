@@ -1,5 +1,9 @@
 #include "engine/vbscript/text.h"
 
+#include <algorithm>
+
+#include "engine/vbscript/run_clock.h"
+
 namespace vbscript {
 
 namespace {
@@ -56,6 +60,7 @@ std::wstring ToLower(std::wstring_view text) {
 
 int CompareStrings(std::wstring_view a, std::wstring_view b, bool asText) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  SpendWork(n);
   for (std::size_t i = 0; i < n; ++i) {
     const wchar_t x = asText ? LowerChar(a[i]) : a[i];
     const wchar_t y = asText ? LowerChar(b[i]) : b[i];
@@ -67,6 +72,9 @@ int CompareStrings(std::wstring_view a, std::wstring_view b, bool asText) {
 
 namespace {
 
+// The work of one window of a forward search: the places it tries times the needle's length.
+constexpr std::size_t kSearchWindowWork = std::size_t{1} << 16;
+
 bool MatchesAt(std::wstring_view haystack, std::wstring_view needle, std::size_t at, bool asText) {
   for (std::size_t i = 0; i < needle.size(); ++i) {
     const wchar_t x = haystack[at + i];
@@ -76,13 +84,30 @@ bool MatchesAt(std::wstring_view haystack, std::wstring_view needle, std::size_t
   return true;
 }
 
+// The first place from at to before last where the needle starts, or npos.
+std::size_t FindInPlaces(std::wstring_view haystack, std::wstring_view needle, std::size_t at, std::size_t last,
+                         bool asText) {
+  if (!asText) return haystack.substr(0, last - 1 + needle.size()).find(needle, at);
+  for (std::size_t place = at; place < last; ++place) {
+    if (MatchesAt(haystack, needle, place, true)) return place;
+  }
+  return std::wstring_view::npos;
+}
+
 }  // namespace
 
 std::size_t FindString(std::wstring_view haystack, std::wstring_view needle, std::size_t from, bool asText) {
-  if (!asText) return haystack.find(needle, from);
+  if (needle.empty()) return from <= haystack.size() ? from : std::wstring_view::npos;
   if (needle.size() > haystack.size()) return std::wstring_view::npos;
-  for (std::size_t at = from; at + needle.size() <= haystack.size(); ++at) {
-    if (MatchesAt(haystack, needle, at, true)) return at;
+  // A search may compare the whole needle at every place it tries; it goes through the places
+  // a window at a time and counts the work of the places it tried, so a run's bound holds
+  // inside it.
+  const std::size_t window = std::max<std::size_t>(1, kSearchWindowWork / needle.size());
+  for (std::size_t at = from; at + needle.size() <= haystack.size(); at += window) {
+    const std::size_t last = std::min(at + window, haystack.size() - needle.size() + 1);
+    const std::size_t found = FindInPlaces(haystack, needle, at, last, asText);
+    SpendWork(((found == std::wstring_view::npos ? last : found + 1) - at) * needle.size());
+    if (found != std::wstring_view::npos) return found;
   }
   return std::wstring_view::npos;
 }
@@ -92,6 +117,7 @@ std::size_t FindStringReverse(std::wstring_view haystack, std::wstring_view need
   std::size_t at = haystack.size() - needle.size();
   if (from < at) at = from;
   for (;; --at) {
+    SpendWork(needle.size());
     if (MatchesAt(haystack, needle, at, asText)) return at;
     if (at == 0) return std::wstring_view::npos;
   }

@@ -243,7 +243,9 @@ class ArrayRep final : public RefCounted {
 
  private:
   static std::size_t CountItems(const std::vector<std::int32_t>& upper);
-  void Charge(std::size_t items);
+  // Puts count elements in a block with room for capacity of them (the first ones kept with
+  // preserve, the rest empty).
+  void MoveToBlockOf(std::size_t count, std::size_t capacity, bool preserve);
 
   std::vector<std::int32_t> upper_;
   std::vector<Variant> items_;

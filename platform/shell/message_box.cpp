@@ -9,14 +9,23 @@ namespace platform {
 
 namespace {
 ProcessHook<int(HWND, const std::wstring&, const std::wstring&, unsigned)> messageBoxHook;
-}  // namespace
+thread_local MessageBoxCarrier threadCarrier;
 
-int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+int ShowHere(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
   if (const MessageBoxHook hook = messageBoxHook.Get()) return hook(owner, text, caption, type);
   std::fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
   return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDOK;
 }
 
+}  // namespace
+
+int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+  if (!threadCarrier) return ShowHere(owner, text, caption, type);
+  return threadCarrier([owner, text, caption, type] { return ShowHere(owner, text, caption, type); });
+}
+
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return messageBoxHook.Swap(std::move(hook)); }
+
+void SetThreadMessageBoxCarrier(MessageBoxCarrier carrier) { threadCarrier = std::move(carrier); }
 
 }  // namespace platform

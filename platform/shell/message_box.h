@@ -1,6 +1,7 @@
 #pragma once
 // The one message-box hook. The console installs a box of its toolkit; the service and tests
 // install none (a box then answers IDOK at once and is written to standard error) or a recorder.
+// A thread whose boxes belong to another (a script run beside a window) carries them there.
 #include <functional>
 #include <string>
 
@@ -31,5 +32,12 @@ int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& captio
 
 // Installs the hook for the whole process (null removes it). Returns the previous one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// Carries the showing of a box asked for on one thread to the thread that may show it, and
+// returns the button pressed there.
+using MessageBoxCarrier = std::function<int(std::function<int()> show)>;
+// Boxes asked for on the calling thread go through the carrier from now on (null: they are
+// shown on the thread itself).
+void SetThreadMessageBoxCarrier(MessageBoxCarrier carrier);
 
 }  // namespace platform

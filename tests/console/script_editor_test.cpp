@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/toolbar.h>
 
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "engine/scripting/script.h"
 #include "group_dialog_driver.h"
 #include "platform/codepage.h"
+#include "pump_until.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_machine.h"
 #include "wizard_driver.h"
@@ -32,6 +34,15 @@ using wizard_driver::Press;
 void ClickTool(ScriptEditorDialog& dialog, int tool) {
   wxCommandEvent click(wxEVT_TOOL, tool);
   dialog.GetEventHandler()->ProcessEvent(click);
+}
+
+bool IsRunning(ScriptEditorDialog& dialog) { return !dialog.toolbar->GetToolEnabled(ScriptEditorDialog::ID_RUN_TOOL); }
+
+// Run, as the user clicks it, and the wait until the script has ended (the editor runs it beside
+// the window).
+void RunToEnd(ScriptEditorDialog& dialog) {
+  ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+  EXPECT_TRUE(PumpUntil([&dialog] { return !IsRunning(dialog); }, std::chrono::seconds(30))) << "the run did not end";
 }
 
 // As the user chooses a language: the choice, then the combo's text event.
@@ -127,13 +138,13 @@ TEST_F(ScriptEditorTest, WithoutAKnownLanguageNothingIsChecked) {
 TEST_F(ScriptEditorTest, RunShowsTheScriptsBoxesOnAJobFilledFromTheSampleValues) {
   script.Code = L"MsgBox Document & \" \" & Copies & \" \" & JobInfo.PrinterName & \" \" & ID";
   ThenDrive<ScriptEditorDialog>(answers, [this](ScriptEditorDialog& dialog) {
-    ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+    RunToEnd(dialog);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, L"Test Print 1 HP LaserJet 3Si 456");
     EXPECT_EQ(boxes.boxes[0].caption, L"VBScript");
 
     dialog.editor->SetText(L"x = 0\nx = 1 / x");
-    ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+    RunToEnd(dialog);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].caption, L"Script error");
     EXPECT_EQ(boxes.boxes[1].text,
@@ -141,7 +152,7 @@ TEST_F(ScriptEditorTest, RunShowsTheScriptsBoxesOnAJobFilledFromTheSampleValues)
 
     ChooseLanguage(dialog, L"JScript");
     dialog.editor->SetText(L"alert(DataType + ' ' + PrintFilePath);");
-    ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+    RunToEnd(dialog);
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[2].text, L"RAW C:\\Archive\\1.prn");
     Press(&dialog, wxID_CANCEL);
@@ -153,13 +164,48 @@ TEST_F(ScriptEditorTest, RunShowsTheScriptsBoxesOnAJobFilledFromTheSampleValues)
 TEST_F(ScriptEditorTest, RunStopsAScriptThatDoesNotEnd) {
   script.Code = L"Do\nLoop";
   ThenDrive<ScriptEditorDialog>(answers, [this](ScriptEditorDialog& dialog) {
-    ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+    RunToEnd(dialog);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, L"Script error");
     EXPECT_NE(boxes.boxes[0].text.find(L"The script did not end within 10 seconds and was stopped"), std::wstring::npos)
         << Narrow(boxes.boxes[0].text);
   });
   EXPECT_FALSE(Edit());
+}
+
+TEST_F(ScriptEditorTest, TheWindowKeepsPaintingWhileAScriptRunsAndShowsItsBoxesOnTheMainThread) {
+  // The script runs for three seconds (less when the clock passes midnight), then shows a box.
+  script.Code = L"t = Timer\nDo While Timer >= t And Timer - t < 3\nLoop\nMsgBox \"done\"";
+  std::vector<bool> onMainThread;
+  const auto previous =
+      platform::SetMessageBoxHook([&onMainThread](platform::HWND, const std::wstring&, const std::wstring&, unsigned) {
+        onMainThread.push_back(wxIsMainThread());
+        return platform::IDOK;
+      });
+  ThenDrive<ScriptEditorDialog>(answers, [&onMainThread](ScriptEditorDialog& dialog) {
+    int paints = 0;
+    dialog.Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+      ++paints;
+      event.Skip();
+    });
+    ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+    EXPECT_TRUE(IsRunning(dialog));
+    EXPECT_EQ(dialog.GetTitle(), L"Script Action Editor - running the script");
+    dialog.Refresh();
+    EXPECT_TRUE(PumpUntil([&paints] { return paints > 0; })) << "the window did not paint";
+    EXPECT_TRUE(IsRunning(dialog)) << "the window painted while the script ran";
+    // Closing waits for the script.
+    Press(&dialog, wxID_CANCEL);
+    EXPECT_TRUE(dialog.IsModal());
+    EXPECT_TRUE(PumpUntil([&dialog] { return !IsRunning(dialog); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dialog.GetTitle(), L"Script Action Editor");
+    ASSERT_EQ(onMainThread.size(), 1u);
+    EXPECT_TRUE(onMainThread[0]) << "the script's box was shown on the main thread";
+    Press(&dialog, wxID_CANCEL);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_FALSE(Edit());
+  platform::SetMessageBoxHook(previous);
 }
 
 TEST_F(ScriptEditorTest, FieldsEditsTheSampleValuesThatReachTheActionOnlyOnOk) {
@@ -180,7 +226,7 @@ TEST_F(ScriptEditorTest, FieldsEditsTheSampleValuesThatReachTheActionOnlyOnOk) {
         Press(&fields, wxID_OK);
       });
       ClickTool(dialog, ScriptEditorDialog::ID_FIELDS_TOOL);
-      ClickTool(dialog, ScriptEditorDialog::ID_RUN_TOOL);
+      RunToEnd(dialog);
       Press(&dialog, button);
     });
     Edit();

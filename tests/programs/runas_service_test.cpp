@@ -15,6 +15,7 @@
 #include "engine/actions/runas.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
+#include "engine/scripting/script.h"
 #include "served_printer.h"
 #include "support/program_runner.h"
 #include "support/throwaway_account.h"
@@ -163,6 +164,20 @@ TEST_F(RunAsServiceTest, AWriteThatRunsLastMovesThePrintFileToTheAccountsFolder)
   ExpectRawFolderClosedAndEmpty();
   EXPECT_EQ(Log().find("Unable to"), std::string::npos) << Log();
   EXPECT_EQ(Log().find("Error writing file"), std::string::npos) << Log();
+}
+
+TEST_F(RunAsServiceTest, AScriptInTheGroupRunsAsTheAccountOnTheJob) {
+  auto script = std::make_shared<Script>();
+  script->Code = L"Document = Document & \"-\" & Year(Now) \\ Year(Now)";
+  ServePrinterWith(ActionsOf({Group(*account_, kPassword, {script, WriteTo("out\\?DN?.prn")})}));
+  Print(kJob, {"--document", "scripted"});
+  ASSERT_TRUE(WaitForLog("Running script.")) << Log();
+  for (int i = 0; i < 1000 && Read("out/scripted-1.prn") != kJob; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Read("out/scripted-1.prn"), kJob) << Log();
+  EXPECT_EQ(Owner("out/scripted-1.prn"), std::to_string(account_->Uid()));
+  ExpectRawFolderClosedAndEmpty();
+  EXPECT_EQ(Log().find("Script runtime error"), std::string::npos) << Log();
 }
 
 TEST_F(RunAsServiceTest, AWrongPasswordRunsNoChildAndTheNextJobRunsAsTheService) {

@@ -1,14 +1,16 @@
 // The Script action and its sample job values: their element, their defaults and reading
-// rules, the description, and Run.
+// rules, the description, and Run, which runs the script on the job.
 #include "engine/scripting/script.h"
 
 #include <gtest/gtest.h>
 
+#include "base/exception.h"
 #include "engine/actions/action_factory.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
 #include "engine/sxp/text_mode.h"
+#include "platform/codepage.h"
 #include "support/whole_file.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/written.h"
@@ -101,13 +103,34 @@ TEST(ScriptAction, DescriptionIsTheStartOfTheCode) {
 
 class ScriptRun : public EngineTest {};
 
-TEST_F(ScriptRun, OnlyWritesToTheLog) {
-  Script script;
-  script.Code = L"JobInfo.Stop = True";
-  // The job is not reached: an empty one would fail any access.
-  JobPtr nothing;
-  script.Run(nothing, true);
+TEST_F(ScriptRun, RunsTheScriptInItsLanguageOnTheJobItself) {
+  for (const auto& [language, code] :
+       {std::pair{L"VBScript", L"JobInfo.Stop = True\nDocument = UCase(Document)"},
+        std::pair{L"JScript", L"JobInfo.Stop = true;\nDocument = Document.toUpperCase();"}}) {
+    SCOPED_TRACE(platform::WideToUtf8(language));
+    Script script;
+    script.Language = language;
+    script.Code = code;
+    JobPtr job(std::make_shared<IJob>());
+    job->PutDocument(L"report");
+    script.Run(job, true);
+    EXPECT_TRUE(job->GetStop());
+    EXPECT_EQ(job->GetDocument(), L"REPORT");
+  }
   EXPECT_NE(ReadWholeFile(machine_.Path("test.log")).find("Running script."), std::string::npos);
+}
+
+TEST_F(ScriptRun, AScriptThatFailsThrowsTheHostsMessage) {
+  Script script;
+  script.Code = L"x = 1\nErr.Raise 5, \"Checker\", \"Bad value\"";
+  JobPtr job(std::make_shared<IJob>());
+  try {
+    script.Run(job, true);
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const Exception& error) {
+    EXPECT_EQ(platform::WideToUtf8(error.GetMessage()),
+              "Script runtime error in line: 2 column: 1\r\nChecker\r\nBad value\r\n");
+  }
 }
 
 TEST(ScriptAction, IsMadeFromItsElement) {

@@ -10,21 +10,9 @@
 #include "base/exception.h"
 #include "engine/job/job.h"
 #include "support/message_box_recorder.h"
+#include "tests/engine/scripting/run_failure.h"
 
 namespace {
-
-// The message of the exception RunScript throws; empty when it throws none.
-std::wstring RunFailure(const std::wstring& code, const std::wstring& language, IJob* job, bool parseOnly,
-                        std::chrono::milliseconds limit = ScriptSite::kDefaultTimeLimit) {
-  ScriptSite site;
-  site.SetTimeLimit(limit);
-  try {
-    site.RunScript(code, language, job, parseOnly);
-  } catch (const Exception& error) {
-    return error.GetMessage();
-  }
-  return std::wstring();
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -163,3 +151,38 @@ TEST(ScriptSite, RunawayJScriptIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+TEST(ScriptSite, JScriptWritesToTheJobAreCheckedAsVBScriptsAre) {
+  struct Write {
+    const wchar_t* vbscript;
+    const wchar_t* jscript;
+    // The end of the error's description; empty when the write succeeds.
+    const char* error;
+    std::int32_t copies;
+  };
+  const Write writes[] = {
+      {L"JobInfo.Copies = 1e12", L"JobInfo.Copies = 1e12;", "Overflow", 2},
+      {L"Copies = -3e9", L"Copies = -3e9;", "Overflow", 2},
+      {L"JobInfo.Copies = \"abc\"", L"JobInfo.Copies = 'abc';", "Type mismatch", 2},
+      {L"JobInfo.NoSuchField = 5", L"JobInfo.NoSuchField = 5;",
+       "Object doesn't support this property or method: 'NoSuchField'", 2},
+      {L"JobInfo.Copies = \"7\"", L"JobInfo.Copies = '7';", "", 7},
+      {L"JobInfo.Copies = 2.5", L"JobInfo.Copies = 2.5;", "", 2},
+      {L"JobInfo.Copies = 3.5", L"JobInfo.Copies = 3.5;", "", 4},
+  };
+  for (const Write& write : writes) {
+    for (const auto& [language, code] :
+         {std::pair{L"VBScript", write.vbscript}, std::pair{L"JScript", write.jscript}}) {
+      SCOPED_TRACE(Narrow(code));
+      IJob job;
+      job.PutCopies(2);
+      const std::string message = Narrow(RunFailure(code, language, &job, false));
+      if (*write.error == '\0') {
+        EXPECT_EQ(message, "");
+      } else {
+        EXPECT_NE(message.find(write.error), std::string::npos) << message;
+      }
+      EXPECT_EQ(job.GetCopies(), write.copies);
+    }
+  }
+}
