@@ -1,10 +1,15 @@
 #include "console/app/help_viewer.h"
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpdata.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
 
 #include "console/app/pictures.h"
 #include "platform/files/path_map.h"
@@ -24,19 +29,47 @@ wxString FindTopicPage(const wxString& bookPath, int topicId) {
   return book.FindPageById(topicId);
 }
 
+// The window that a dialog belongs to: the main window for the console's dialogs.
+wxWindow* OutermostWindow(wxWindow* owner) {
+  wxWindow* window = owner ? wxGetTopLevelParent(owner) : nullptr;
+  while (window && window->GetParent()) window = wxGetTopLevelParent(window->GetParent());
+  return window;
+}
+
+// A modal dialog takes all input of the windows of its group; a help window of a group of its
+// own stays usable beside the dialog that asked for it.
+void LeaveModalGrab(wxFrame* frame) {
+  GtkWindowGroup* group = gtk_window_group_new();
+  gtk_window_group_add_window(group, GTK_WINDOW(frame->GetHandle()));
+  g_object_unref(group);
+}
+
+// Beside the window asked from, so that it covers none of its buttons; on the screen's other
+// side when there is no room on the right.
+void PlaceBeside(wxFrame* frame, wxWindow* owner) {
+  const int display = wxDisplay::GetFromWindow(owner);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect beside = owner->GetScreenRect();
+  const wxSize size = frame->GetSize();
+  int x = beside.GetRight() + 1;
+  if (x + size.x > screen.GetRight() + 1) x = std::max(screen.x, beside.x - size.x);
+  frame->Move(x, std::max(screen.y, std::min(beside.y, screen.GetBottom() + 1 - size.y)));
+}
+
 wxFrame* FindOrCreateHelpWindow(wxWindow* owner) {
-  wxWindow* topLevel = owner ? wxGetTopLevelParent(owner) : nullptr;
-  if (topLevel) {
-    if (auto* existing = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, topLevel))) {
+  wxWindow* outermost = OutermostWindow(owner);
+  if (outermost) {
+    if (auto* existing = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, outermost))) {
       return existing;
     }
   }
-  // A child of the owner's window, so that it goes away with it and never keeps the console
-  // running after its main window has closed.
-  auto* frame = new wxFrame(topLevel, wxID_ANY, "Velloran Help", wxDefaultPosition, kHelpWindowSize,
-                            wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, kHelpWindowName);
+  // A child of the main window, so that it outlives the dialog it was asked from, goes away
+  // with the console and never keeps it running after its main window has closed.
+  auto* frame = new wxFrame(outermost, wxID_ANY, "Velloran Help", wxDefaultPosition, kHelpWindowSize,
+                            wxDEFAULT_FRAME_STYLE, kHelpWindowName);
   frame->SetIcon(pictures::Product());
   new wxHtmlWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "helpPage");
+  LeaveModalGrab(frame);
   return frame;
 }
 
@@ -55,6 +88,11 @@ wxWindow* ShowHelpTopic(wxWindow* owner, const wxString& bookPath, int topicId) 
   wxFrame* frame = FindOrCreateHelpWindow(owner);
   auto* html = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("helpPage", frame));
   html->LoadPage(page);
+  // Asked from a dialog, or first shown: beside the window asked from.
+  wxWindow* asking = owner ? wxGetTopLevelParent(owner) : nullptr;
+  if (asking && (asking != frame->GetParent() || !frame->IsShown())) PlaceBeside(frame, asking);
+  // A modal dialog disabled the console's other windows when it opened, this one among them.
+  frame->Enable();
   frame->Show();
   frame->Raise();
   return frame;
