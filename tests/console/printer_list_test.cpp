@@ -115,6 +115,15 @@ TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
   EXPECT_EQ(list_->FindPrinter(renamed), 1);
   EXPECT_EQ(list_->FindPrinter(kLongName), -1);
   EXPECT_EQ(controller_->GetSelectedPrinter(), renamed);
+
+  // A longer name is read whole at once, not cut to the width of the name before.
+  list_->ShowPrinters({L"Qrt"});
+  list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxRect renamedPlace;
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));  // laid out and painted as the user sees it
+  list_->SetPrinterName(0, L"Quarterly");
+  ASSERT_TRUE(list_->GetItemRect(0, renamedPlace, wxLIST_RECT_LABEL));
+  EXPECT_GE(renamedPlace.width, list_->GetTextExtent(L"Quarterly").x);
 }
 
 }  // namespace
