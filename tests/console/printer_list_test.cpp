@@ -88,8 +88,8 @@ TEST_F(PrinterListTest, ThreePrintersAreAllInViewAtTheStartUpSize) {
     wxRect place;
     ASSERT_TRUE(list_->GetItemRect(item, place));
     EXPECT_TRUE(visible.Contains(place)) << "item " << item << " at " << place.x << "," << place.y << " size "
-                                               << place.width << "x" << place.height << " outside " << visible.width
-                                               << "x" << visible.height;
+                                         << place.width << "x" << place.height << " outside " << visible.width << "x"
+                                         << visible.height;
   }
 }
 
