@@ -19,6 +19,8 @@ namespace {
 
 const wxString kHelpWindowName = "helpWindow";
 const wxSize kHelpWindowSize(640, 560);
+// Narrower, a help page would be hard to read; beside a very wide dialog it then overlaps.
+constexpr int kHelpMinimumWidth = 320;
 
 // The page of a topic in the book, or empty when the book has no such topic.
 wxString FindTopicPage(const wxString& bookPath, int topicId) {
@@ -44,16 +46,20 @@ void LeaveModalGrab(wxFrame* frame) {
   g_object_unref(group);
 }
 
-// Beside the window asked from, so that it covers none of its buttons; on the screen's other
-// side when there is no room on the right.
+// Beside the window asked from, on the side with more room, narrowed to that room when the
+// screen is tight, so that it covers none of that window's buttons.
 void PlaceBeside(wxFrame* frame, wxWindow* owner) {
   const int display = wxDisplay::GetFromWindow(owner);
   const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   const wxRect beside = owner->GetScreenRect();
-  const wxSize size = frame->GetSize();
-  int x = beside.GetRight() + 1;
-  if (x + size.x > screen.GetRight() + 1) x = std::max(screen.x, beside.x - size.x);
-  frame->Move(x, std::max(screen.y, std::min(beside.y, screen.GetBottom() + 1 - size.y)));
+  const int roomRight = screen.GetRight() - beside.GetRight();
+  const int roomLeft = beside.x - screen.x;
+  const int width = std::max(kHelpMinimumWidth, std::min(kHelpWindowSize.x, std::max(roomRight, roomLeft)));
+  const int x = roomRight >= roomLeft ? std::min(beside.GetRight() + 1, screen.GetRight() + 1 - width)
+                                      : std::max(screen.x, beside.x - width);
+  const int height = std::min(kHelpWindowSize.y, screen.height);
+  const int y = std::max(screen.y, std::min(beside.y, screen.GetBottom() + 1 - height));
+  frame->SetSize(x, y, width, height);
 }
 
 wxFrame* FindOrCreateHelpWindow(wxWindow* owner) {
