@@ -100,7 +100,7 @@ TEST_F(ScriptEditorTest, OkWithABrokenScriptStaysOpenWithTheEnginesMessage) {
     Press(&dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, L"Error at line 3 column 5");
+    EXPECT_EQ(boxes.boxes[0].text, L"Error at line 3 column 5\nExpected expression");
     EXPECT_EQ(boxes.boxes[0].caption, L"Velloran Script Editor");
     EXPECT_EQ(boxes.boxes[0].type, platform::MB_ICONEXCLAMATION);
     dialog.editor->SetText(L"a = 1\nb = 2\nc = 3\n");
