@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "console/app/job_properties_page.h"
 #include "console/app/pictures.h"
 #include "platform/files/path_map.h"
 #include "platform/shell/html_help.h"
@@ -105,6 +106,7 @@ wxWindow* ShowHelpTopic(wxWindow* owner, const wxString& bookPath, int topicId) 
 }
 
 void InstallHelpViewer() {
+  InstallJobPropertiesPage();
   platform::SetHtmlHelpHook(
       [](platform::HWND owner, const std::wstring& file, unsigned command, std::uintptr_t data) -> platform::HWND {
         std::string helpFile;

@@ -4,6 +4,10 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
+#include <utility>
+
+#include "engine/scripting/job_properties.h"
+
 namespace {
 
 // The rows, named by their labels, in the order the grid shows them.
@@ -15,6 +19,24 @@ constexpr const wchar_t* kDataType = L"Data Type";
 constexpr const wchar_t* kTotalPages = L"Total Pages";
 constexpr const wchar_t* kCopies = L"Copies";
 constexpr const wchar_t* kPrinterName = L"Printer Name";
+
+// Each row beside the name a script reaches its value by, which is not always its label.
+void ShowScriptNames(wxPropertyGrid& grid) {
+  const std::pair<const wchar_t*, const wchar_t*> rows[] = {{kPrintFilePath, L"PrintFilePath"},
+                                                            {kDocumentName, L"Document"},
+                                                            {kSerialNumber, L"SerialNumber"},
+                                                            {kId, L"ID"},
+                                                            {kDataType, L"DataType"},
+                                                            {kTotalPages, L"TotalPages"},
+                                                            {kCopies, L"Copies"},
+                                                            {kPrinterName, L"PrinterName"}};
+  grid.SetColumnCount(3);
+  for (const auto& [label, scriptName] : rows) {
+    const JobProperty* property = FindJobProperty(scriptName);
+    if (property == nullptr) continue;
+    grid.GetProperty(label)->SetCell(2, wxPGCell(wxString(L"JobInfo.") + property->name));
+  }
+}
 
 }  // namespace
 
@@ -30,6 +52,7 @@ TestFieldsEditor::TestFieldsEditor(wxWindow* parent)
   grid.Append(new wxIntProperty(kTotalPages, kTotalPages, 0));
   grid.Append(new wxIntProperty(kCopies, kCopies, 0));
   grid.Append(new wxStringProperty(kPrinterName, kPrinterName, wxEmptyString));
+  ShowScriptNames(grid);
 }
 
 int TestFieldsEditor::Edit() {

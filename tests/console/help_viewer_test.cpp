@@ -13,6 +13,7 @@
 #include "console/app/help_viewer.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
+#include "engine/scripting/job_properties.h"
 #include "platform/files/path_map.h"
 #include "platform/shell/html_help.h"
 #include "pump_until.h"
@@ -59,6 +60,18 @@ TEST_F(HelpViewerTest, EveryTopicTheConsoleAsksForHasItsPage) {
     ASSERT_NE(help, nullptr) << topic;
     EXPECT_EQ(ShownPage(help), page) << topic;
   }
+}
+
+TEST_F(HelpViewerTest, TheScriptPageListsEveryPropertyOfTheJobObject) {
+  wxWindow* help = AskForTopic(140);
+  ASSERT_NE(help, nullptr);
+  const wxString text = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("helpPage", help))->ToText();
+  for (const JobProperty& property : JobProperties()) {
+    EXPECT_NE(text.find(wxString("JobInfo.") + property.name), wxString::npos) << wxString(property.name);
+  }
+  EXPECT_NE(text.find("JobInfo.Document\nString\nYes"), wxString::npos) << text;
+  EXPECT_NE(text.find("JobInfo.Copies\nLong (a whole number)\nYes"), wxString::npos);
+  EXPECT_NE(text.find("Contents"), wxString::npos);
 }
 
 TEST_F(HelpViewerTest, OneHelpWindowIsReusedAndGoesWithItsOwner) {

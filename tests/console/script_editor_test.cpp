@@ -175,6 +175,9 @@ TEST_F(ScriptEditorTest, FieldsEditsTheSampleValuesThatReachTheActionOnlyOnOk) {
         EXPECT_EQ(fields.GetTitle(), L"Script Fields Editor");
         EXPECT_EQ(fields.grid->GetPropertyValueAsInt(L"Copies"), 7);
         EXPECT_EQ(fields.grid->GetPropertyValueAsString(L"PrintFilePath"), L"C:\\Archive\\1.prn");
+        // Each row shows the name a script uses for it.
+        EXPECT_EQ(fields.grid->GetProperty(L"Document Name")->GetCell(2).GetText(), L"JobInfo.Document");
+        EXPECT_EQ(fields.grid->GetProperty(L"Printer Name")->GetCell(2).GetText(), L"JobInfo.PrinterName");
         fields.grid->SetPropertyValue(L"Document Name", wxString(L"Edited"));
         fields.grid->SetPropertyValue(L"Copies", 3L);
         Press(&fields, wxID_OK);
