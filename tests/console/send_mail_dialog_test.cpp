@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <tuple>
+
 #include "console/actions/action_catalogue.h"
 #include "console/mail/send_mail_dialog.h"
 #include "console/mail/send_mail_editor.h"
@@ -151,6 +153,41 @@ TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOnAnyPageKeepsTheDialogOpenAndCha
     ASSERT_FALSE(answers.Boxes().empty());
     EXPECT_EQ(answers.Boxes().back().text, L"Field " + std::wstring(name) + L" is required");
     EXPECT_EQ(answers.Boxes().back().caption, L"Message");
+    EXPECT_EQ(Settings(action), before);
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// A port with no number at its start, a From that is no address or a template the template
+// language cannot read would fail only when a job is mailed: OK refuses them, with the reason.
+TEST_F(SendMailDialogTest, ValuesThatCanNeverWorkAreRefusedOnOkWithTheReason) {
+  const std::wstring before = Settings(action);
+  const std::tuple<const wchar_t*, wxTextCtrl * SendMailDialog::*, std::wstring> cases[] = {
+      {L"abc", &SendMailDialog::portText,
+       L"The field Port needs a port number from 0 to 65535, or nothing for the usual port."},
+      {L"70000", &SendMailDialog::portText,
+       L"The field Port needs a port number from 0 to 65535, or nothing for the usual port."},
+      {L"printers", &SendMailDialog::fromText,
+       L"The field From needs one mail address, such as name@example.com or Name <name@example.com>."},
+      {L"Job ?ID", &SendMailDialog::subjectText,
+       L"The template in the field Subject cannot be read:\nVariable not terminated"},
+      {L"?UN|nofilter?@example.com", &SendMailDialog::toText,
+       L"The template in the field To cannot be read:\nUnexpected filter nofilter"},
+      {L"?PF", &SendMailDialog::attachmentPathText,
+       L"The template in the field Attachment cannot be read:\nVariable not terminated"},
+  };
+  for (const auto& [typed, field, box] : cases) {
+    SCOPED_TRACE(platform::WideToUtf8(typed));
+    ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+      (dialog.*field)->SetValue(typed);
+      answers.ThenReturn(wxID_OK);
+      Press(&dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+      Press(&dialog, wxID_CANCEL);
+    });
+    EXPECT_FALSE(action.Edit(frame, EditContext{}));
+    ASSERT_FALSE(answers.Boxes().empty());
+    EXPECT_EQ(answers.Boxes().back().text, box);
     EXPECT_EQ(Settings(action), before);
   }
   EXPECT_EQ(answers.Unanswered(), 0);
