@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 
 #include <string>
-
 #include <tuple>
 
 #include "console/actions/action_catalogue.h"
