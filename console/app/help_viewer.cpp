@@ -1,11 +1,17 @@
 #include "console/app/help_viewer.h"
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpdata.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+#include "console/app/job_properties_page.h"
 #include "console/app/pictures.h"
 #include "platform/files/path_map.h"
 #include "platform/shell/html_help.h"
@@ -14,6 +20,8 @@ namespace {
 
 const wxString kHelpWindowName = "helpWindow";
 const wxSize kHelpWindowSize(640, 560);
+// Narrower, a help page would be hard to read; beside a very wide dialog it then overlaps.
+constexpr int kHelpMinimumWidth = 320;
 
 // The page of a topic in the book, or empty when the book has no such topic.
 wxString FindTopicPage(const wxString& bookPath, int topicId) {
@@ -24,19 +32,51 @@ wxString FindTopicPage(const wxString& bookPath, int topicId) {
   return book.FindPageById(topicId);
 }
 
+// The window that a dialog belongs to: the main window for the console's dialogs.
+wxWindow* OutermostWindow(wxWindow* owner) {
+  wxWindow* window = owner ? wxGetTopLevelParent(owner) : nullptr;
+  while (window && window->GetParent()) window = wxGetTopLevelParent(window->GetParent());
+  return window;
+}
+
+// A modal dialog takes all input of the windows of its group; a help window of a group of its
+// own stays usable beside the dialog that asked for it.
+void LeaveModalGrab(wxFrame* frame) {
+  GtkWindowGroup* group = gtk_window_group_new();
+  gtk_window_group_add_window(group, GTK_WINDOW(frame->GetHandle()));
+  g_object_unref(group);
+}
+
+// Beside the window asked from, on the side with more room, narrowed to that room when the
+// screen is tight, so that it covers none of that window's buttons.
+void PlaceBeside(wxFrame* frame, wxWindow* owner) {
+  const int display = wxDisplay::GetFromWindow(owner);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect beside = owner->GetScreenRect();
+  const int roomRight = screen.GetRight() - beside.GetRight();
+  const int roomLeft = beside.x - screen.x;
+  const int width = std::max(kHelpMinimumWidth, std::min(kHelpWindowSize.x, std::max(roomRight, roomLeft)));
+  const int x = roomRight >= roomLeft ? std::min(beside.GetRight() + 1, screen.GetRight() + 1 - width)
+                                      : std::max(screen.x, beside.x - width);
+  const int height = std::min(kHelpWindowSize.y, screen.height);
+  const int y = std::max(screen.y, std::min(beside.y, screen.GetBottom() + 1 - height));
+  frame->SetSize(x, y, width, height);
+}
+
 wxFrame* FindOrCreateHelpWindow(wxWindow* owner) {
-  wxWindow* topLevel = owner ? wxGetTopLevelParent(owner) : nullptr;
-  if (topLevel) {
-    if (auto* existing = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, topLevel))) {
+  wxWindow* outermost = OutermostWindow(owner);
+  if (outermost) {
+    if (auto* existing = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, outermost))) {
       return existing;
     }
   }
-  // A child of the owner's window, so that it goes away with it and never keeps the console
-  // running after its main window has closed.
-  auto* frame = new wxFrame(topLevel, wxID_ANY, "Velloran Help", wxDefaultPosition, kHelpWindowSize,
-                            wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, kHelpWindowName);
+  // A child of the main window, so that it outlives the dialog it was asked from, goes away
+  // with the console and never keeps it running after its main window has closed.
+  auto* frame = new wxFrame(outermost, wxID_ANY, "Velloran Help", wxDefaultPosition, kHelpWindowSize,
+                            wxDEFAULT_FRAME_STYLE, kHelpWindowName);
   frame->SetIcon(pictures::Product());
   new wxHtmlWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "helpPage");
+  LeaveModalGrab(frame);
   return frame;
 }
 
@@ -55,12 +95,18 @@ wxWindow* ShowHelpTopic(wxWindow* owner, const wxString& bookPath, int topicId) 
   wxFrame* frame = FindOrCreateHelpWindow(owner);
   auto* html = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("helpPage", frame));
   html->LoadPage(page);
+  // Asked from a dialog, or first shown: beside the window asked from.
+  wxWindow* asking = owner ? wxGetTopLevelParent(owner) : nullptr;
+  if (asking && (asking != frame->GetParent() || !frame->IsShown())) PlaceBeside(frame, asking);
+  // A modal dialog disabled the console's other windows when it opened, this one among them.
+  frame->Enable();
   frame->Show();
   frame->Raise();
   return frame;
 }
 
 void InstallHelpViewer() {
+  InstallJobPropertiesPage();
   platform::SetHtmlHelpHook(
       [](platform::HWND owner, const std::wstring& file, unsigned command, std::uintptr_t data) -> platform::HWND {
         std::string helpFile;

@@ -8,6 +8,7 @@
 #include "console/app/current_failure.h"
 #include "console/backup/resolve_missing_drivers.h"
 #include "console/commands/progress_window.h"
+#include "console/controls/save_file_path.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
 #include "engine/changes/restore_changes.h"
@@ -30,12 +31,16 @@ void ShowError(wxWindow* owner, const std::wstring& message, const wchar_t* capt
 // The message of the exception being handled, whatever its type.
 std::wstring CurrentFailure() { return CurrentFailureMessage(L"Unknown exception in MainFrameController::Restore"); }
 
-// The chosen file, as the program names files; empty when the dialog did not end with OK.
-std::wstring ChooseBackupFile(wxWindow* owner, long style) {
+// The chosen file, as this machine names it; empty when the dialog did not end with OK. A name
+// saved without an extension gets ".vlbackup", so that Restore lists it.
+wxString ChooseBackupFile(wxWindow* owner, long style) {
   wxFileDialog dialog(owner, L"Backup", wxEmptyString, wxEmptyString, kBackupFiles, style);
-  if (dialog.ShowModal() != wxID_OK) return std::wstring();
-  return platform::ToWindowsPath(dialog.GetPath().utf8_string());
+  if (dialog.ShowModal() != wxID_OK) return wxString();
+  if (!dialog.HasFlag(wxFD_SAVE)) return dialog.GetPath();
+  return ChosenSavePath(dialog).value_or(wxString());
 }
+
+std::wstring ProgramPath(const wxString& path) { return platform::ToWindowsPath(path.utf8_string()); }
 
 // Shows how far the restore has come, and puts each printer it adds at the top of the list.
 class RestoreProgress : public IRestoreProgress {
@@ -110,11 +115,11 @@ void ReplacePrinters(MainFrameController& controller, Settings& backup) {
 
 void Restore(MainFrameController& controller) {
   ManagerFrame* frame = controller.GetFrame();
-  const std::wstring path = ChooseBackupFile(frame, wxFD_OPEN | wxFD_NO_FOLLOW);
+  const wxString path = ChooseBackupFile(frame, wxFD_OPEN | wxFD_NO_FOLLOW);
   if (path.empty()) return;
   // The whole backup is read and checked before anything changes.
   Settings backup;
-  backup.Read(path);
+  backup.Read(ProgramPath(path));
   CheckBackupNames(backup);
   if (!ResolveMissingDrivers(backup, frame)) return;
   CheckBackupDrivers(backup);
@@ -134,11 +139,15 @@ void BackupCommand(MainFrameController& controller) {
   try {
     Settings settings;
     settings.Load();
-    const std::wstring path = ChooseBackupFile(frame, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path = ChooseBackupFile(frame, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return;
     settings.FillDriverNames();
-    // Not the configuration file: the service is not told.
-    settings.Write(path);
+    try {
+      // Not the configuration file: the service is not told.
+      settings.Write(ProgramPath(path));
+    } catch (const Exception& error) {
+      ShowError(frame, L"The backup could not be written to \"" + path.ToStdWstring() + L"\".\n" + error.GetMessage());
+    }
   } catch (const Win32Exception& error) {
     // A port without a printer of its name.
     ShowError(frame, error.GetErrorCode() == platform::ERROR_INVALID_PRINTER_NAME

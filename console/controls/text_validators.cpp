@@ -1,9 +1,5 @@
 #include "console/controls/text_validators.h"
 
-#include <wx/msgdlg.h>
+#include "console/controls/text_checks.h"
 
-bool NotEmptyValidator::Validate(wxWindow*) {
-  if (!ControlValue().empty()) return true;
-  wxMessageBox(wxString::Format(L"Field %s is required", fieldName), L"Message", wxOK | wxCENTRE, nullptr);
-  return false;
-}
+bool NotEmptyValidator::Validate(wxWindow*) { return PassesChecks(ControlValue(), {Required(fieldName)}); }

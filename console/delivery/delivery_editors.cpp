@@ -4,7 +4,11 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 
+#include <utility>
+#include <vector>
+
 #include "console/actions/kind_editor.h"
+#include "console/controls/checked_validator.h"
 #include "console/controls/service_reach_validators.h"
 #include "console/controls/text_validators.h"
 #include "console/delivery/reprint_dialog.h"
@@ -26,10 +30,11 @@ bool EditWriteFile(WriteFileOut& action, wxWindow* parent, const EditContext& co
                          group_dialog::kStyle);
   dialog.append = action.Append;
   // The path is written back by the validator, so only when OK is pressed and it accepts.
+  std::vector<TextCheck> checks{Required(L"Path"), ReadableTemplate(L"Path"), WholePath(L"Path")};
   if (context.skipLocalChecks) {
-    dialog.pathText->SetValidator(TextValidator(&action.Path));
+    dialog.pathText->SetValidator(Checked<TextValidator>(&action.Path, std::move(checks)));
   } else {
-    dialog.pathText->SetValidator(FilePathValidator(&action.Path));
+    dialog.pathText->SetValidator(Checked<FilePathValidator>(&action.Path, std::move(checks)));
   }
   if (dialog.ShowModal() != wxID_OK) return false;
   action.Append = dialog.append;
@@ -41,24 +46,33 @@ bool EditRePrint(RePrint& action, wxWindow* parent, const EditContext& context) 
                        group_dialog::kStyle);
   dialog.printerName = action.PrinterName;
   dialog.spoolPaused = action.SpoolPausedJob;
-  if (!context.skipLocalChecks) dialog.printerCombo->SetValidator(LocalPrinterValidator(&action.PrinterName));
+  if (context.skipLocalChecks) {
+    dialog.printerCombo->SetValidator(Checked<TextValidator>(&action.PrinterName, {Required(L"Printer")}));
+  } else {
+    dialog.printerCombo->SetValidator(Checked<LocalPrinterValidator>(&action.PrinterName, {Required(L"Printer")}));
+  }
   if (dialog.ShowModal() != wxID_OK) return false;
   action.PrinterName = dialog.printerCombo->GetValue().ToStdWstring();
   action.SpoolPausedJob = dialog.spoolPaused;
   return true;
 }
 
-bool EditRunProgram(RunProgram& action, wxWindow* parent, const EditContext&) {
+bool EditRunProgram(RunProgram& action, wxWindow* parent, const EditContext& context) {
   RunProgramDialog dialog(parent, kRunProgramId, L"Run Program", wxDefaultPosition, group_dialog::kSize,
                           group_dialog::kStyle);
-  dialog.programText = action.Program;
-  dialog.parametersText = action.Parameters;
+  std::wstring program = action.Program;
+  std::wstring parameters = action.Parameters;
   dialog.timeout = action.Timeout;
+  std::vector<TextCheck> programChecks{Required(L"Program")};
+  if (!context.skipLocalChecks) programChecks.push_back(ExistingFile(L"Program"));
+  dialog.programCtrl->SetValidator(Checked<TextValidator>(&program, std::move(programChecks)));
+  dialog.FindWindow(RunProgramDialog::ID_PARAMETERS)
+      ->SetValidator(Checked<TextValidator>(&parameters, {ReadableTemplate(L"Parameters")}));
   dialog.stdoutBox->SetValidator(wxGenericValidator(&action.StdOut));
   dialog.stderrBox->SetValidator(wxGenericValidator(&action.StdErr));
   if (dialog.ShowModal() != wxID_OK) return false;
-  action.Program = dialog.programText.ToStdWstring();
-  action.Parameters = dialog.parametersText.ToStdWstring();
+  action.Program = program;
+  action.Parameters = parameters;
   action.Timeout = dialog.timeout;
   return true;
 }

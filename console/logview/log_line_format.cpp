@@ -6,6 +6,7 @@ namespace {
 
 const wxString kErrorMarker = "[Error]";
 const wxString kFileScheme = "file://";
+const wxString kFailedWrite = "[Error]The Write File action failed for the printer ";
 
 // An entry line of the log: date, time, the build text (possibly empty), then the entry text.
 // Only the file-writing entries of the program name a file behind "file://".
@@ -13,6 +14,11 @@ const wxRegEx& FileEntryPattern() {
   static const wxRegEx pattern("^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2} [^ ]* ?(Writing|Appending) to file://.",
                                wxRE_ADVANCED);
   return pattern;
+}
+
+// Error entries are shown in red.
+wxString MarkError(const wxString& text, const wxString& markup) {
+  return text.find(kErrorMarker) != wxString::npos ? "<font color='red'>" + markup + "</font>" : markup;
 }
 
 }  // namespace
@@ -46,6 +52,7 @@ wxString EscapeHtml(const wxString& text) {
 
 LogViewLine FormatLogLine(const wxString& text) {
   LogViewLine line;
+  line.text = text;
   const size_t schemeAt = text.find(kFileScheme);
   if (schemeAt != wxString::npos && FileEntryPattern().Matches(text)) {
     line.linkTarget = text.substr(schemeAt + kFileScheme.size());
@@ -54,6 +61,15 @@ LogViewLine FormatLogLine(const wxString& text) {
   } else {
     line.markup = EscapeHtml(text);
   }
-  if (text.find(kErrorMarker) != wxString::npos) line.markup = "<font color='red'>" + line.markup + "</font>";
+  line.markup = MarkError(text, line.markup);
   return line;
+}
+
+bool ReportsFailedWrite(const wxString& text) { return text.find(kFailedWrite) != wxString::npos; }
+
+LogViewLine WithoutLink(const LogViewLine& line) {
+  LogViewLine plain;
+  plain.text = line.text;
+  plain.markup = MarkError(line.text, EscapeHtml(line.text));
+  return plain;
 }

@@ -7,11 +7,19 @@
 struct LogViewLine {
   wxString markup;      // the row as HTML
   wxString linkTarget;  // the file the row's link names (Windows path), empty when it has none
+  wxString text;        // the log line it was made from
 };
 
 // The row for one log line: escaped, red when it holds "[Error]", with a link for the file of
 // a "Writing to file://" or "Appending to file://" entry.
 LogViewLine FormatLogLine(const wxString& text);
+
+// Whether the line reports that a Write File action failed, which its entry just before names
+// as the file it was writing.
+bool ReportsFailedWrite(const wxString& text);
+
+// The row without its link, as for a line that names no file.
+LogViewLine WithoutLink(const LogViewLine& line);
 
 // The text with &, <, >, ' and " replaced by their entities.
 wxString EscapeHtml(const wxString& text);

@@ -11,6 +11,10 @@ void LogHtmlListBox::AddLine(wxString text) {
   if (text == "." && !lines_.empty()) {
     lines_.back().markup += ".";
   } else {
+    // A file that could not be written is no place to go to.
+    if (ReportsFailedWrite(text) && !lines_.empty() && !lines_.back().linkTarget.empty()) {
+      lines_.back() = WithoutLink(lines_.back());
+    }
     lines_.push_back(FormatLogLine(text));
   }
   RefreshLines();

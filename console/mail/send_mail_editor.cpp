@@ -5,6 +5,7 @@
 #include <wx/valgen.h>
 
 #include "console/actions/kind_editor.h"
+#include "console/controls/checked_validator.h"
 #include "console/controls/text_validators.h"
 #include "console/mail/send_mail_dialog.h"
 #include "engine/actions/sendmail.h"
@@ -14,21 +15,35 @@ namespace {
 constexpr wxWindowID kDialogId = 10056;
 const wxSize kSize(400, 300);
 
+// The port as a number; a text that is none would be stored as 0, the usual port.
+class PortValidator : public wxGenericValidator {
+ public:
+  using wxGenericValidator::wxGenericValidator;
+  wxObject* Clone() const override { return new PortValidator(*this); }
+  bool Validate(wxWindow*) override {
+    const auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
+    return text == nullptr || PassesChecks(text->GetValue().ToStdWstring(), {PortNumber(L"Port")});
+  }
+};
+
 bool EditSendMail(SendMail& mail, wxWindow* parent, const EditContext&) {
   SendMailDialog dialog(parent, kDialogId, L"Send Mail Action", wxDefaultPosition, kSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   dialog.serverText->SetValidator(NotEmptyValidator(&mail.Server, L"Server"));
-  dialog.fromText->SetValidator(NotEmptyValidator(&mail.From, L"From"));
-  dialog.toText->SetValidator(NotEmptyValidator(&mail.To, L"To"));
-  dialog.subjectText->SetValidator(NotEmptyValidator(&mail.Subject, L"Subject"));
-  dialog.bodyText->SetValidator(NotEmptyValidator(&mail.Body, L"Body"));
-  dialog.attachmentPathText->SetValidator(TextValidator(&mail.Attachment));
-  dialog.attachmentNameText->SetValidator(TextValidator(&mail.AttachmentName));
+  dialog.fromText->SetValidator(Checked<TextValidator>(&mail.From, {Required(L"From"), MailAddress(L"From")}));
+  // The fields that are templates, expanded for each job.
+  dialog.toText->SetValidator(Checked<TextValidator>(&mail.To, {Required(L"To"), ReadableTemplate(L"To")}));
+  dialog.subjectText->SetValidator(
+      Checked<TextValidator>(&mail.Subject, {Required(L"Subject"), ReadableTemplate(L"Subject")}));
+  dialog.bodyText->SetValidator(Checked<TextValidator>(&mail.Body, {Required(L"Body"), ReadableTemplate(L"Body")}));
+  dialog.attachmentPathText->SetValidator(Checked<TextValidator>(&mail.Attachment, {ReadableTemplate(L"Attachment")}));
+  dialog.attachmentNameText->SetValidator(
+      Checked<TextValidator>(&mail.AttachmentName, {ReadableTemplate(L"Attachment name")}));
   dialog.userNameText->SetValidator(TextValidator(&mail.UserName));
   dialog.passwordText->SetValidator(TextValidator(&mail.Password));
   dialog.secureCheck->SetValidator(wxGenericValidator(&mail.UseSecureConnection));
   dialog.nameAndPasswordCheck->SetValidator(wxGenericValidator(&mail.UseNameAndPassword));
-  dialog.portText->SetValidator(wxGenericValidator(&mail.RemotePort));
+  dialog.portText->SetValidator(PortValidator(&mail.RemotePort));
   return dialog.ShowModal() == wxID_OK;
 }
 

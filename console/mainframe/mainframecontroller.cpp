@@ -91,6 +91,7 @@ MainFrameController::MainFrameController() {
   frame_ = new ManagerFrame(nullptr, console_ids::MainWindow, "Velloran Manager", wxDefaultPosition, wxSize(1024, 768),
                             ManagerFrame::kStyle);
   frame_->PushEventHandler(this);
+  stateLine_ = std::make_unique<ServiceStateLine>(frame_.get());
   frame_->GetLogView()->Bind(wxEVT_RIGHT_UP, &MainFrameController::OnLogRightUp, this, console_ids::LogView);
   UpdateToolbar();
 }

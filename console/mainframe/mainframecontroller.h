@@ -9,6 +9,7 @@
 #include <wx/weakref.h>
 
 #include "console/mainframe/managerframe.h"
+#include "console/mainframe/service_state_line.h"
 #include "console/printing/printing_commands.h"
 #include "console/servicelink/pipecontrolmessenger.h"
 #include "console/servicelink/servicestatusmessenger.h"
@@ -88,6 +89,7 @@ class MainFrameController : public wxEvtHandler {
   void PopupAtMouse(std::unique_ptr<wxMenu> menu);
 
   wxWeakRef<ManagerFrame> frame_;
+  std::unique_ptr<ServiceStateLine> stateLine_;
   RawPrintChoices rawPrintChoices_;
   PipeControlMessenger pipeMessenger_;
   ServiceStatusMessenger statusMessenger_;

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <wx/menu.h>
-#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include "base/log.h"
@@ -44,7 +43,7 @@ void MainFrameController::OnServiceLogLine(wxCommandEvent& event) {
 void MainFrameController::OnServiceStatus(wxCommandEvent& event) {
   ManagerFrame* frame = LiveFrame();
   if (!frame) return;
-  frame->GetStatusBarControl()->SetStatusText(event.GetString(), 0);
+  stateLine_->ShowState(event.GetString());
   wxMenuBar* menus = frame->GetMenuBar();
   const auto state = static_cast<platform::DWORD>(event.GetInt());
   menus->Enable(console_ids::MenuStartService, state == kStateStopped);

@@ -59,6 +59,10 @@ void QueuesListCtrl::SetPrinterName(long item, const std::wstring& name) {
   const auto place = static_cast<std::size_t>(GetItemData(item));
   if (place > 0 && place <= names_.size()) names_[place - 1] = name;
   SetItemText(item, Label(name));
+  // The list keeps each item's size from when it was laid out and lays items out again only
+  // when told that their spacing changed: without it a longer name would be cut to the width
+  // of the one before.
+  SetItemSpacing(GetItemSpacing().x);
 }
 
 long QueuesListCtrl::FindPrinter(const std::wstring& name) const {

@@ -3,6 +3,12 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/scripting/job_properties.h"
 
 namespace {
 
@@ -15,6 +21,27 @@ constexpr const wchar_t* kDataType = L"Data Type";
 constexpr const wchar_t* kTotalPages = L"Total Pages";
 constexpr const wchar_t* kCopies = L"Copies";
 constexpr const wchar_t* kPrinterName = L"Printer Name";
+
+// Room for a label, a value and a script name side by side.
+constexpr int kGridWidth = 540;
+
+// Each row beside the name a script reaches its value by, which is not always its label.
+void ShowScriptNames(wxPropertyGrid& grid) {
+  const std::pair<const wchar_t*, const wchar_t*> rows[] = {{kPrintFilePath, L"PrintFilePath"},
+                                                            {kDocumentName, L"Document"},
+                                                            {kSerialNumber, L"SerialNumber"},
+                                                            {kId, L"ID"},
+                                                            {kDataType, L"DataType"},
+                                                            {kTotalPages, L"TotalPages"},
+                                                            {kCopies, L"Copies"},
+                                                            {kPrinterName, L"PrinterName"}};
+  grid.SetColumnCount(3);
+  for (const auto& [label, scriptName] : rows) {
+    const JobProperty* property = FindJobProperty(scriptName);
+    if (property == nullptr) continue;
+    grid.GetProperty(label)->SetCell(2, wxPGCell(wxString(L"JobInfo.") + property->name));
+  }
+}
 
 }  // namespace
 
@@ -30,6 +57,12 @@ TestFieldsEditor::TestFieldsEditor(wxWindow* parent)
   grid.Append(new wxIntProperty(kTotalPages, kTotalPages, 0));
   grid.Append(new wxIntProperty(kCopies, kCopies, 0));
   grid.Append(new wxStringProperty(kPrinterName, kPrinterName, wxEmptyString));
+  ShowScriptNames(grid);
+  // Wide enough for the script names beside the values, the three columns sharing the width.
+  grid.SetWindowStyleFlag(grid.GetWindowStyleFlag() | wxPG_SPLITTER_AUTO_CENTER);
+  for (unsigned column = 0; column < 3; ++column) grid.SetColumnProportion(column, 1);
+  grid.SetMinSize(wxSize(std::max(kGridWidth, grid.GetMinSize().x), grid.GetMinSize().y));
+  editor.GetSizer()->SetSizeHints(&editor);
 }
 
 int TestFieldsEditor::Edit() {

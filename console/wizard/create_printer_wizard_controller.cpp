@@ -19,7 +19,7 @@ namespace {
 // Messages name CreatePrinterWizardController.cpp, the source file this code was first written in.
 constexpr wchar_t kSource[] = L"CreatePrinterWizardController.cpp";
 
-constexpr unsigned kHelpTopic = 10;
+constexpr unsigned kHelpTopic = 15;
 const wxSize kPageArea(600, 400);
 
 // Keeps the driver page's controller pushed for the run, also when the run throws.

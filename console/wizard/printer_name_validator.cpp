@@ -2,6 +2,9 @@
 
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <cwctype>
+
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/portnames.h"
@@ -19,6 +22,10 @@ constexpr const wchar_t* kCaseOnlyRename =
     L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
 
 // The spooler compares printer and port names without regard to ASCII case.
+bool IsBlank(const std::wstring& name) {
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
+}
+
 bool SameName(const std::wstring& a, const std::wstring& b) {
   return platform::AsciiLower(a) == platform::AsciiLower(b);
 }
@@ -41,6 +48,9 @@ std::wstring FindNameInUse(const std::wstring& name) {
 
 std::wstring FindPrinterNameProblem(const std::wstring& name, const std::wstring& originalName) {
   if (name.empty()) return L"Please enter a name for your virtual printer";
+  // Such a printer would show no label in the list, on a port named by blanks.
+  if (IsBlank(name))
+    return L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
   if (name == originalName) return std::wstring();
   // A rename moves the printer to a new port named after it, which the spooler would take for
   // the port it has already.

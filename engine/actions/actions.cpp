@@ -15,10 +15,15 @@ void LogError(const std::wstring& message) {
   if (!message.empty()) Log::Instance().Error(message, false, nullptr);
 }
 
-void RecordFailure(JobPtr& job, const std::wstring& description, platform::DWORD code) {
+// The failure's own entry is kept as it is; the entry before it tells which printer's action
+// failed, since the failure's text alone often does not (and a log record holds only so much).
+void RecordFailure(JobPtr& job, const IActionObject& action, const std::wstring& description, platform::DWORD code) {
   job->PutFailed(true);
   job->PutExceptionDescription(description);
   job->PutExceptionCode(static_cast<std::int32_t>(code));
+  if (description.empty()) return;
+  const std::wstring printer = job->GetPrinterName().empty() ? job->GetPortName() : job->GetPrinterName();
+  LogError(L"The " + action.GetName() + L" action failed for the printer \"" + printer + L"\":");
   LogError(description);
 }
 
@@ -81,11 +86,11 @@ void Actions::RunChildren(JobPtr& job, bool lastAction) const {
       try {
         children[i]->Run(job, lastAction && i + 1 == children.size());
       } catch (const Win32Exception& e) {
-        RecordFailure(job, e.GetMessage(), e.GetErrorCode());
+        RecordFailure(job, *children[i], e.GetMessage(), e.GetErrorCode());
       } catch (const Exception& e) {
-        RecordFailure(job, e.GetMessage(), 0);
+        RecordFailure(job, *children[i], e.GetMessage(), 0);
       } catch (...) {
-        RecordFailure(job, L"Unknown exception in ActionList::Run", 0);
+        RecordFailure(job, *children[i], L"Unknown exception in ActionList::Run", 0);
       }
     }
     if (job->GetStop()) break;

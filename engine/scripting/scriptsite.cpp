@@ -39,7 +39,10 @@ void ScriptSite::RunScript(const std::wstring& code, const std::wstring& languag
   }
   platform::EXCEPINFO parseInfo{};
   if (engine->ParseScriptText(code, &parseInfo) != platform::S_OK) {
-    throw Exception(L"Error at line " + std::to_wstring(line_) + L" column " + std::to_wstring(column_));
+    // The engine's reason on a line of its own, so the position reads as it always has.
+    const std::wstring& reason = excepInfo_.bstrDescription;
+    throw Exception(L"Error at line " + std::to_wstring(line_) + L" column " + std::to_wstring(column_) +
+                    (reason.empty() ? std::wstring() : L"\n" + reason));
   }
   if (parseOnly) return;
   if (engine->SetScriptState(ScriptState::Connected) != platform::S_OK) {

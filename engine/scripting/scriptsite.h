@@ -20,9 +20,10 @@ class ScriptSite : public IActiveScriptSite {
 
   // Checks (parseOnly) or runs the code in the language's engine with the job (may be null:
   // the script then fails where it reaches JobInfo). Throws Exception: "Failed to create script
-  // engine: " and the language; "Error at line L column C" for a script that does not compile;
-  // "Script runtime error in line: L column: C", CR LF, the error's source, CR LF, its
-  // description, CR LF for one that fails while it runs.
+  // engine: " and the language; "Error at line L column C", then the engine's reason on the
+  // next line, for a script that does not compile; "Script runtime error in line: L column:
+  // C", CR LF, the error's source, CR LF, its description, CR LF for one that fails while it
+  // runs.
   void RunScript(const std::wstring& code, const std::wstring& language, IJob* job, bool parseOnly);
 
   void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }

@@ -237,6 +237,31 @@ TEST_F(BackupCommandsTest, APortWithoutItsPrinterStopsTheBackupAndACancelledOneW
   EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
+TEST_F(BackupCommandsTest, ANameWithoutExtensionGetsTheBackupExtensionAndAnUnwritableFileIsNamed) {
+  AddVirtualPrinter(L"Sales", kPostScript);
+  OpenConsole();
+  Backup(machine_.Path("mybackup"));
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("mybackup")));
+  const std::string backup = ReadWholeFile(machine_.Path("mybackup.vlbackup"));
+  EXPECT_NE(backup.find("<DriverName>Velloran PostScript</DriverName>"), std::string::npos) << backup;
+
+  // Saving under the same name again hits that file: the user is asked before it is replaced.
+  std::filesystem::resize_file(machine_.Path("mybackup.vlbackup"), 0);
+  ThenChooseFile(machine_.Path("mybackup"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialogs_.ThenReturn(wxID_NO);
+  Command(console_ids::MenuBackup);
+  EXPECT_EQ(dialogs_.Unanswered(), 0);
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_NE(dialogs_.Boxes()[0].text.find(L"mybackup.vlbackup\" already exists"), std::wstring::npos);
+  EXPECT_EQ(std::filesystem::file_size(machine_.Path("mybackup.vlbackup")), 0u);
+
+  Backup("/proc/bad.vlbackup");
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text.rfind(L"The backup could not be written to \"/proc/bad.vlbackup\".\n", 0), 0u)
+      << wxString(boxes_.boxes[0].text).utf8_string();
+}
+
 TEST_F(BackupCommandsTest, AMissingDriverIsAskedForOncePerPrinterOrOnceForAll) {
   const std::string backup = machine_.Path("other.vlbackup");
   WriteBackup(backup, {{L"A", L"Gone"}, {L"B", kText}, {L"C", L"Gone"}, {L"D", L"Gone"}});

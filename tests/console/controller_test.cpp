@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "console/servicelink/service_events.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -61,6 +63,48 @@ TEST_F(ControllerTest, TheServiceMenuOffersStartOnlyWhenStoppedAndStopOnlyWhenRu
     EXPECT_EQ(menus->IsEnabled(console_ids::MenuStartService), state == 1) << state;
     EXPECT_EQ(menus->IsEnabled(console_ids::MenuStopService), state == 4) << state;
   }
+}
+
+TEST_F(ControllerTest, HelpTextsShowWhileHoveredAndTheServiceStateComesBack) {
+  Frame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return Frame()->IsShownOnScreen(); }));
+  Status(4);
+  const wxString state = ServiceStateSentence(4);
+  const auto shown = [this] { return Frame()->GetStatusBar()->GetStatusText(0); };
+  const auto pumpUntilShown = [&](const wxString& text) {
+    PumpUntil([&] { return shown() == text; }, std::chrono::seconds(3));
+    return shown();
+  };
+
+  // The real pointer over the New tool (the toolbar's first), then over the log view.
+  wxUIActionSimulator pointer;
+  const wxRect tools = Frame()->GetToolBar()->GetScreenRect();
+  pointer.MouseMove(tools.GetPosition() + wxPoint(20, tools.height / 2));
+  EXPECT_EQ(pumpUntilShown("Create a new virtual printer"), "Create a new virtual printer");
+  pointer.MouseMove(Frame()->GetLogView()->GetScreenRect().GetPosition() + wxPoint(200, 200));
+  EXPECT_EQ(pumpUntilShown(state), state);
+  // Straight off the window from a tool.
+  pointer.MouseMove(tools.GetPosition() + wxPoint(100, tools.height / 2));
+  EXPECT_EQ(pumpUntilShown("Edit the printer settings"), "Edit the printer settings");
+  pointer.MouseMove(Frame()->GetScreenRect().GetPosition() + wxPoint(100, -20));
+  EXPECT_EQ(pumpUntilShown(state), state);
+
+  // A menu item's help while it is highlighted, the state again once the menu closes.
+  wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, console_ids::MenuBackup);
+  Dispatch(highlight);
+  EXPECT_EQ(shown(), "Backup Velloran Configuration");
+  wxMenuEvent close(wxEVT_MENU_CLOSE);
+  Dispatch(close);
+  EXPECT_EQ(shown(), state);
+  // An item without a help text leaves the state in view, not a blank.
+  wxMenuEvent noHelp(wxEVT_MENU_HIGHLIGHT, console_ids::MenuConfigFolder);
+  Dispatch(noHelp);
+  EXPECT_EQ(shown(), state);
+
+  // A change of state while a help text shows is shown at once.
+  Dispatch(highlight);
+  Status(1);
+  EXPECT_EQ(shown(), ServiceStateSentence(1));
 }
 
 TEST_F(ControllerTest, LogLinesReachTheLogViewErrorsInRed) {

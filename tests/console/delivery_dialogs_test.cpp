@@ -9,6 +9,10 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+#include <functional>
+#include <type_traits>
+
 #include "console/actions/action_catalogue.h"
 #include "console/controls/service_reach_validators.h"
 #include "console/controls/text_validators.h"
@@ -181,6 +185,8 @@ TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) 
     SCOPED_TRACE(platform::WideToUtf8(c.timeoutTyped));
     RunProgramAction action;
     action.Program = L"C:\\Tools\\conv.exe";
+    const std::wstring other = platform::ToWindowsPath(machine.Path("other.sh"));
+    std::ofstream(machine.Path("other.sh")) << "#!/bin/sh\n";
     ThenDrive<RunProgramDialog>(answers, [&](RunProgramDialog& dialog) {
       EXPECT_EQ(dialog.GetTitle(), L"Run Program");
       EXPECT_EQ(Text(dialog, RunProgramDialog::ID_PROGRAM)->GetValue(), L"C:\\Tools\\conv.exe");
@@ -190,7 +196,7 @@ TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) 
       EXPECT_TRUE(Check(dialog, RunProgramDialog::ID_STDERR)->GetValue());
       EXPECT_EQ(dialog.FindWindow(RunProgramDialog::ID_BROWSE)->GetLabel(), L"&Browse ...");
       ExpectHelpButton(dialog, RunProgramDialog::ID_HELP_BUTTON);
-      Text(dialog, RunProgramDialog::ID_PROGRAM)->SetValue(L"C:\\Tools\\other.sh");
+      Text(dialog, RunProgramDialog::ID_PROGRAM)->SetValue(other);
       Text(dialog, RunProgramDialog::ID_PARAMETERS)->SetValue(L"-q ?DN?");
       Text(dialog, RunProgramDialog::ID_TIMEOUT)->SetValue(c.timeoutTyped);
       Check(dialog, RunProgramDialog::ID_STDOUT)->SetValue(true);
@@ -199,12 +205,69 @@ TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) 
     });
     const bool ok = c.button == wxID_OK;
     EXPECT_EQ(action.Edit(frame, EditContext()), ok);
-    EXPECT_EQ(action.Program, ok ? L"C:\\Tools\\other.sh" : L"C:\\Tools\\conv.exe");
+    EXPECT_EQ(action.Program, ok ? other : L"C:\\Tools\\conv.exe");
     EXPECT_EQ(action.Parameters, ok ? L"-q ?DN?" : L"\"?PF?\"");
     EXPECT_EQ(action.Timeout, c.timeoutTaken);
     EXPECT_EQ(action.StdOut, ok);
     EXPECT_EQ(action.StdErr, !ok);
   }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// What can never work when a job is printed is refused on OK, with the reason, and the dialog
+// stays open: a template the template language cannot read, a path that is not whole, no
+// printer, no program or one that does not exist.
+TEST_F(DeliveryDialogsTest, ValuesThatCanNeverWorkAreRefusedOnOkWithTheReason) {
+  struct Case {
+    const char* name;
+    std::function<bool()> edit;  // the action's Edit, typing the value in its dialog
+    std::wstring box;
+  };
+  WriteFileOut writeFile;
+  RePrint rePrint;
+  RunProgramAction runProgram;
+  std::ofstream(machine.Path("conv.sh")) << "#!/bin/sh\n";
+  runProgram.Program = platform::ToWindowsPath(machine.Path("conv.sh"));
+  const auto typed = [this](auto& action, auto* dialogType, wxWindowID field, const std::wstring& value) {
+    using Dialog = std::remove_pointer_t<decltype(dialogType)>;
+    return [this, &action, field, value] {
+      ThenDrive<Dialog>(answers, [&, field, value](Dialog& dialog) {
+        dynamic_cast<wxTextEntry*>(dialog.FindWindow(field))->SetValue(value);
+        answers.ThenReturn(wxID_OK);
+        Press(&dialog, wxID_OK);
+        EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+        Press(&dialog, wxID_CANCEL);
+      });
+      return action.Edit(frame, EditContext());
+    };
+  };
+  const Case cases[] = {
+      {"unterminated variable", typed(writeFile, (WriteFileDialog*)nullptr, WriteFileDialog::ID_PATH, L"?DN-?XX|pad?"),
+       L"The template in the field Path cannot be read:\nVariable not terminated"},
+      {"unknown filter", typed(writeFile, (WriteFileDialog*)nullptr, WriteFileDialog::ID_PATH, L"C:\\Out\\?SN|shout?"),
+       L"The template in the field Path cannot be read:\nUnexpected filter shout"},
+      {"relative path", typed(writeFile, (WriteFileDialog*)nullptr, WriteFileDialog::ID_PATH, L"relative\\out.prn"),
+       L"The field Path needs a whole path, one that starts with a drive such as C:\\ or with \\."},
+      {"no printer", typed(rePrint, (RePrintDialog*)nullptr, RePrintDialog::ID_PRINTER, L""),
+       L"Field Printer is required"},
+      {"no program", typed(runProgram, (RunProgramDialog*)nullptr, RunProgramDialog::ID_PROGRAM, L""),
+       L"Field Program is required"},
+      {"missing program",
+       typed(runProgram, (RunProgramDialog*)nullptr, RunProgramDialog::ID_PROGRAM, L"C:\\no\\such\\program"),
+       L"The file \"C:\\no\\such\\program\" named in the field Program does not exist."},
+      {"parameters", typed(runProgram, (RunProgramDialog*)nullptr, RunProgramDialog::ID_PARAMETERS, L"-q ?DN"),
+       L"The template in the field Parameters cannot be read:\nVariable not terminated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = answers.Boxes().size();
+    EXPECT_FALSE(c.edit());
+    ASSERT_EQ(answers.Boxes().size(), before + 1);
+    EXPECT_EQ(answers.Boxes().back().text, c.box);
+  }
+  EXPECT_EQ(writeFile.Path, L"C:\\Archive\\?SN?.prn");
+  EXPECT_EQ(rePrint.PrinterName, L"Office");
+  EXPECT_EQ(runProgram.Program, platform::ToWindowsPath(machine.Path("conv.sh")));
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 

@@ -115,4 +115,17 @@ TEST_F(LogViewTest, ALinkShowsTheFolderOfTheFileItsRowNamed) {
   EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
 }
 
+TEST_F(LogViewTest, AFileThatCouldNotBeWrittenLosesItsLink) {
+  view_->AddLine("2026/03/07 09:05 0123 Writing to file://C:\\Out\\a.prn");
+  view_->AddLine("2026/03/07 09:05 0123 Writing to file://\\\\server\\gone\\b.prn");
+  view_->AddLine("2026/03/07 09:05 0123 [Error]The Write File action failed for the printer \"Sales\":");
+  view_->AddLine("2026/03/07 09:05 0123 [Error]WriteFile action: Error writing file Access is denied.");
+  Click(0, "file://C:\\Out\\a.prn");
+  Click(1, "file://\\\\server\\gone\\b.prn");
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
+  EXPECT_EQ(view_->GetText().Find("<a "), view_->GetText().find("<a href='file://C:\\Out\\a.prn'>"));
+  EXPECT_NE(view_->GetText().find("Writing to file://\\\\server\\gone\\b.prn"), wxString::npos);
+}
+
 }  // namespace

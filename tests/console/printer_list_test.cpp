@@ -50,7 +50,7 @@ TEST_F(PrinterListTest, EveryPrinterCanBeScrolledIntoViewBesideAMaximumLengthNam
     // The list is only as tall as the sash leaves it, about one row of printers; scrolled into
     // view, an item may still stand a few pixels beyond the edge, but never out of reach.
     const auto inView = [&] {
-      const wxRect shown = place.Intersect(visible);
+      const wxRect shown = wxRect(place).Intersect(visible);
       return shown.width == place.width && shown.height * 10 >= place.height * 9;
     };
     PumpUntil([&] { return list_->GetItemRect(item, place) && inView(); }, std::chrono::milliseconds(500));
@@ -60,6 +60,37 @@ TEST_F(PrinterListTest, EveryPrinterCanBeScrolledIntoViewBesideAMaximumLengthNam
   }
   EXPECT_LE(list_->GetTextExtent(list_->GetItemText(1)).x, QueuesListCtrl::kMaxLabelWidth);
   EXPECT_EQ(list_->GetItemText(0), L"Alpha");
+}
+
+TEST_F(PrinterListTest, ThreePrintersAreAllInViewAtTheStartUpSize) {
+  for (const std::string name : {"Accounts", "Payroll", "Quarterly"}) {
+    const std::string port = "\\\\.\\pipe\\com.velloran.port\\" + name;
+    ASSERT_EQ(machine_.Tool({"add-port", port}).exitCode, 0);
+    const ProgramRun added = machine_.Tool({"add-printer", name, "--driver", "Velloran PostScript", "--port", port});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+  }
+  // The console as it starts: the list filled before its window is first shown.
+  controller_ = std::make_unique<MainFrameController>();
+  list_ = controller_->GetFrame()->GetPrinterList();
+  controller_->GetFrame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  ASSERT_EQ(list_->GetItemCount(), 3);
+  const wxRect visible(wxPoint(0, 0), list_->GetClientSize());
+  const auto allInView = [&] {
+    for (long item = 0; item < list_->GetItemCount(); ++item) {
+      wxRect place;
+      if (!list_->GetItemRect(item, place) || !visible.Contains(place)) return false;
+    }
+    return true;
+  };
+  PumpUntil(allInView, std::chrono::milliseconds(500));
+  for (long item = 0; item < list_->GetItemCount(); ++item) {
+    wxRect place;
+    ASSERT_TRUE(list_->GetItemRect(item, place));
+    EXPECT_TRUE(visible.Contains(place)) << "item " << item << " at " << place.x << "," << place.y << " size "
+                                         << place.width << "x" << place.height << " outside " << visible.width << "x"
+                                         << visible.height;
+  }
 }
 
 TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
@@ -84,6 +115,15 @@ TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
   EXPECT_EQ(list_->FindPrinter(renamed), 1);
   EXPECT_EQ(list_->FindPrinter(kLongName), -1);
   EXPECT_EQ(controller_->GetSelectedPrinter(), renamed);
+
+  // A longer name is read whole at once, not cut to the width of the name before.
+  list_->ShowPrinters({L"Qrt"});
+  list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxRect renamedPlace;
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));  // laid out and painted as the user sees it
+  list_->SetPrinterName(0, L"Quarterly");
+  ASSERT_TRUE(list_->GetItemRect(0, renamedPlace, wxLIST_RECT_LABEL));
+  EXPECT_GE(renamedPlace.width, list_->GetTextExtent(L"Quarterly").x);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(ScriptEditorTest, OkWithABrokenScriptStaysOpenWithTheEnginesMessage) {
     Press(&dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, L"Error at line 3 column 5");
+    EXPECT_EQ(boxes.boxes[0].text, L"Error at line 3 column 5\nExpected expression");
     EXPECT_EQ(boxes.boxes[0].caption, L"Velloran Script Editor");
     EXPECT_EQ(boxes.boxes[0].type, platform::MB_ICONEXCLAMATION);
     dialog.editor->SetText(L"a = 1\nb = 2\nc = 3\n");
@@ -221,6 +221,9 @@ TEST_F(ScriptEditorTest, FieldsEditsTheSampleValuesThatReachTheActionOnlyOnOk) {
         EXPECT_EQ(fields.GetTitle(), L"Script Fields Editor");
         EXPECT_EQ(fields.grid->GetPropertyValueAsInt(L"Copies"), 7);
         EXPECT_EQ(fields.grid->GetPropertyValueAsString(L"PrintFilePath"), L"C:\\Archive\\1.prn");
+        // Each row shows the name a script uses for it.
+        EXPECT_EQ(fields.grid->GetProperty(L"Document Name")->GetCell(2).GetText(), L"JobInfo.Document");
+        EXPECT_EQ(fields.grid->GetProperty(L"Printer Name")->GetCell(2).GetText(), L"JobInfo.PrinterName");
         fields.grid->SetPropertyValue(L"Document Name", wxString(L"Edited"));
         fields.grid->SetPropertyValue(L"Copies", 3L);
         Press(&fields, wxID_OK);

@@ -1,6 +1,6 @@
 // The mail action's dialog, opened through the action's own Edit: it shows the settings on its
 // three pages, takes them back only on OK, and refuses OK while a required field is empty,
-// whichever page is shown.
+// whichever page is shown, or a value could never work.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <tuple>
 
 #include "console/actions/action_catalogue.h"
 #include "console/mail/send_mail_dialog.h"
@@ -129,19 +130,36 @@ TEST_F(SendMailDialogTest, TheRemotePortIsReadFromItsLeadingDigits) {
   }
 }
 
-TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOnAnyPageKeepsTheDialogOpenAndChangesNothing) {
+// An empty required field, whichever page is shown, and what would fail only when a job is
+// mailed (a port with no number at its start, a From that is no address, a template the
+// template language cannot read) keep the dialog open with the reason and change nothing.
+TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOrAValueThatCanNeverWorkKeepsTheDialogOpenAndChangesNothing) {
   const std::wstring before = Settings(action);
-  const std::pair<const wchar_t*, wxTextCtrl * SendMailDialog::*> required[] = {
-      {L"Server", &SendMailDialog::serverText}, {L"To", &SendMailDialog::toText},
-      {L"From", &SendMailDialog::fromText},     {L"Subject", &SendMailDialog::subjectText},
-      {L"Body", &SendMailDialog::bodyText},
+  const std::wstring portProblem =
+      L"The field Port needs a port number from 0 to 65535, or nothing for the usual port.";
+  const std::tuple<const wchar_t*, wxTextCtrl * SendMailDialog::*, std::wstring> cases[] = {
+      {L"", &SendMailDialog::serverText, L"Field Server is required"},
+      {L"", &SendMailDialog::toText, L"Field To is required"},
+      {L"", &SendMailDialog::fromText, L"Field From is required"},
+      {L"", &SendMailDialog::subjectText, L"Field Subject is required"},
+      {L"", &SendMailDialog::bodyText, L"Field Body is required"},
+      {L"abc", &SendMailDialog::portText, portProblem},
+      {L"70000", &SendMailDialog::portText, portProblem},
+      {L"printers", &SendMailDialog::fromText,
+       L"The field From needs one mail address, such as name@example.com or Name <name@example.com>."},
+      {L"Job ?ID", &SendMailDialog::subjectText,
+       L"The template in the field Subject cannot be read:\nVariable not terminated"},
+      {L"?UN|nofilter?@example.com", &SendMailDialog::toText,
+       L"The template in the field To cannot be read:\nUnexpected filter nofilter"},
+      {L"?PF", &SendMailDialog::attachmentPathText,
+       L"The template in the field Attachment cannot be read:\nVariable not terminated"},
   };
-  for (const auto& [name, field] : required) {
-    SCOPED_TRACE(platform::WideToUtf8(name));
+  for (const auto& [typed, field, box] : cases) {
+    SCOPED_TRACE(platform::WideToUtf8(box));
     ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
       static_cast<wxNotebook*>(dialog.FindWindow(SendMailDialog::ID_NOTEBOOK))->SetSelection(0);
       dialog.attachmentNameText->SetValue(L"changed");
-      (dialog.*field)->SetValue(L"");
+      (dialog.*field)->SetValue(typed);
       answers.ThenReturn(wxID_OK);
       Press(&dialog, wxID_OK);
       EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
@@ -149,7 +167,7 @@ TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOnAnyPageKeepsTheDialogOpenAndCha
     });
     EXPECT_FALSE(action.Edit(frame, EditContext{}));
     ASSERT_FALSE(answers.Boxes().empty());
-    EXPECT_EQ(answers.Boxes().back().text, L"Field " + std::wstring(name) + L" is required");
+    EXPECT_EQ(answers.Boxes().back().text, box);
     EXPECT_EQ(answers.Boxes().back().caption, L"Message");
     EXPECT_EQ(Settings(action), before);
   }

@@ -75,6 +75,19 @@ TEST_F(SmallActionDialogsTest, LogMessageTakesBackTheMessageAndErrorFlagOnlyOnOk
     EXPECT_EQ(confirmed ? L"Printed ?DN?" : L"Job ?ID? from ?UN?", action.message);
     EXPECT_EQ(!confirmed, action.logError);
   }
+
+  // A message whose template cannot be read is refused with the template parser's reason.
+  LogMessage action;
+  ThenDrive<LogMessageDialog>(answers, [&](LogMessageDialog& dialog) {
+    dialog.messageText->SetValue(L"Printed ?DN");
+    answers.ThenReturn(wxID_OK);
+    Press(&dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    Press(&dialog, wxID_CANCEL);
+  });
+  EXPECT_FALSE(action.Edit(frame, EditContext()));
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text, L"The template in the field Message cannot be read:\nVariable not terminated");
   EXPECT_EQ(0, answers.Unanswered());
 }
 

@@ -42,6 +42,8 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   const std::wstring caseOnly =
       L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
       L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
+  const std::wstring blank =
+      L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
   struct Case {
     const wchar_t* name;
     const wchar_t* original;
@@ -49,6 +51,9 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   };
   const Case cases[] = {
       {L"", L"", L"Please enter a name for your virtual printer"},
+      {L" \t ", L"", blank},
+      {L"   ", L"Accounts", blank},
+      {L" Sales ", L"", L""},
       {L"ACCOUNTS", L"", printerUsed},
       {L"lpt1:", L"", portUsed},
       {L"Taken", L"", portUsed},
@@ -90,10 +95,12 @@ TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsTheDriverKind) {
   wizard.SetPrinterName(L"Sales");
   EditContext seen;
   ThenDriveWizard(answers, [&](CreatePrinterWizard* w) {
-    TypeName(w, L"");
-    answers.ThenReturn(wxID_OK);
-    Next(w);
-    EXPECT_EQ(w->GetCurrentPage(), w->namePage);
+    for (const wchar_t* refused : {L"", L"   "}) {
+      TypeName(w, refused);
+      answers.ThenReturn(wxID_OK);
+      Next(w);
+      EXPECT_EQ(w->GetCurrentPage(), w->namePage);
+    }
 
     TypeName(w, L"Sales Floor");
     Next(w);
@@ -109,8 +116,10 @@ TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsTheDriverKind) {
   });
   EXPECT_TRUE(wizard.RunWizard());
 
-  ASSERT_EQ(answers.Boxes().size(), 1u);
+  ASSERT_EQ(answers.Boxes().size(), 2u);
   EXPECT_EQ(answers.Boxes()[0].text, L"Please enter a name for your virtual printer");
+  EXPECT_EQ(answers.Boxes()[1].text,
+            L"A printer name cannot be made of spaces only, please enter a name for your virtual printer");
   EXPECT_EQ(wizard.GetPrinterName(), L"Sales Floor");
   EXPECT_EQ(wizard.GetDriverName(), L"Velloran PDF");
   EXPECT_TRUE(seen.isPdfDriver);

@@ -156,6 +156,7 @@ TEST_F(ActionListRun, FollowsTheRulesOfTheJobFlags) {
     ActionList list;
     for (const auto& child : c.children) list.actions.Add(MakeProbe(runs, child.name, child.does));
     JobPtr job = NewJob();
+    job->PutPrinterName(L"Sales");
     job->PutStop(true);
     job->PutSkipNext(true);
     job->PutFailed(true);
@@ -169,8 +170,14 @@ TEST_F(ActionListRun, FollowsTheRulesOfTheJobFlags) {
     EXPECT_EQ(c.failed, job->GetFailed()) << c.what;
     EXPECT_EQ(c.exceptionCode, job->GetExceptionCode()) << c.what;
     EXPECT_EQ(c.exceptionDescription, job->GetExceptionDescription()) << c.what;
+    // Each failure's entry comes after one that names the failing action and its printer.
+    std::vector<std::wstring> expected;
+    for (const auto& error : c.loggedErrors) {
+      expected.push_back(L"The Probe action failed for the printer \"Sales\":");
+      expected.push_back(error);
+    }
     const auto errors = LoggedErrors();
-    EXPECT_EQ(c.loggedErrors,
+    EXPECT_EQ(expected,
               std::vector<std::wstring>(errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors.end()))
         << c.what;
   }

@@ -121,11 +121,14 @@ TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
   ActionList list;
   list.actions.Add(lonely);
   JobPtr job = NewJob();
+  job->PutPrinterName(L"Sales");
   list.Run(job, false);
   EXPECT_TRUE(job->GetFailed());
   EXPECT_EQ(allFailed, job->GetExceptionDescription());
   EXPECT_EQ(0, job->GetExceptionCode());
-  EXPECT_EQ((std::vector<std::wstring>{L"Failover action: boom (x.cpp-7)", allFailed}), LoggedErrors());
+  EXPECT_EQ((std::vector<std::wstring>{L"Failover action: boom (x.cpp-7)",
+                                       L"The Failover action failed for the printer \"Sales\":", allFailed}),
+            LoggedErrors());
 
   FailOver empty;
   try {

@@ -26,11 +26,13 @@ struct Case {
 
 TEST(ScriptSite, ErrorsBecomeExceptionsWithTheirPositions) {
   const Case cases[] = {
-      {"vbscript syntax error", L"VBScript", L"a = 1\nb = 2\nc = )\n", true, L"Error at line 3 column 5"},
+      {"vbscript syntax error", L"VBScript", L"a = 1\nb = 2\nc = )\n", true,
+       L"Error at line 3 column 5\nExpected expression"},
       {"vbscript syntax error found when running", L"VBScript", L"a = 1\nb = 2\nc = )\n", false,
-       L"Error at line 3 column 5"},
+       L"Error at line 3 column 5\nExpected expression"},
       // duktape gives no column: every JScript error is reported in column 1.
-      {"jscript syntax error", L"JScript", L"var a = 1;\nvar b = 2;\nvar c = );\n", true, L"Error at line 3 column 1"},
+      {"jscript syntax error", L"JScript", L"var a = 1;\nvar b = 2;\nvar c = );\n", true,
+       L"Error at line 3 column 1\nSyntaxError: empty expression not allowed (line 3)"},
       {"vbscript run-time error", L"VBScript", L"x = 1\n  Err.Raise 5, \"Checker\", \"Bad value\"", false,
        L"Script runtime error in line: 2 column: 3\r\nChecker\r\nBad value\r\n"},
       {"vbscript run-time error of the language", L"VBScript", L"x = 0\nx = 1 / x", false,

@@ -1,0 +1,90 @@
+#include "console/controls/text_checks.h"
+
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "base/files.h"
+#include "engine/templates/template_parser.h"
+
+namespace {
+
+bool StartsWithVariable(const std::wstring& text) { return !text.empty() && text[0] == L'?'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+}  // namespace
+
+TextCheck Required(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    return text.empty() ? L"Field " + fieldName + L" is required" : std::wstring();
+  };
+}
+
+TextCheck ReadableTemplate(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    try {
+      TemplateParser parser(text);
+      while (!parser.AtEnd()) parser.NextToken();
+      return std::wstring();
+    } catch (const Exception& error) {
+      return L"The template in the field " + fieldName + L" cannot be read:\n" + error.GetMessage();
+    }
+  };
+}
+
+TextCheck WholePath(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    const bool onDrive = text.size() >= 3 && IsDriveLetter(text[0]) && text[1] == L':' && text[2] == L'\\';
+    if (text.empty() || onDrive || text[0] == L'\\' || StartsWithVariable(text)) return std::wstring();
+    return L"The field " + fieldName + L" needs a whole path, one that starts with a drive such as C:\\ or with \\.";
+  };
+}
+
+TextCheck ExistingFile(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    if (text.empty() || FileExists(text)) return std::wstring();
+    return L"The file \"" + text + L"\" named in the field " + fieldName + L" does not exist.";
+  };
+}
+
+TextCheck MailAddress(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    if (text.empty()) return std::wstring();
+    // "Name <name@domain>" names its address between the angle brackets.
+    std::wstring address = text;
+    if (const auto open = text.rfind(L'<'); open != std::wstring::npos && text.back() == L'>') {
+      address = text.substr(open + 1, text.size() - open - 2);
+    }
+    const auto at = address.find(L'@');
+    const bool whole = at != std::wstring::npos && at > 0 && at + 1 < address.size() &&
+                       address.find(L'@', at + 1) == std::wstring::npos &&
+                       address.find_first_of(L" \t,;<>") == std::wstring::npos;
+    return whole ? std::wstring()
+                 : L"The field " + fieldName +
+                       L" needs one mail address, such as name@example.com or Name <name@example.com>.";
+  };
+}
+
+TextCheck PortNumber(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    // Read from its leading digits, and empty for the usual port; a text without a digit at
+    // its start would silently become that usual port too.
+    const std::size_t digits = std::min(text.find_first_not_of(L"0123456789"), text.size());
+    if (text.empty() || (digits > 0 && digits <= 5 && std::stoul(text.substr(0, digits)) <= 65535)) {
+      return std::wstring();
+    }
+    return L"The field " + fieldName + L" needs a port number from 0 to 65535, or nothing for the usual port.";
+  };
+}
+
+bool PassesChecks(const std::wstring& text, const std::vector<TextCheck>& checks) {
+  for (const TextCheck& check : checks) {
+    if (const std::wstring problem = check(text); !problem.empty()) {
+      wxMessageBox(problem, L"Message", wxOK | wxCENTRE, nullptr);
+      return false;
+    }
+  }
+  return true;
+}
