@@ -4,7 +4,8 @@
 // application does; each print ends once the service has received and processed the job. Each
 // kind of run takes turns with its floor, N times, and the medians are compared:
 //   - a 1 KB job to the virtual printer against the same job to a file port (the spooler's own
-//     cost: it writes each job to disk before any port has it);
+//     cost: it writes each job to disk before any port has it), printed from this process and,
+//     a process per print as applications print, by the machine tool;
 //   - a 50 MB job to the virtual printer against the honest floor of the same bytes: dd writing
 //     them to a file of the same disk and flushing it (conv=fsync, as the spooler's spool file
 //     is written), plus a copy of that file through a Unix socket to another process that
@@ -148,11 +149,19 @@ int main(int argc, char** argv) {
     const std::string large(kLargeJob, 'L');
     const std::string input = machine.Path("large.prn");
     std::ofstream(input, std::ios::binary) << large;
+    const std::string smallInput = machine.Path("small.prn");
+    std::ofstream(smallInput, std::ios::binary) << small;
     const std::string flushed = machine.Path("floor.dd");
     const std::string copied = machine.Path("floor.copy");
     bench::Print(kVirtualPrinter, small);  // the first job also opens what every later one reuses
     bench::Print(kFilePortPrinter, small);
 
+    const auto smallByTool = bench::Interleaved(runs, {[&] {
+                                                         return machine.Tool({"print", "Intake", smallInput});
+                                                       },
+                                                       [&] {
+                                                         return machine.Tool({"print", "Office", smallInput});
+                                                       }});
     const auto smallJobs = bench::Interleaved(runs, {[&] { return bench::Print(kVirtualPrinter, small); },
                                                      [&] { return bench::Print(kFilePortPrinter, small); }});
     const auto largeJobs = bench::Interleaved(
@@ -173,11 +182,14 @@ int main(int argc, char** argv) {
     std::printf("%d runs of each kind (medians)\n", runs);
     std::printf("1 KB job to the virtual printer (service intake)         %9.3f ms\n", smallJobs[0]);
     std::printf("1 KB job to a file port                                  %9.3f ms\n", smallJobs[1]);
+    std::printf("1 KB print by the machine tool to the virtual printer    %9.3f ms\n", smallByTool[0]);
+    std::printf("1 KB print by the machine tool to a file port            %9.3f ms\n", smallByTool[1]);
     std::printf("50 MB job to the virtual printer (service intake)        %9.2f ms\n", largeJobs[0]);
     std::printf("50 MB honest floor: dd with fsync + file-socket-file     %9.2f ms\n", largeJobs[1]);
     std::printf("50 MB job through Write File, until delivered            %9.2f ms\n", writtenJobs[0]);
     std::printf("50 MB written by dd with fsync                           %9.2f ms\n", writtenJobs[1]);
     bench::PrintRatio("small job: virtual printer / file port", smallJobs[0] / smallJobs[1], 3.0);
+    bench::PrintRatio("small print by the tool: virtual printer / file port", smallByTool[0] / smallByTool[1], 1.3);
     bench::PrintRatio("large job: virtual printer / honest floor", largeJobs[0] / largeJobs[1], 2.0);
     bench::PrintRatio("large job through Write File / dd with fsync", writtenJobs[0] / writtenJobs[1], 1.8);
     if (const std::size_t errors = machine.LoggedErrors()) {
