@@ -2,8 +2,10 @@
 // status reports.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -75,12 +77,29 @@ bool RecordStatus(const std::wstring& serviceName, const SERVICE_STATUS& status)
   });
 }
 
+// Descriptors the table is grown to hold at most, whatever the limit: 512 KiB of table.
+constexpr rlim_t kMostReservedDescriptors = 1 << 16;
+
+// A service holds descriptors for every object it serves (a thousand pipes take thousands).
+// The kernel grows a process's descriptor table by doubling it, and once the process has a
+// second thread every growth waits for a grace period (milliseconds each), which made a large
+// service's start several times slower. Grown here once, up to the process's limit, while
+// the dispatcher's thread is still the only one.
+void ReserveDescriptorTable() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == 0) return;
+  const rlim_t highest = std::min(limit.rlim_cur, kMostReservedDescriptors) - 1;
+  const int reserved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, static_cast<int>(highest));
+  if (reserved >= 0) close(reserved);
+}
+
 }  // namespace
 
 BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
   const char* serviceName = std::getenv("VELLORAN_SERVICE");
   if (serviceName == nullptr || *serviceName == '\0') return Fail(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT, 0);
   if (table == nullptr || table[0].lpServiceProc == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  ReserveDescriptorTable();
   Dispatcher dispatcher;
   dispatcher.serviceName = Utf8ToWide(serviceName);
   if (!MakePipe(dispatcher.wake, O_CLOEXEC)) return FailWithErrno(), 0;
