@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/files/file.h"
 #include "platform/files/machine_folder.h"
@@ -136,6 +138,10 @@ struct Registry {
   // The names given up are swept when the map has grown to this size, so that serving a
   // thousand names costs no pass over all of them per instance.
   std::size_t sweepAt = 0;
+  // Names whose files a thread is making without the lock (it takes the most time of all, and
+  // other names are made meanwhile); another instance of such a name waits until they are made.
+  std::set<std::string> making;
+  std::condition_variable made;
 };
 
 Registry& Names() {
@@ -219,34 +225,61 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
   if (!IsPipePath(name)) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
   if (!PipeSocketPath(name, socketPath)) return INVALID_HANDLE_VALUE;
 
+  Registry& registry = Names();
   std::shared_ptr<PipeInstance> instance;
+  // Under the registry's lock.
+  const auto addInstance = [&](const std::shared_ptr<PipeName>& served) {
+    ++served->instances;
+    instance = std::make_shared<PipeInstance>(served, messageRead, (pipeMode & PIPE_NOWAIT) != 0);
+  };
   {
-    Registry& registry = Names();
-    std::lock_guard guard(registry.lock);
+    std::unique_lock guard(registry.lock);
+    registry.made.wait(guard, [&] { return !registry.making.contains(socketPath); });
     if (registry.names.size() >= registry.sweepAt) {
       std::erase_if(registry.names, [](const auto& entry) { return entry.second.expired(); });
       registry.sweepAt = 2 * registry.names.size() + 16;
     }
-    std::shared_ptr<PipeName> served = registry.names[socketPath].lock();
-    if (served) {
+    const auto found = registry.names.find(socketPath);
+    if (const std::shared_ptr<PipeName> served = found == registry.names.end() ? nullptr : found->second.lock()) {
       if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 || served->access != access ||
           served->messageType != messageType) {
         return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
       }
       if (served->instances >= served->maxInstances) return Fail(ERROR_PIPE_BUSY, INVALID_HANDLE_VALUE);
+      addInstance(served);
     } else {
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances, GrantsOtherAccounts(securityAttributes));
-      if (!served) {
-        // Another process serves the name: its first instance exists.
-        if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {
-          SetLastError(ERROR_ACCESS_DENIED);
-        }
-        return INVALID_HANDLE_VALUE;
-      }
-      registry.names[socketPath] = served;
+      registry.making.insert(socketPath);
     }
-    ++served->instances;
-    instance = std::make_shared<PipeInstance>(served, messageRead, (pipeMode & PIPE_NOWAIT) != 0);
+  }
+  if (!instance) {
+    std::shared_ptr<PipeName> served;
+    // The name stops being made also when making it throws, or its other instances would wait
+    // for ever.
+    const auto done = [&] {
+      {
+        const std::lock_guard guard(registry.lock);
+        registry.making.erase(socketPath);
+        if (served) {
+          registry.names[socketPath] = served;
+          addInstance(served);
+        }
+      }
+      registry.made.notify_all();
+    };
+    try {
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, GrantsOtherAccounts(securityAttributes));
+    } catch (...) {
+      done();
+      throw;
+    }
+    done();
+    if (!served) {
+      // Another process serves the name: its first instance exists.
+      if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && GetLastError() == ERROR_PIPE_BUSY) {
+        SetLastError(ERROR_ACCESS_DENIED);
+      }
+      return INVALID_HANDLE_VALUE;
+    }
   }
   SetLastError(ERROR_SUCCESS);
   return RegisterHandle(instance);

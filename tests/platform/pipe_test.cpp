@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/file.h"
 #include "platform/files/path_map.h"
@@ -147,6 +150,46 @@ TEST_F(PipeTest, InstancesAreLimitedAndTheFirstInstanceFlagRefusesAnExistingName
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);
   CloseHandle(first);
+}
+
+// Threads of one process that make the first instances of a name at the same time: one makes
+// the name, the others get instances of it up to the limit or are refused as one after the
+// other would be, never with the error of a name that another process serves.
+TEST_F(PipeTest, ThreadsMakingOneNameAtOnceShareItUpToItsInstances) {
+  constexpr int kThreads = 8;
+  constexpr DWORD kInstances = 3;
+  for (const bool firstFlag : {false, true}) {
+    SCOPED_TRACE(firstFlag ? "every thread asks for the first instance" : "no thread asks for the first instance");
+    std::promise<void> go;
+    const std::shared_future<void> ready = go.get_future().share();
+    std::vector<std::future<std::pair<HANDLE, DWORD>>> made;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      made.push_back(std::async(std::launch::async, [&] {
+        ready.wait();
+        const DWORD openMode = PIPE_ACCESS_INBOUND | (firstFlag ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+        const HANDLE server = CreateServer(openMode, PIPE_TYPE_BYTE, kInstances);
+        return std::make_pair(server, GetLastError());
+      }));
+    }
+    go.set_value();
+    std::vector<HANDLE> servers;
+    std::vector<DWORD> refusals;
+    for (auto& result : made) {
+      const auto [server, error] = result.get();
+      if (server != INVALID_HANDLE_VALUE) {
+        servers.push_back(server);
+      } else {
+        refusals.push_back(error);
+      }
+    }
+    EXPECT_EQ(servers.size(), firstFlag ? 1u : kInstances);
+    const DWORD refusal = firstFlag ? ERROR_ACCESS_DENIED : ERROR_PIPE_BUSY;
+    EXPECT_EQ(std::count(refusals.begin(), refusals.end(), refusal), kThreads - static_cast<int>(servers.size()));
+    const HANDLE client = OpenClient(GENERIC_WRITE);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE);
+    CloseHandle(client);
+    for (const HANDLE server : servers) CloseHandle(server);
+  }
 }
 
 TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
