@@ -101,15 +101,21 @@ class PipeName {
     if (!MakeSocketFolders(socketPath)) return nullptr;
     UniqueFd lock = TakeNameLock(socketPath + ".lock");
     if (!lock.Valid()) return nullptr;
-    unlink(socketPath.c_str());  // left by a server that died
     const int type = messageType ? SOCK_SEQPACKET : SOCK_STREAM;
     UniqueFd listener(socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (!listener.Valid() || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(socketPath.c_str(), othersToo ? 0666 : 0600) != 0 || (!othersToo && !GiveToMachineOwner(socketPath)) ||
-        listen(listener.Get(), SOMAXCONN) != 0) {
+    const auto bound = [&] {
+      return bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    };
+    // A socket in the way was left by a server that died (the name's lock is ours): removed only
+    // then, since every removal waits for the folder that all the names share.
+    const auto boundOverLeftSocket = [&] {
+      return bound() || (errno == EADDRINUSE && unlink(socketPath.c_str()) == 0 && bound());
+    };
+    if (!listener.Valid() || !boundOverLeftSocket() || chmod(socketPath.c_str(), othersToo ? 0666 : 0600) != 0 ||
+        (!othersToo && !GiveToMachineOwner(socketPath)) || listen(listener.Get(), SOMAXCONN) != 0) {
       FailWithErrno();
       unlink(socketPath.c_str());
       return nullptr;
