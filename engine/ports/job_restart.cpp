@@ -44,12 +44,11 @@ void RestartUndeliveredJobs(const Ports& served) {
     std::set<std::wstring> pipes;
     for (const auto& port : served.portList) pipes.insert(PipePortName(port->GetName()));
     std::vector<platform::PRINTER_INFO_2W> printers;
-    if (!platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL, nullptr, printers)) throw Win32Exception(45, kSource);
+    if (!platform::EnumPrintersWithJobsW(printers)) throw Win32Exception(45, kSource);
     for (const auto& printer : printers) {
       // A printer pool prints on its first port only.
       const auto ports = SplitCommaList(printer.pPortName);
-      if (printer.cJobs != 0 && !ports.empty() && pipes.count(ports.front()) != 0)
-        RestartFailedJobs(printer.pPrinterName);
+      if (!ports.empty() && pipes.count(ports.front()) != 0) RestartFailedJobs(printer.pPrinterName);
     }
   } catch (...) {
     LogListenerFailure();

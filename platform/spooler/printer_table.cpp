@@ -46,6 +46,14 @@ std::optional<PrinterRecord> SelectOne(Statement& query) {
   return ReadRow(query);
 }
 
+// The records that the clause after the selection keeps, in its order.
+std::vector<PrinterRecord> SelectAll(sqlite3* db, const char* clause) {
+  Statement query(db, (std::string(kSelect) + clause).c_str());
+  std::vector<PrinterRecord> printers;
+  while (query.Step()) printers.push_back(ReadRow(query));
+  return printers;
+}
+
 bool Exists(sqlite3* db, const char* sql, const std::wstring& name) {
   Statement query(db, sql);
   query.Bind(1, Narrow(name));
@@ -88,11 +96,10 @@ std::optional<PrinterRecord> LoadPrinter(sqlite3* db, std::int64_t id) {
   return SelectOne(query);
 }
 
-std::vector<PrinterRecord> AllPrinters(sqlite3* db) {
-  Statement query(db, (std::string(kSelect) + "ORDER BY p.id").c_str());
-  std::vector<PrinterRecord> printers;
-  while (query.Step()) printers.push_back(ReadRow(query));
-  return printers;
+std::vector<PrinterRecord> AllPrinters(sqlite3* db) { return SelectAll(db, "ORDER BY p.id"); }
+
+std::vector<PrinterRecord> PrintersWithJobs(sqlite3* db) {
+  return SelectAll(db, "WHERE EXISTS (SELECT 1 FROM spool_jobs j WHERE j.printer_id = p.id) ORDER BY p.id");
 }
 
 std::vector<std::wstring> PrinterNamesOnPort(sqlite3* db, const std::wstring& port) {

@@ -18,6 +18,9 @@ struct PrinterRecord {
 std::optional<PrinterRecord> FindPrinter(sqlite3* db, const std::wstring& name);
 std::optional<PrinterRecord> LoadPrinter(sqlite3* db, std::int64_t id);
 std::vector<PrinterRecord> AllPrinters(sqlite3* db);  // in the order they were added
+// The printers that hold jobs, in the order they were added; through the index of jobs by
+// printer, without reading the records of the others.
+std::vector<PrinterRecord> PrintersWithJobs(sqlite3* db);
 // The names of the printers whose port list holds the port (compared exactly), in the order
 // they were added; through the indexes of single ports and of pools, so the cost does not grow
 // with the printers on other ports.

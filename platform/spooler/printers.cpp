@@ -73,6 +73,13 @@ BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W
   });
 }
 
+BOOL EnumPrintersWithJobsW(std::vector<PRINTER_INFO_2W>& printers) {
+  printers.clear();
+  return SpoolerRead([&](sqlite3* db) {
+    for (auto& record : PrintersWithJobs(db)) printers.push_back(std::move(record.info));
+  });
+}
+
 BOOL EnumPrinterNamesOnPortW(const std::wstring& port, std::vector<std::wstring>& printerNames) {
   printerNames.clear();
   return SpoolerRead([&](sqlite3* db) { printerNames = PrinterNamesOnPort(db, port); });

@@ -24,6 +24,9 @@ BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTE
 BOOL ClosePrinter(HANDLE printer);
 // flags PRINTER_ENUM_LOCAL: every printer of this machine, in the order they were added.
 BOOL EnumPrintersW(DWORD flags, const wchar_t* name, std::vector<PRINTER_INFO_2W>& printers);
+// This machine's printers that hold jobs, in the order they were added: what EnumPrintersW
+// would give of them, without reading every printer's record.
+BOOL EnumPrintersWithJobsW(std::vector<PRINTER_INFO_2W>& printers);
 // The names of this machine's printers whose port list holds the port (compared exactly), in
 // the order they were added: what EnumPrintersW would give, found by the port without reading
 // every printer's record.

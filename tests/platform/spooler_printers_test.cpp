@@ -41,6 +41,36 @@ TEST_F(SpoolerPrinterTest, EnumerationKeepsTheOrderOfAdding) {
   EXPECT_EQ(printers[1].pPrinterName, L"alpha");
 }
 
+TEST_F(SpoolerPrinterTest, PrintersWithJobsAreEnumeratedAsAllPrintersAreOfThem) {
+  AddPrinter(L"Later");
+  AddPrinter(L"Idle");
+  AddPrinter(L"Earlier");
+  std::vector<PRINTER_INFO_2W> printers;
+  ASSERT_TRUE(EnumPrintersWithJobsW(printers));
+  EXPECT_TRUE(printers.empty());
+
+  const HANDLE earlier = Open(L"Earlier");
+  const HANDLE later = Open(L"Later");
+  StartJob(earlier, "one");  // jobs that stay while their documents are open
+  StartJob(later, "two");
+  ASSERT_TRUE(EnumPrintersWithJobsW(printers));
+  std::vector<PRINTER_INFO_2W> all;
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, all));
+  std::erase_if(all, [](const PRINTER_INFO_2W& printer) { return printer.cJobs == 0; });
+  ASSERT_EQ(printers.size(), 2u);
+  ASSERT_EQ(all.size(), 2u);
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    EXPECT_EQ(printers[at].pPrinterName, all[at].pPrinterName);
+    EXPECT_EQ(printers[at].pPortName, all[at].pPortName);
+    EXPECT_EQ(printers[at].cJobs, 1u);
+  }
+  EXPECT_EQ(printers[0].pPrinterName, L"Later");
+  EndDocPrinter(earlier);
+  EndDocPrinter(later);
+  ClosePrinter(earlier);
+  ClosePrinter(later);
+}
+
 TEST_F(SpoolerPrinterTest, BadRecordsAreRefusedWithTheirCodes) {
   AddPrinter(L"Taken");
   struct Case {
