@@ -80,14 +80,21 @@ bool RecordStatus(const std::wstring& serviceName, const SERVICE_STATUS& status)
 // Descriptors the table is grown to hold at most, whatever the limit: 512 KiB of table.
 constexpr rlim_t kMostReservedDescriptors = 1 << 16;
 
-// A service holds descriptors for every object it serves (a thousand pipes take thousands).
-// The kernel grows a process's descriptor table by doubling it, and once the process has a
-// second thread every growth waits for a grace period (milliseconds each), which made a large
-// service's start several times slower. Grown here once, up to the process's limit, while
-// the dispatcher's thread is still the only one.
+// A service holds descriptors for every object it serves (a thousand pipes take thousands), far
+// beyond the usual soft limit of 1,024 at which a service of a hundred virtual printers ran out:
+// it takes what the system allows it, its hard limit, as servers do. The kernel grows a
+// process's descriptor table by doubling it, and once the process has a second thread every
+// growth waits for a grace period (milliseconds each), which made a large service's start
+// several times slower. Grown here once, up to the process's limit, while the dispatcher's
+// thread is still the only one.
 void ReserveDescriptorTable() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == 0) return;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < limit.rlim_max) {
+    const rlimit raised{limit.rlim_max, limit.rlim_max};
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur == 0) return;
   const rlim_t highest = std::min(limit.rlim_cur, kMostReservedDescriptors) - 1;
   const int reserved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, static_cast<int>(highest));
   if (reserved >= 0) close(reserved);

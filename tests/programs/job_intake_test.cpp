@@ -2,6 +2,7 @@
 // as the console's New command makes it, the routing service (with a probe action that logs
 // each job it sees) started by the machine tool, and files printed with the machine tool.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -114,6 +115,23 @@ TEST_F(JobIntakeServiceTest, APrintedJobRunsBeforeOwnAndAfterInTheServiceWithIts
       << ProbeRuns().back();
   EXPECT_TRUE(RawFolderEmpty());
   EXPECT_EQ(Tool({"jobs", kPrinter}).out.find("printing"), std::string::npos);
+}
+
+// Started from a shell with the usual soft limit of descriptors, far too low for its ports, the
+// service takes its hard limit and serves every printer.
+TEST_F(JobIntakeServiceTest, ServesMorePrintersThanTheSoftDescriptorLimitOfItsStarter) {
+  constexpr int kPrinters = 40;  // some 9 descriptors each
+  for (int i = 0; i < kPrinters; ++i) AddVirtualPrinter("Printer " + std::to_string(i), ActionsOf(Probe(L"own")));
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 1024) GTEST_SKIP() << "the hard limit is below 1,024";
+  EventLoadConfig().Reset();
+  const ProgramRun start = ::RunProgram({"/bin/sh", "-c", "ulimit -Sn 128 && exec \"$0\" --root \"$1\" service start",
+                                         VELLORAN_MACHINE_TOOL, machine_.Root()});
+  ASSERT_EQ(start.exitCode, 0) << start.err;
+  Print("Printer " + std::to_string(kPrinters - 1), "last");
+  EXPECT_TRUE(WaitForLog("Probe own ran")) << Log();
+  EXPECT_EQ(LogCount("[Error]"), 0u) << Log();
 }
 
 // Every reload stops the listeners and starts those of the configuration read; one that cannot
