@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/machine.h"
 #include "platform/unique_fd.h"
 
@@ -49,12 +50,7 @@ bool CopyFromStart(int dataFd, int to) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return false;
-      done += put;
-    }
+    if (!WriteWhole(to, buffer, static_cast<std::size_t>(got))) return false;
     offset += got;
   }
 }

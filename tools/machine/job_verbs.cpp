@@ -12,16 +12,16 @@
 #include "tools/machine/open_printer.h"
 #include "tools/machine/printer_arguments.h"
 #include "tools/machine/printer_errors.h"
+#include "tools/machine/whole_number.h"
 
 namespace machine_tool {
 
 namespace {
 
 platform::DWORD JobId(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
-  const unsigned long long id = digits ? std::stoull(text) : 0;
-  if (id == 0 || id > 0xFFFFFFFFull) VerbArguments::RefuseValue("not a job id: " + text);
-  return static_cast<platform::DWORD>(id);
+  const auto id = WholeNumber(text);
+  if (!id || *id == 0) VerbArguments::RefuseValue("not a job id: " + text);
+  return *id;
 }
 
 // The job that the verb's words name, on its printer opened for an administrator.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/machine/verbs.h"
+#include "tools/machine/whole_number.h"
 
 namespace machine_tool {
 
@@ -53,16 +54,11 @@ std::optional<std::uint32_t> VerbArguments::Number(const std::string& option, st
                                                    std::uint32_t high) const {
   const auto text = Value(option);
   if (!text) return std::nullopt;
-  std::uint64_t number = 0;
-  bool fits = !text->empty() && text->size() <= 10;
-  for (const char digit : *text) {
-    fits = fits && digit >= '0' && digit <= '9';
-    number = number * 10 + static_cast<std::uint64_t>(digit - '0');
-  }
-  if (!fits || number < low || number > high) {
+  const auto number = WholeNumber(*text);
+  if (!number || *number < low || *number > high) {
     RefuseValue(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
   }
-  return static_cast<std::uint32_t>(number);
+  return number;
 }
 
 void VerbArguments::RefuseValue(const std::string& problem) { throw ToolError{problem, 2}; }

@@ -1,7 +1,5 @@
 // reg get / set / delete: the values of the product key.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "platform/codepage.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
+#include "tools/machine/whole_number.h"
 
 namespace machine_tool {
 
@@ -74,13 +73,10 @@ int Get(const std::vector<std::string>& args) {
   return 0;
 }
 
-// Plain decimal digits only: no sign, space or other base that the C library would take.
 DWORD ParseDword(const std::string& text) {
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-  errno = 0;
-  const unsigned long long value = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
-  if (!digits || errno != 0 || value > 0xFFFFFFFFull) throw ToolError{"not a number from 0 to 4294967295: " + text, 2};
-  return static_cast<DWORD>(value);
+  const auto value = WholeNumber(text);
+  if (!value) throw ToolError{"not a number from 0 to 4294967295: " + text, 2};
+  return *value;
 }
 
 int Set(const std::vector<std::string>& args) {
