@@ -13,14 +13,15 @@ std::wstring FileNameOfPath(const wchar_t* path);
 std::wstring SanitisePath(const std::wstring& path);
 
 // Creates every missing folder of the place's file below its root (below server and share for
-// a UNC path), without following a link below the place's own folder; the file name itself is
-// not created. A failure is logged once, not thrown. Throws Exception for a path that is
+// a UNC path), following no link but those on the way to the place's own folder that only
+// administrators can change (files_below.h); the file name itself is not created. A failure is logged once, not thrown. Throws Exception for a path that is
 // neither UNC, "X:\" nor rooted.
 void CreateFoldersForFile(const platform::PlaceBelow& place);
 
 // Appends the whole source file to the regular file at the place, which is created when
-// missing; no link below the place's own folder is followed. Throws Win32Exception when a file
-// cannot be opened, read or written.
+// missing; links are followed as CreateFoldersForFile follows them, and a file of several names
+// is refused (ERROR_ACCESS_DENIED). Throws Win32Exception when a file cannot be opened, read or
+// written.
 void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace);
 
 // The two halves of AppendFile, for a caller that opens the source with other rights than it

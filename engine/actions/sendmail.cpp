@@ -5,9 +5,11 @@
 #include "base/exception.h"
 #include "base/globalmemory.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/protected_password.h"
 #include "base/stringtools.h"
 #include "base/web_site.h"
+#include "engine/delivery/template_folder.h"
 #include "engine/mail/mail_addresses.h"
 #include "engine/mail/mime_message.h"
 #include "engine/mail/smtp_client.h"
@@ -168,7 +170,12 @@ void SendMail::Run(JobPtr& job, bool) {
     const std::wstring path = Expand(Attachment, job);
     std::wstring name = Expand(AttachmentName, job);
     if (name.empty()) name = FileNameOf(path);
-    message.AttachFile(path, name);
+    // The job's print file is the service's own; any other stays below the template's folder.
+    if (job && path == job->GetPrintFilePath()) {
+      message.AttachFile(path, name);
+    } else {
+      message.AttachFile(ConfineToTemplateFolder(GetName(), Attachment, SanitisePath(path)), name);
+    }
   }
   GlobalMemory exported;
   message.ExportMessage(exported);

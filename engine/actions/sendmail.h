@@ -33,7 +33,8 @@ class SendMail : public IActionObject {
   std::wstring To;
   std::wstring Subject;
   std::wstring Body;
-  // The path of the file to attach; empty for none.
+  // The path of the file to attach; empty for none. Any file but the job's print file is read
+  // below the folder that the template's own text names, as Write File writes.
   std::wstring Attachment;
   // The file name the attachment shows; empty for the file-name part of its path.
   std::wstring AttachmentName;

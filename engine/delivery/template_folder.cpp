@@ -64,7 +64,8 @@ bool IsInside(const ResolvedPath& path, const ResolvedPath& folder) {
 
 }  // namespace
 
-platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& pathTemplate, const std::wstring& destination) {
+platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& action, const std::wstring& pathTemplate,
+                                             const std::wstring& destination) {
   const std::size_t firstVariable = pathTemplate.find(L'?');
   if (firstVariable == std::wstring::npos || RootLength(destination) == 0) return platform::PlaceOfFile(destination);
   // Only the text before the first variable is the administrator's own for certain.
@@ -73,7 +74,7 @@ platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& pathTemplate, c
   const std::wstring folderText = folderEnd == std::wstring::npos ? std::wstring() : literal.substr(0, folderEnd + 1);
   const ResolvedPath path = Resolve(destination);
   if (RootLength(folderText) == 0) {
-    throw Exception((L"Write File action: the folder of " + destination +
+    throw Exception((action + L" action: the folder of " + destination +
                      L" comes from the job's values; the path must begin with a folder of its own")
                         .c_str(),
                     48, kSource);
@@ -81,7 +82,7 @@ platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& pathTemplate, c
   const ResolvedPath folder = Resolve(folderText);
   if (!IsInside(path, folder)) {
     throw Exception(
-        (L"Write File action: " + destination + L" lies outside the folder " + folder.Text() + L" that the path names")
+        (action + L" action: " + destination + L" lies outside the folder " + folder.Text() + L" that the path names")
             .c_str(),
         53, kSource);
   }

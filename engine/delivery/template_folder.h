@@ -11,5 +11,6 @@
 // stays inside that folder. A template without variables, and a destination without a root
 // (which the folder creation refuses), give the destination's file in its own folder. Throws
 // Exception when job values would lead the destination out of that folder, or would give it a
-// root where the template's text names none.
-platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& pathTemplate, const std::wstring& destination);
+// root where the template's text names none; its message begins with the action's name.
+platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& action, const std::wstring& pathTemplate,
+                                             const std::wstring& destination);

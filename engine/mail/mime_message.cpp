@@ -84,8 +84,17 @@ void MimeMessage::SetHeader(const std::wstring& name, const std::wstring& value)
 void MimeMessage::SetBody(const std::wstring& text) { body_ = text; }
 
 void MimeMessage::AttachFile(const std::wstring& path, const std::wstring& name) {
-  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_READ, 0, nullptr, platform::OPEN_EXISTING,
-                                               platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+  AttachOpenFile(platform::CreateFileW(path, platform::GENERIC_READ, 0, nullptr, platform::OPEN_EXISTING,
+                                       platform::FILE_ATTRIBUTE_NORMAL, nullptr),
+                 name);
+}
+
+void MimeMessage::AttachFile(const platform::PlaceBelow& place, const std::wstring& name) {
+  AttachOpenFile(platform::OpenPlaceForReading(place), name);
+}
+
+void MimeMessage::AttachOpenFile(platform::HANDLE opened, const std::wstring& name) {
+  const SmartHandle file(opened);
   if (file.IsInvalid()) throw Win32Exception(346, kSource);
   platform::LARGE_INTEGER size;
   if (!platform::GetFileSizeEx(file.Get(), &size)) throw Win32Exception(352, kSource);

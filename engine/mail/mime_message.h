@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/noncopyable.h"
+#include "platform/files/files_below.h"
 
 class GlobalMemory;
 
@@ -17,6 +18,8 @@ class MimeMessage : public Noncopyable {
   // The whole file under the name. A file that cannot be opened, measured or read throws
   // Win32Exception, and nothing is attached.
   void AttachFile(const std::wstring& path, const std::wstring& name);
+  // The same for the file at the place, opened as OpenPlaceForReading opens it.
+  void AttachFile(const platform::PlaceBelow& place, const std::wstring& name);
   void AttachData(std::string bytes, const std::wstring& name);
 
   // The message as it goes to the server, every line ending in CR LF.
@@ -35,6 +38,8 @@ class MimeMessage : public Noncopyable {
   };
 
   bool HasHeader(const std::wstring& name) const;
+  // Takes the handle (invalid when the open failed, with the last error set).
+  void AttachOpenFile(platform::HANDLE file, const std::wstring& name);
 
   std::vector<Header> headers_;
   std::wstring body_;

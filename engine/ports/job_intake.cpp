@@ -2,6 +2,7 @@
 // file in the raw folder, becomes a job object and goes through the Before list, the port's
 // own list and the After list. Job-supplied texts are only copied into the job object.
 #include <chrono>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,11 +97,14 @@ std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
 }
 
 // The job's data as the file at path, on the disk before the job is confirmed: the spooler's own
-// spool file where the spooler handed it over, else the bytes read from the pipe; returns the
-// bytes received.
-std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path) {
+// spool file where the spooler handed it over (a copy of any other file handed), else the bytes
+// read from the pipe; returns the bytes received.
+std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path, const JobInfo2Wrapper& job) {
+  const auto number = [&](const wchar_t* name) {
+    return static_cast<platform::DWORD>(std::wcstoul(job.Get(name).c_str(), nullptr, 10));
+  };
   std::uint64_t received = 0;
-  if (platform::ReceiveNamedPipeFile(pipe, path, &received)) return received;
+  if (platform::ReceiveNamedPipeFile(pipe, path, number(L"JobID"), number(L"Size"), &received)) return received;
   // Bytes come, or none: after a time-out no client is connected.
   const platform::DWORD error = platform::GetLastError();
   if (error != platform::ERROR_NOT_SUPPORTED && error != platform::ERROR_PIPE_LISTENING)
@@ -193,7 +197,7 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   std::uint64_t received = 0;
   try {
-    received = TakeJobData(pipe, path);
+    received = TakeJobData(pipe, path, *job);
   } catch (...) {
     LogListenerFailure();
     LogLeftSpoolFile(path);

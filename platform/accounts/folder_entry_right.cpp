@@ -1,12 +1,12 @@
 #include "platform/accounts/folder_entry_right.h"
 
-#include <acl/libacl.h>
-#include <sys/acl.h>
 #include <sys/stat.h>
 
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include "platform/accounts/access_list.h"
 
 namespace platform {
 
@@ -16,49 +16,6 @@ using FolderAccount = std::tuple<dev_t, ino_t, uid_t>;
 
 std::mutex grantsLock;
 std::map<FolderAccount, int> grants;  // guarded by grantsLock; also serialises the list's changes
-
-class AccessList {
- public:
-  explicit AccessList(int folder) : acl_(acl_get_fd(folder)) {}
-  ~AccessList() {
-    if (acl_ != nullptr) acl_free(acl_);
-  }
-  AccessList(const AccessList&) = delete;
-  AccessList& operator=(const AccessList&) = delete;
-
-  bool Valid() const { return acl_ != nullptr; }
-  acl_t& Get() { return acl_; }
-
-  // The named entry of the account, or null.
-  acl_entry_t AccountEntry(uid_t account) {
-    return Find([account](acl_tag_t tag, acl_entry_t entry) {
-      if (tag != ACL_USER) return false;
-      auto* named = static_cast<uid_t*>(acl_get_qualifier(entry));
-      const bool found = named != nullptr && *named == account;
-      acl_free(named);
-      return found;
-    });
-  }
-  bool HasNamedEntries() {
-    return Find([](acl_tag_t tag, acl_entry_t) { return tag == ACL_USER || tag == ACL_GROUP; }) != nullptr;
-  }
-  acl_entry_t MaskEntry() {
-    return Find([](acl_tag_t tag, acl_entry_t) { return tag == ACL_MASK; });
-  }
-
- private:
-  template <typename Match>
-  acl_entry_t Find(Match match) {
-    acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl_, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-      acl_tag_t tag;
-      if (acl_get_tag_type(entry, &tag) == 0 && match(tag, entry)) return entry;
-    }
-    return nullptr;
-  }
-
-  acl_t acl_;
-};
 
 bool AddEntryRight(int folder, uid_t account) {
   AccessList list(folder);

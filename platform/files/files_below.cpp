@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/codepage.h"
+#include "platform/files/administrators_way.h"
 #include "platform/files/file_object.h"
 #include "platform/files/file_system.h"
 #include "platform/files/file_transfer.h"
@@ -47,15 +48,6 @@ Result FailForEntry(int folder, const std::string& name, Result result) {
   return result;
 }
 
-// Makes the folder at the path and those above it that are missing, links followed.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const std::string folder = path.substr(0, end);
-    if (!folder.empty() && mkdir(folder.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return FailWithErrno(), false;
-    if (end == std::string::npos) return true;
-  }
-}
-
 // The folder that holds the place's file, open, and the file's name in it; the folders on the
 // way made when create is set.
 UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fileName) {
@@ -65,14 +57,8 @@ UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fi
   }
   std::string folderPath;
   if (!MapPath(place.folder, folderPath)) return UniqueFd();
-  UniqueFd folder(open(folderPath.c_str(), kFolderFlags));
-  if (!folder.Valid() && errno == ENOENT && create && MakeFolders(folderPath)) {
-    folder.Reset(open(folderPath.c_str(), kFolderFlags));
-  }
-  if (!folder.Valid()) {
-    if (errno == ENOENT || errno == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND, UniqueFd());
-    return FailWithErrno(), UniqueFd();
-  }
+  UniqueFd folder = OpenAdministratorsFolder(folderPath, create);
+  if (!folder.Valid()) return UniqueFd();
   for (std::size_t i = 0; i + 1 < place.names.size(); ++i) {
     const std::string name = WideToUtf8(place.names[i]);
     if (create && mkdirat(folder.Get(), name.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
@@ -83,6 +69,24 @@ UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fi
   }
   fileName = WideToUtf8(place.names.back());
   return folder;
+}
+
+// The regular file of one name that the entry of the folder is, opened with the access flags
+// (made with the mode when they say so). A file of several names may be another's file that an
+// account linked in without the right to write or read it: ERROR_ACCESS_DENIED, as for anything
+// but a regular file.
+HANDLE HandleOfSoleFile(int folder, const std::string& name, int flags, mode_t newFileMode) {
+  // Not blocking: a pipe placed there must not hold the service up before it is refused.
+  UniqueFd file(openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, newFileMode));
+  if (!file.Valid()) return FailForEntry(folder, name, INVALID_HANDLE_VALUE);
+  struct stat info {};
+  if (fstat(file.Get(), &info) != 0) return FailWithErrno(), INVALID_HANDLE_VALUE;
+  if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  if (fcntl(file.Get(), F_SETFL, 0) != 0) return FailWithErrno(), INVALID_HANDLE_VALUE;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  const HANDLE handle = RegisterHandle(std::make_shared<FileObject>(std::move(file), !writing, writing));
+  SetLastError(ERROR_SUCCESS);
+  return handle;
 }
 
 }  // namespace
@@ -131,17 +135,14 @@ HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* n
   const UniqueFd folder = OpenFolderOfPlace(place, false, name);
   if (!folder.Valid()) return INVALID_HANDLE_VALUE;
   const mode_t newFileMode = GrantsOtherAccounts(newFileSecurity) ? kNewFileMode : kAdministratorsOnly;
-  // Not blocking: a pipe placed there must not hold the writer up before it is refused.
-  UniqueFd file(
-      openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, newFileMode));
-  if (!file.Valid()) return FailForEntry(folder.Get(), name, INVALID_HANDLE_VALUE);
-  struct stat info {};
-  if (fstat(file.Get(), &info) != 0) return FailWithErrno(), INVALID_HANDLE_VALUE;
-  if (!S_ISREG(info.st_mode)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-  if (fcntl(file.Get(), F_SETFL, 0) != 0) return FailWithErrno(), INVALID_HANDLE_VALUE;
-  const HANDLE handle = RegisterHandle(std::make_shared<FileObject>(std::move(file), false, true));
-  SetLastError(ERROR_SUCCESS);
-  return handle;
+  return HandleOfSoleFile(folder.Get(), name, O_WRONLY | O_CREAT, newFileMode);
+}
+
+HANDLE OpenPlaceForReading(const PlaceBelow& place) {
+  std::string name;
+  const UniqueFd folder = OpenFolderOfPlace(place, false, name);
+  if (!folder.Valid()) return INVALID_HANDLE_VALUE;
+  return HandleOfSoleFile(folder.Get(), name, O_RDONLY, 0);
 }
 
 }  // namespace platform

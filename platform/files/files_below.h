@@ -1,10 +1,11 @@
 #pragma once
 // Files written below a folder that an administrator named, into which other accounts may write
-// too (a shared drop folder). The folder's own path is the administrator's and is taken as it
-// stands, links and all; below it no link is ever followed and only plain folders and regular
-// files are used, so that nothing another account places there can make the writer create,
-// replace or extend a file elsewhere. A link met below the folder fails with
-// ERROR_STOPPED_ON_SYMLINK.
+// too (a shared drop folder). The folder's own path is the administrator's: a link on the way to
+// it is followed only where administrators alone can change the folder that holds the link
+// (administrators_way.h); below it no link is ever followed and only plain folders and regular
+// files of one name are used, so that nothing another account places there can make the writer
+// create, replace, extend or read a file elsewhere. A link met where it is not followed fails
+// with ERROR_STOPPED_ON_SYMLINK.
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ struct PlaceBelow {
 // backslash, none when it has none).
 PlaceBelow PlaceOfFile(const std::wstring& path);
 
-// Makes the missing folders of the place, the file's own name excepted: the administrator's
-// folder and those above it as any folder is made, those below it without following a link.
+// Makes the missing folders of the place, the file's own name excepted, one at a time in the one
+// above, without following a link but those the way to the administrator's folder may hold.
 // FALSE with the last error at the first one that cannot be made or is no plain folder
 // (ERROR_DIRECTORY); those made before it stay.
 BOOL CreateFoldersOfPlace(const PlaceBelow& place);
@@ -47,7 +48,11 @@ BOOL MoveFileToPlace(const std::wstring& source, const PlaceBelow& place);
 // Opens the regular file at the place for writing, making it when it is missing: with the
 // permissions of a new file there, or for administrators only when the security attributes
 // grant other accounts nothing (as CreateFileW). INVALID_HANDLE_VALUE with the last error:
-// ERROR_ACCESS_DENIED for anything but a regular file.
+// ERROR_ACCESS_DENIED for anything but a regular file, and for a file of several names (hard
+// links), which may be another's file that an account linked in to have it written.
 HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* newFileSecurity);
+
+// Opens the regular file at the place for reading, refused as OpenPlaceForWriting refuses one.
+HANDLE OpenPlaceForReading(const PlaceBelow& place);
 
 }  // namespace platform

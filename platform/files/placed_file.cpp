@@ -1,13 +1,13 @@
 #include "platform/files/placed_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/files/descriptor_io.h"
-#include "platform/machine.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -17,27 +17,19 @@ namespace {
 constexpr mode_t kOwnerOnly = 0600;
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-// Only the files of the machine's administrators (this account, or the owner of the machine root,
-// to whom the spooler gives its files) are linked: another account's file would stay reachable
-// and changeable by it under the new name.
-bool IsAdministratorsFile(const struct stat& status) {
-  if (status.st_uid == geteuid()) return true;
-  struct stat root {};
-  return stat(MachineRoot().c_str(), &root) == 0 && status.st_uid == root.st_uid;
-}
-
-bool LinkOwnFile(int dataFd, int folder, const std::string& name) {
-  struct stat status {};
-  if (fstat(dataFd, &status) != 0 || !S_ISREG(status.st_mode) || !IsAdministratorsFile(status)) return false;
+bool LinkFile(int dataFd, int folder, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(dataFd);
   return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Copies from the start of dataFd whatever its position, in the kernel where it can.
-bool CopyFromStart(int dataFd, int to) {
+// Copies at most mostBytes from the start of dataFd whatever its position, in the kernel where
+// it can.
+bool CopyFromStart(int dataFd, int to, std::uint64_t mostBytes) {
   loff_t offset = 0;
+  const auto left = [&] { return std::min<std::uint64_t>(mostBytes - static_cast<std::uint64_t>(offset), kCopyBlock); };
   for (;;) {
-    const ssize_t copied = copy_file_range(dataFd, &offset, to, nullptr, kCopyBlock, 0);
+    if (left() == 0) return true;
+    const ssize_t copied = copy_file_range(dataFd, &offset, to, nullptr, left(), 0);
     if (copied == 0) return true;
     if (copied > 0) continue;
     if (errno == EINTR) continue;
@@ -46,7 +38,8 @@ bool CopyFromStart(int dataFd, int to) {
   }
   char buffer[65536];
   for (;;) {
-    const ssize_t got = pread(dataFd, buffer, sizeof buffer, offset);
+    if (left() == 0) return true;
+    const ssize_t got = pread(dataFd, buffer, std::min<std::uint64_t>(sizeof buffer, left()), offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -55,14 +48,14 @@ bool CopyFromStart(int dataFd, int to) {
   }
 }
 
-bool CopyAt(int folder, const std::string& name, int dataFd) {
+bool CopyAt(int folder, const std::string& name, int dataFd, std::uint64_t mostBytes) {
   const UniqueFd file(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
-  return file.Valid() && CopyFromStart(dataFd, file.Get()) && fdatasync(file.Get()) == 0;
+  return file.Valid() && CopyFromStart(dataFd, file.Get(), mostBytes) && fdatasync(file.Get()) == 0;
 }
 
-}  // namespace
-
-bool PlaceFileAt(int folder, const std::string& name, int dataFd) {
+// Places under the name what put makes of "<name>.part".
+template <typename Put>
+bool Place(int folder, const std::string& name, Put put) {
   const std::string partial = name + ".part";
   unlinkat(folder, partial.c_str(), 0);
   const auto fail = [&] {
@@ -71,10 +64,22 @@ bool PlaceFileAt(int folder, const std::string& name, int dataFd) {
     errno = err;
     return false;
   };
-  if (!LinkOwnFile(dataFd, folder, partial) && !CopyAt(folder, partial, dataFd)) return fail();
+  if (!put(partial)) return fail();
   if (renameat(folder, partial.c_str(), folder, name.c_str()) != 0) return fail();
   // The new name survives a crash only once its folder is on the disk.
   return fsync(folder) == 0;
+}
+
+}  // namespace
+
+bool PlaceFileAt(int folder, const std::string& name, int dataFd) {
+  return Place(folder, name, [&](const std::string& partial) {
+    return LinkFile(dataFd, folder, partial) || CopyAt(folder, partial, dataFd, UINT64_MAX);
+  });
+}
+
+bool PlaceCopyAt(int folder, const std::string& name, int dataFd, std::uint64_t mostBytes) {
+  return Place(folder, name, [&](const std::string& partial) { return CopyAt(folder, partial, dataFd, mostBytes); });
 }
 
 }  // namespace platform

@@ -75,11 +75,13 @@ BOOL DisconnectNamedPipe(HANDLE pipe);
 // The server's side of a byte pipe whose client hands over an open file in place of its bytes,
 // as the spooler does with a job's spool file (pipe_handover.h). Waits for what the client
 // sends first; when it is a file, the file at path (replaced) becomes that file's data and is
-// on the disk with its folder: the file itself where it is the machine's administrators' on the
-// same file system, so that no byte is written again, else a copy (placed_file.h). TRUE with the size. FALSE with
-// ERROR_NOT_SUPPORTED when the client sends bytes or nothing (ReadFile then reads them), other
-// codes when no client is connected or the file cannot be placed.
-BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, std::uint64_t* size);
+// on the disk with its folder. Only the spooler's own spool file of the job (jobId), of one
+// name and the size that the job's record holds (jobSize, 0 for none), is kept itself where it
+// lies on the same file system, so that no byte is written again; any other file a client hands
+// over is copied, at most jobSize bytes of it, and stays as it was (placed_file.h). TRUE with the size
+// kept. FALSE with ERROR_NOT_SUPPORTED when the client sends bytes or nothing (ReadFile then
+// reads them), other codes when no client is connected or the file cannot be placed.
+BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size);
 
 // Tells the client of a server instance that the server keeps all it sent: the spooler counts a
 // job printed only once the port's server has confirmed it. FALSE with ERROR_NO_DATA when the

@@ -14,6 +14,7 @@
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/spooler/spool_files.h"
 
 namespace platform {
 
@@ -79,7 +80,7 @@ bool WaitUntilKept(int socket) {
   }
 }
 
-BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, std::uint64_t* size) {
+BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size) {
   if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   const auto end = LookupHandleAs<PipeEnd>(pipe);
   if (!end) return 0;
@@ -90,10 +91,18 @@ BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, std::uint64_t* 
   if (!file.Valid()) return Fail(error, 0);
   const UniqueFd folder(open(FolderOf(posixPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const std::string name = posixPath.substr(posixPath.rfind('/') + 1);
-  struct stat status {};
-  if (!folder.Valid() || fstat(file.Get(), &status) != 0 || !PlaceFileAt(folder.Get(), name, file.Get()))
-    return FailWithErrno(), 0;
-  *size = static_cast<std::uint64_t>(status.st_size);
+  struct stat given {};
+  if (!folder.Valid() || fstat(file.Get(), &given) != 0) return FailWithErrno(), 0;
+  // The size recorded is the spool file's cut to 32 bits, as the job's record holds it; 0 when
+  // the spooler recorded none.
+  const bool sized = jobSize != 0;
+  const bool spoolFile =
+      (!sized || static_cast<DWORD>(given.st_size) == jobSize) && spooler::IsSoleSpoolFile(jobId, file.Get());
+  const bool placed = spoolFile ? PlaceFileAt(folder.Get(), name, file.Get())
+                                : PlaceCopyAt(folder.Get(), name, file.Get(), sized ? jobSize : UINT64_MAX);
+  struct stat kept {};
+  if (!placed || fstatat(folder.Get(), name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(), 0;
+  *size = static_cast<std::uint64_t>(kept.st_size);
   return 1;
 }
 

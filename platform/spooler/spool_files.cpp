@@ -1,6 +1,7 @@
 #include "platform/spooler/spool_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/accounts/impersonation.h"
@@ -44,6 +45,16 @@ void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return;
   for (DWORD id : jobIds) unlinkat(folder.Get(), SpoolFileName(id).c_str(), 0);
+}
+
+bool IsSoleSpoolFile(DWORD jobId, int fd) {
+  const ActAsProcess spooler;
+  const UniqueFd folder = OpenSpoolFolder();
+  struct stat spooled {};
+  struct stat given {};
+  return folder.Valid() && fstatat(folder.Get(), SpoolFileName(jobId).c_str(), &spooled, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &given) == 0 && S_ISREG(given.st_mode) && given.st_nlink == 1 && given.st_dev == spooled.st_dev &&
+         given.st_ino == spooled.st_ino;
 }
 
 }  // namespace platform::spooler

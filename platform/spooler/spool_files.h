@@ -21,5 +21,8 @@ UniqueFd CreateSpoolFile(DWORD jobId);
 // The job's spool file open for reading, or none with the last error (errno kept).
 UniqueFd OpenSpoolFile(DWORD jobId);
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds);
+// Whether the open file is the job's spool file and has no other name, so that nothing but the
+// spooler reaches it.
+bool IsSoleSpoolFile(DWORD jobId, int fd);
 
 }  // namespace platform::spooler

@@ -106,7 +106,7 @@ TEST_F(SendMailRun, AnAttachmentThatCannotBeReadFailsTheRunAndNothingIsSent) {
   };
   const Case cases[] = {
       {"a file that does not exist", WindowsPath("spool/00013.spl"), 2},
-      {"a path that expands to nothing", L"?NN?", 3},
+      {"a path that expands to nothing", L"?NN?", platform::ERROR_INVALID_NAME},
       {"a folder", WindowsPath("spool"), 5},
   };
   for (const Case& c : cases) {

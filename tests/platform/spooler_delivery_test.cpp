@@ -1,4 +1,6 @@
 // Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include "platform/files/file.h"
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_client.h"
+#include "platform/pipes/pipe_handover.h"
 #include "spooler_fixture.h"
 #include "support/whole_file.h"
 
@@ -302,11 +306,12 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
   ino_t spooled = 0;
   std::thread server([&] {
     if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
-    received = ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), &size);
     const auto jobs = Jobs(L"Virtual");
+    const JOB_INFO_2W job = jobs.empty() ? JOB_INFO_2W{} : jobs[0];
     struct stat status {};
-    if (!jobs.empty() && stat(machine_.Path("spool/" + std::to_string(jobs[0].JobId) + ".spl").c_str(), &status) == 0)
+    if (stat(machine_.Path("spool/" + std::to_string(job.JobId) + ".spl").c_str(), &status) == 0)
       spooled = status.st_ino;
+    received = ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), job.JobId, job.Size, &size);
     ConfirmNamedPipeData(pipe);
     DisconnectNamedPipe(pipe);
   });
@@ -324,6 +329,78 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
   EXPECT_EQ(kept.st_mode & 07777, 0600u);
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/job.tmp.part")));
   EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
+// Only the job's own spool file, of one name and the size the spooler recorded, is kept itself;
+// any other file a client hands over (another administrator's file, the spool file with a second
+// name, one of another size) is copied, as many bytes as the job has, and stays as it was.
+TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  ClosePrinter(admin);
+  const DWORD job = Print(L"Virtual", "6bytes");
+  const std::string spooled = machine_.Path("spool/" + std::to_string(job) + ".spl");
+  const std::string foreign = machine_.Path("foreign.txt");
+  std::ofstream(foreign) << "root's own file";
+  ASSERT_EQ(chmod(foreign.c_str(), 0640), 0);
+  std::filesystem::create_directory(machine_.Path("raw"));
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(kPipePort, socketPath));
+
+  // What the server keeps of the file handed as the job's data: its bytes and whether it is
+  // the file itself.
+  const auto hand = [&](const std::string& file, DWORD recordedSize, std::string& kept) {
+    std::thread server([&] {
+      if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+      std::uint64_t size = 0;
+      if (ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), job, recordedSize, &size)) {
+        kept = ReadOutput("raw/job.tmp");
+        EXPECT_EQ(size, kept.size());
+      }
+      ConfirmNamedPipeData(pipe);
+      DisconnectNamedPipe(pipe);
+    });
+    const UniqueFd data(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd client = ConnectPipeSocket(socketPath, SOCK_STREAM);
+    EXPECT_TRUE(client.Valid() && HandFileOver(client.Get(), data.Get()) && shutdown(client.Get(), SHUT_WR) == 0 &&
+                WaitUntilKept(client.Get()));
+    server.join();
+    struct stat keptStatus {}, given {};
+    EXPECT_EQ(stat(machine_.Path("raw/job.tmp").c_str(), &keptStatus), 0);
+    EXPECT_EQ(stat(file.c_str(), &given), 0);
+    return keptStatus.st_ino == given.st_ino;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    DWORD recordedSize;
+    const char* extraName;
+    std::string kept;
+  };
+  const Case copied[] = {
+      {"another file of the administrators", foreign, 6, nullptr, "root's"},
+      {"the spool file with a second name", spooled, 6, "spool-alias", "6bytes"},
+      {"the spool file of another size than recorded", spooled, 5, nullptr, "6byte"},
+  };
+  for (const Case& c : copied) {
+    if (c.extraName != nullptr) ASSERT_EQ(link(spooled.c_str(), machine_.Path(c.extraName).c_str()), 0);
+    std::string kept;
+    EXPECT_FALSE(hand(c.file, c.recordedSize, kept)) << c.what << ": linked";
+    EXPECT_EQ(kept, c.kept) << c.what;
+    if (c.extraName != nullptr) unlink(machine_.Path(c.extraName).c_str());
+  }
+  struct stat after {};
+  ASSERT_EQ(stat(foreign.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_nlink, 1u);
+  EXPECT_EQ(ReadWholeFile(foreign), "root's own file");
+
+  std::string kept;
+  EXPECT_TRUE(hand(spooled, 6, kept)) << "the job's own spool file is kept itself";
+  EXPECT_EQ(kept, "6bytes");
+  CloseHandle(pipe);
 }
 
 // One process sends its jobs to a port one at a time, so that the port's server, which knows a
