@@ -130,6 +130,52 @@ TEST_F(SendMailRun, AnAttachmentThatCannotBeReadFailsTheRunAndNothingIsSent) {
   EXPECT_TRUE(mail->attachments.empty());
 }
 
+// An attachment other than the job's print file is read as Write File writes: job values cannot
+// lead it out of the folder that its template's own text names, no link is followed below that
+// folder, and a file of several names is refused; nothing is sent then.
+TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) {
+  SmtpTestServer server({});
+  std::filesystem::create_directories(machine_.Path("drop"));
+  std::filesystem::create_directories(machine_.Path("rootonly"));
+  std::ofstream(machine_.Path("rootonly/secret.txt")) << "root only";
+  std::ofstream(machine_.Path("drop/kept.txt")) << "kept";
+  std::filesystem::create_symlink(machine_.Path("rootonly/secret.txt"), machine_.Path("drop/link.txt"));
+  std::filesystem::create_hard_link(machine_.Path("rootonly/secret.txt"), machine_.Path("drop/alias.txt"));
+  const std::wstring folder = WindowsPath("drop");
+  struct Case {
+    const wchar_t* document;
+    std::wstring refusal;
+  };
+  const Case cases[] = {
+      {L"..\\rootonly\\secret.txt", L"Send Mail action: " + folder + L"\\..\\rootonly\\secret.txt lies outside the folder " +
+                                          folder + L" that the path names"},
+      {L"../rootonly/secret.txt", L"lies outside the folder"},
+      {L"link.txt", L"code:681 "},
+      {L"alias.txt", L"code:5 "},
+  };
+  for (const Case& c : cases) {
+    SendMail action = MailTo(server, L"ann@example.com");
+    action.Attachment = folder + L"\\?DN?";
+    job_->PutDocument(c.document);
+    try {
+      action.Run(job_, true);
+      ADD_FAILURE() << WideToUtf8(c.document) << ": the run did not fail";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.GetMessage().find(c.refusal), std::wstring::npos) << WideToUtf8(e.GetMessage());
+    }
+  }
+  EXPECT_EQ(server.MessageCount(), 0u);
+
+  SendMail action = MailTo(server, L"ann@example.com");
+  action.Attachment = folder + L"\\?DN?";
+  job_->PutDocument(L"kept.txt");
+  action.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  ASSERT_EQ(mail->attachments.size(), 1u);
+  EXPECT_EQ(mail->attachments[0].bytes, "kept");
+}
+
 TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRefusals) {
   SmtpTestServer server({.account = "printers:s3cret", .startTls = true, .refusedRecipients = {"nobody@example.com"}});
   std::filesystem::create_directories(machine_.Path("certificates"));

@@ -1,13 +1,10 @@
 // Delivering print files into a folder that other accounts may write too: what they place there
 // never makes the service write elsewhere, and every delivered file reads as a new file there.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "accumulate_fixture.h"
 #include "base/exception.h"
@@ -40,18 +37,6 @@ class SharedFolderTest : public AccumulateTest {
     return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
   }
 
-  // Does the work as the account, in a process of its own.
-  static void AsAccount(const ThrowawayAccount& account, const std::function<bool()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-      const bool done =
-          setgroups(0, nullptr) == 0 && setgid(account.Gid()) == 0 && setuid(account.Uid()) == 0 && work();
-      _exit(done ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(status, 0) << "the account could not do its part";
-  }
 };
 
 // A member of the drop folder's group plants links to a root-only folder and file; the service,
@@ -67,10 +52,10 @@ TEST_F(SharedFolderTest, LinksAnotherAccountPlantsInADropFolderLeadNowhereElse) 
   ASSERT_EQ(chmod(drop.c_str(), 0770), 0);
   ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
   std::ofstream(secret + "/root-only.txt") << "root only\n";
-  AsAccount(account, [&] {
+  ASSERT_TRUE(account.Does([&] {
     return symlink(secret.c_str(), (drop + "/victim").c_str()) == 0 &&
            symlink((secret + "/root-only.txt").c_str(), (drop + "/Report").c_str()) == 0;
-  });
+  }));
 
   JobPtr job = Job("print data", 1, 1, L"x", L"victim");
   const std::wstring dropPath = WindowsPath("drop");
@@ -94,6 +79,79 @@ TEST_F(SharedFolderTest, LinksAnotherAccountPlantsInADropFolderLeadNowhereElse) 
 
   EXPECT_EQ(ReadWholeFile(secret + "/root-only.txt"), "root only\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), {}), 1);
+}
+
+// On the way to the folder that the path names, a link is followed only where administrators
+// alone can change the folder that holds it: one that an account plants in a sticky folder, or
+// swaps in for a folder of a group-writable one, stops the job there, as below the folder; one
+// that root made in a root-only folder still leads where it says.
+TEST_F(SharedFolderTest, LinksOnTheWayAreFollowedOnlyWhereAdministratorsAloneChangeTheirFolder) {
+  SKIP_UNLESS_ROOT();
+  const ThrowawayAccount account("links on the way");
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  const std::string stick = machine_.Path("stick");
+  const std::string drop = machine_.Path("drop");
+  const std::string secret = machine_.Path("secret");
+  ASSERT_EQ(mkdir(stick.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(stick.c_str(), 01777), 0);
+  ASSERT_EQ(mkdir(drop.c_str(), 0770), 0);
+  ASSERT_EQ(chown(drop.c_str(), 0, account.Gid()), 0);
+  ASSERT_EQ(chmod(drop.c_str(), 0770), 0);
+  ASSERT_EQ(mkdir((drop + "/archive").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+  const std::string rootFile = secret + "/Report";
+  std::ofstream(rootFile) << "root only\n";
+  ASSERT_EQ(chmod(rootFile.c_str(), 0600), 0);
+  ASSERT_TRUE(account.Does([&] {
+    return symlink(secret.c_str(), (stick + "/velloran").c_str()) == 0 &&
+           rename((drop + "/archive").c_str(), (drop + "/archive.old").c_str()) == 0 &&
+           symlink(secret.c_str(), (drop + "/archive").c_str()) == 0;
+  }));
+  // Root's own link in a folder that others may change is no more the administrators'.
+  ASSERT_EQ(symlink(secret.c_str(), (drop + "/rootlink").c_str()), 0);
+
+  JobPtr job = Job("print data", 1, 1, L"Report");
+  const std::wstring kStopped = L"The create operation stopped after reaching a symbolic link.";
+  EXPECT_EQ(Run(*Writer(WindowsPath("stick") + L"\\velloran\\out\\?DN?", true), job),
+            L"code:681 " + kStopped + L" (path.cpp - 104)");
+  EXPECT_EQ(Run(*Writer(WindowsPath("drop") + L"\\archive\\?DN?", false), job),
+            L"WriteFile action: Error writing file " + kStopped);
+  EXPECT_EQ(Run(*Writer(WindowsPath("drop") + L"\\rootlink\\?DN?", false), job),
+            L"WriteFile action: Error writing file " + kStopped);
+  EXPECT_EQ(LoggedErrors().size(), 3u);  // each folder that could not be made, once
+  EXPECT_EQ(Mode(rootFile), 0600u);
+  EXPECT_EQ(ReadWholeFile(rootFile), "root only\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), {}), 1);
+
+  // The machine's own folder is root's alone: a link root made there is followed.
+  ASSERT_EQ(symlink(secret.c_str(), machine_.Path("moved").c_str()), 0);
+  job->PutDocument(L"delivered");
+  EXPECT_EQ(Run(*Writer(WindowsPath("moved") + L"\\out\\?DN?", false), job), L"");
+  EXPECT_EQ(ReadWholeFile(secret + "/out/delivered"), "print data");
+}
+
+// A file of several names may be any file of the machine that an account linked in where jobs
+// are appended (a kernel without the hard-link guard lets it link files it cannot write): an
+// append to it, by Write File or into a store of held jobs, is refused and changes nothing.
+TEST_F(SharedFolderTest, AppendsRefuseATargetOfSeveralNames) {
+  const std::string victim = machine_.Path("victim");
+  std::ofstream(victim) << "root only\n";
+  ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(machine_.Path("drop").c_str(), 0755), 0);
+  ASSERT_EQ(link(victim.c_str(), machine_.Path("drop/Report").c_str()), 0);
+  JobPtr job = Job("print data", 1, 1, L"Report");
+  EXPECT_EQ(Run(*Writer(WindowsPath("drop") + L"\\?DN?", true), job), L"code:5 Access is denied. (path.cpp - 104)");
+
+  Accumulate held;
+  AddSpy(held);
+  EXPECT_EQ(Run(held, job), L"");
+  const std::string store = StorePath(held);
+  ASSERT_EQ(ReadWholeFile(store), "print data");
+  ASSERT_EQ(link(store.c_str(), machine_.Path("store-alias").c_str()), 0);
+  EXPECT_NE(Run(held, job), L"") << "a store of several names was appended to";
+  EXPECT_EQ(ReadWholeFile(store), "print data");
+  EXPECT_EQ(ReadWholeFile(victim), "root only\n");
+  EXPECT_EQ(Mode(victim), 0600u);
 }
 
 // Whether written, moved, appended or released from a store, printed data reaches the folder

@@ -18,6 +18,7 @@
 #include "platform/io.h"
 #include "platform/last_error.h"
 #include "support/temp_machine.h"
+#include "support/throwaway_account.h"
 #include "support/whole_file.h"
 
 using namespace platform;
@@ -130,6 +131,80 @@ TEST_F(FilesBelowTest, NoLinkBelowTheFolderIsFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(Posix("drop/dangling")));
   EXPECT_EQ(ReadWholeFile(Posix("secret/kept.txt")), "secret");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("secret")), {}), 2);  // and through.prn
+}
+
+// On the way to the administrator's folder a link is followed only where the folder that holds
+// it is changed by administrators alone: root's or the machine's owner's, written by neither
+// group nor others, and with no access-list entry that lets another account or a group write.
+TEST_F(FilesBelowTest, ALinkOnTheWayIsFollowedOnlyWhereAdministratorsAloneChangeItsFolder) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    const char* holder;
+    mode_t mode;
+    uid_t owner;
+    const char* accessList;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"root-only", 0755, 0, nullptr, true},
+      {"group-writable", 0775, 0, nullptr, false},
+      {"sticky", 01777, 0, nullptr, false},
+      {"another account's", 0755, 65534, nullptr, false},
+      {"listed writer", 0755, 0, "u::rwx,u:65534:rwx,g::r-x,m::r-x,o::r-x", false},
+      {"listed group", 0755, 0, "u::rwx,g::r-x,g:65534:rwx,m::r-x,o::r-x", false},
+      {"listed reader", 0755, 0, "u::rwx,u:65534:r-x,g::r-x,m::r-x,o::r-x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    const std::string holder = Posix(c.holder);
+    std::filesystem::create_directory(holder);
+    ASSERT_EQ(chmod(holder.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(holder.c_str(), c.owner, 0), 0);
+    if (c.accessList != nullptr) {
+      const acl_t list = acl_from_text(c.accessList);
+      ASSERT_NE(list, nullptr);
+      const bool set = acl_set_file(holder.c_str(), ACL_TYPE_ACCESS, list) == 0;
+      acl_free(list);
+      if (!set) GTEST_SKIP() << "NOT RUN: the machine's temporary folder keeps no access lists";
+    }
+    std::filesystem::create_directory_symlink(Posix("secret"), holder + "/link");
+    const std::wstring admin = L"C:\\" + Utf8ToWide(c.holder) + L"\\link\\out";
+    SetLastError(0);
+    EXPECT_EQ(CreateFoldersOfPlace(PlaceBelow{admin, {L"x.prn"}}), c.followed ? 1 : 0);
+    EXPECT_EQ(CopyFileToPlace(L"C:\\spool.prn", PlaceBelow{admin, {L"x.prn"}}), c.followed ? 1 : 0);
+    if (!c.followed) EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+    EXPECT_EQ(std::filesystem::exists(Posix("secret/out/x.prn")), c.followed);
+    std::filesystem::remove_all(Posix("secret/out"));
+  }
+  // Links that lead to links, and "..", are followed by the same rule at each step.
+  std::filesystem::create_directory_symlink("root-only/link/../secret", Posix("chain"));
+  EXPECT_TRUE(CopyFileToPlace(L"C:\\spool.prn", PlaceBelow{L"C:\\chain", {L"chained.prn"}}));
+  EXPECT_EQ(ReadWholeFile(Posix("secret/chained.prn")), "print data");
+  std::filesystem::create_directory_symlink("sticky/link", Posix("through-sticky"));
+  EXPECT_FALSE(CopyFileToPlace(L"C:\\spool.prn", PlaceBelow{L"C:\\through-sticky", {L"x.prn"}}));
+  EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+}
+
+// A file of several names is neither appended to nor read: it may be any file of the machine,
+// linked in by an account that may not write or read it.
+TEST_F(FilesBelowTest, AFileOfSeveralNamesIsRefused) {
+  Put("drop/own.txt", "own");
+  ASSERT_EQ(link(Posix("secret/kept.txt").c_str(), Posix("drop/alias.txt").c_str()), 0);
+  SetLastError(0);
+  EXPECT_EQ(OpenPlaceForWriting(Drop({L"alias.txt"}), nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  SetLastError(0);
+  EXPECT_EQ(OpenPlaceForReading(Drop({L"alias.txt"})), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadWholeFile(Posix("secret/kept.txt")), "secret");
+
+  const HANDLE own = OpenPlaceForReading(Drop({L"own.txt"}));
+  ASSERT_NE(own, INVALID_HANDLE_VALUE);
+  char bytes[8] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(own, bytes, sizeof bytes, &read, nullptr));
+  EXPECT_EQ(std::string(bytes, read), "own");
+  CloseHandle(own);
 }
 
 TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {

@@ -1,5 +1,6 @@
 #include "support/throwaway_account.h"
 
+#include <grp.h>
 #include <pwd.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -42,3 +44,9 @@ ThrowawayAccount::ThrowawayAccount(const std::string& password) {
 }
 
 ThrowawayAccount::~ThrowawayAccount() { RunAccountTool({"/usr/sbin/userdel", name_}); }
+
+bool ThrowawayAccount::Does(const std::function<bool()>& work) const {
+  return WaitChild(ForkChild([&] {
+           return setgroups(0, nullptr) == 0 && setgid(gid_) == 0 && setuid(uid_) == 0 && work() ? 0 : 1;
+         })) == 0;
+}

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #define SKIP_UNLESS_ROOT()                                                                             \
@@ -26,6 +27,9 @@ class ThrowawayAccount {
   std::wstring WideName() const { return std::wstring(name_.begin(), name_.end()); }
   uid_t Uid() const { return uid_; }
   gid_t Gid() const { return gid_; }
+  // Does the work as the account alone, in a forked child (fork only while the test runs no
+  // other thread); true when the child became the account and the work succeeded.
+  bool Does(const std::function<bool()>& work) const;
 
  private:
   std::string name_;
