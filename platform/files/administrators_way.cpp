@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <deque>
 
 #include "platform/accounts/access_list.h"
@@ -59,6 +59,13 @@ UniqueFd FailOpening() {
 
 }  // namespace
 
+UniqueFd OpenFolderIn(int folder, const std::string& name, bool create) {
+  UniqueFd opened(openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW));
+  if (opened.Valid() || errno != ENOENT || !create) return opened;
+  if (mkdirat(folder, name.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return UniqueFd();
+  return UniqueFd(openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW));
+}
+
 UniqueFd OpenAdministratorsFolder(const std::string& path, bool create) {
   UniqueFd folder = OpenStart(path);
   std::deque<std::string> names;
@@ -66,11 +73,7 @@ UniqueFd OpenAdministratorsFolder(const std::string& path, bool create) {
   for (int links = 0; folder.Valid() && !names.empty();) {
     const std::string name = names.front();
     names.pop_front();
-    UniqueFd next(openat(folder.Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
-    if (!next.Valid() && errno == ENOENT && create) {
-      if (mkdirat(folder.Get(), name.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return FailOpening();
-      next.Reset(openat(folder.Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
-    }
+    UniqueFd next = OpenFolderIn(folder.Get(), name, create);
     if (next.Valid()) {
       folder = std::move(next);
       continue;

@@ -17,4 +17,8 @@ namespace platform {
 // error set (ERROR_PATH_NOT_FOUND for a way that is missing or holds a file).
 UniqueFd OpenAdministratorsFolder(const std::string& path, bool create);
 
+// The folder of that name in the folder, open without following a link; made first when it is
+// missing and create is set. None with errno set (ELOOP or ENOTDIR for a link).
+UniqueFd OpenFolderIn(int folder, const std::string& name, bool create);
+
 }  // namespace platform

@@ -21,10 +21,8 @@ namespace platform {
 
 namespace {
 
-constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask or the folder's default access list
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kAdministratorsOnly = 0600;
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // A name as MapPath takes one: no separator, no character that Windows refuses in a name.
 bool IsOneName(const std::wstring& name) {
@@ -61,9 +59,7 @@ UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fi
   if (!folder.Valid()) return UniqueFd();
   for (std::size_t i = 0; i + 1 < place.names.size(); ++i) {
     const std::string name = WideToUtf8(place.names[i]);
-    if (create && mkdirat(folder.Get(), name.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
-      return FailWithErrno(), UniqueFd();
-    UniqueFd below(openat(folder.Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    UniqueFd below = OpenFolderIn(folder.Get(), name, create);
     if (!below.Valid()) return FailForEntry(folder.Get(), name, UniqueFd());
     folder = std::move(below);
   }

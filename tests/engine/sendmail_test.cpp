@@ -147,8 +147,9 @@ TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) 
     std::wstring refusal;
   };
   const Case cases[] = {
-      {L"..\\rootonly\\secret.txt", L"Send Mail action: " + folder + L"\\..\\rootonly\\secret.txt lies outside the folder " +
-                                          folder + L" that the path names"},
+      {L"..\\rootonly\\secret.txt", L"Send Mail action: " + folder +
+                                        L"\\..\\rootonly\\secret.txt lies outside the folder " + folder +
+                                        L" that the path names"},
       {L"../rootonly/secret.txt", L"lies outside the folder"},
       {L"link.txt", L"code:681 "},
       {L"alias.txt", L"code:5 "},

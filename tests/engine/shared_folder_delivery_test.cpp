@@ -36,7 +36,6 @@ class SharedFolderTest : public AccumulateTest {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
   }
-
 };
 
 // A member of the drop folder's group plants links to a root-only folder and file; the service,

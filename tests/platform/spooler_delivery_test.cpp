@@ -367,7 +367,8 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
     EXPECT_TRUE(client.Valid() && HandFileOver(client.Get(), data.Get()) && shutdown(client.Get(), SHUT_WR) == 0 &&
                 WaitUntilKept(client.Get()));
     server.join();
-    struct stat keptStatus {}, given {};
+    struct stat keptStatus {};
+    struct stat given {};
     EXPECT_EQ(stat(machine_.Path("raw/job.tmp").c_str(), &keptStatus), 0);
     EXPECT_EQ(stat(file.c_str(), &given), 0);
     return keptStatus.st_ino == given.st_ino;
