@@ -39,7 +39,8 @@ acl_entry_t AccessList::MaskEntry() {
 }
 
 bool AccessList::LetsWrite(bool (*accepted)(uid_t account)) {
-  // The mask is left out: whoever may change the list may widen the mask too.
+  // An entry that names a writer counts whatever the mask: a change of the group bits gives it
+  // effect.
   return Find([accepted](acl_tag_t tag, acl_entry_t entry) {
            if (tag != ACL_USER && tag != ACL_GROUP) return false;
            acl_permset_t permissions;
