@@ -196,4 +196,55 @@ TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
   }
 }
 
+// A child that cleared Failed on purpose (a script that dealt with the failure, here a probe)
+// has handled the failures so far: Failover goes no further and Load Balancing counts the child
+// as a success. A failure after the clear, or one before a group's own reset at its start,
+// still counts.
+TEST_F(FailOverRun, AFailureClearedOnPurposeInsideAChildCountsAsHandled) {
+  const auto list = [](std::vector<std::shared_ptr<IActionObject>> children) {
+    auto group = std::make_shared<ActionList>();
+    group->actions.children = std::move(children);
+    return group;
+  };
+  RunRecord runs;
+  const auto probe = [&](const char* name, ProbeDoes does = ProbeDoes::Nothing) { return MakeProbe(runs, name, does); };
+  struct Case {
+    const char* what;
+    std::shared_ptr<IActionObject> child;
+    bool handled;
+  };
+  const std::vector<Case> cases = {
+      {"a throw, then a clear",
+       list({probe("throws", ProbeDoes::ThrowException), probe("clears", ProbeDoes::ClearFailed), probe("after")}),
+       true},
+      {"a failure, then a clear inside a nested list",
+       list({probe("fails", ProbeDoes::SetFailed), list({probe("clears", ProbeDoes::ClearFailed)})}), true},
+      {"a clear, then a throw",
+       list({probe("clears", ProbeDoes::ClearFailed), probe("throws", ProbeDoes::ThrowException)}), false},
+      {"a throw, then a nested list's reset at its start",
+       list({probe("throws", ProbeDoes::ThrowException), list({probe("works")})}), false},
+  };
+  for (const auto& c : cases) {
+    runs.clear();
+    FailOver failover;
+    failover.actions.Add(c.child);
+    failover.actions.Add(probe("fallback"));
+    JobPtr job = NewJob();
+    failover.Run(job, false);
+    EXPECT_EQ(c.handled, runs.back() != "fallback") << c.what;
+    EXPECT_FALSE(job->GetFailed()) << c.what;
+
+    LoadBalancing balanced;
+    balanced.actions.Add(c.child);
+    ActionList loadBalancedList;
+    loadBalancedList.enableLoadBalancing = true;
+    loadBalancedList.actions.Add(c.child);
+    for (IActionObject* group : std::vector<IActionObject*>{&balanced, &loadBalancedList}) {
+      job = NewJob();
+      group->Run(job, false);
+      EXPECT_EQ(!c.handled, job->GetFailed()) << c.what << " in " << platform::WideToUtf8(group->GetName());
+    }
+  }
+}
+
 }  // namespace
