@@ -15,7 +15,26 @@
 namespace {
 
 class LoadBalancingRun : public EngineTest {};
-class FailOverRun : public EngineTest {};
+
+// A group of the kind holding the children, as a configuration nests them.
+template <typename Group>
+std::shared_ptr<Group> GroupOf(std::vector<std::shared_ptr<IActionObject>> children) {
+  auto group = std::make_shared<Group>();
+  group->actions.children = std::move(children);
+  return group;
+}
+constexpr auto list = &GroupOf<ActionList>;
+constexpr auto failover = &GroupOf<FailOver>;
+
+// Failover and the groups around it, over probes that record their runs.
+class FailOverRun : public EngineTest {
+ protected:
+  std::shared_ptr<Probe> probe(const char* name, ProbeDoes does = ProbeDoes::Nothing) {
+    return MakeProbe(runs, name, does);
+  }
+
+  RunRecord runs;
+};
 
 TEST_F(LoadBalancingRun, ChoosesTheNextAvailableChildAndStoresIt) {
   struct Case {
@@ -95,7 +114,6 @@ TEST(LoadBalancingDescription, JoinsTheChildrenAsWritten) {
 }
 
 TEST_F(FailOverRun, TriesTheAvailableChildrenUntilOneSucceeds) {
-  RunRecord runs;
   FailOver group;
   auto unavailable = MakeProbe(runs, "unavailable");
   unavailable->available = false;
@@ -115,7 +133,6 @@ TEST_F(FailOverRun, TriesTheAvailableChildrenUntilOneSucceeds) {
 
 TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
   const std::wstring allFailed = L"All actions unavailable or failed in Failover action.";
-  RunRecord runs;
   auto lonely = std::make_shared<FailOver>();
   lonely->actions.Add(MakeProbe(runs, "throws", ProbeDoes::ThrowException));
   ActionList list;
@@ -142,18 +159,6 @@ TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
 // A failure inside a child counts for its Failover or Load Balancing parent even when a nested
 // group cleared Failed after it; a nested Failover that dealt with its failure counts as a success.
 TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
-  const auto list = [](std::vector<std::shared_ptr<IActionObject>> children) {
-    auto group = std::make_shared<ActionList>();
-    group->actions.children = std::move(children);
-    return group;
-  };
-  const auto failover = [](std::vector<std::shared_ptr<IActionObject>> children) {
-    auto group = std::make_shared<FailOver>();
-    group->actions.children = std::move(children);
-    return group;
-  };
-  RunRecord runs;
-  const auto probe = [&](const char* name, ProbeDoes does = ProbeDoes::Nothing) { return MakeProbe(runs, name, does); };
   struct Case {
     const char* what;
     std::shared_ptr<FailOver> group;
@@ -201,13 +206,6 @@ TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
 // as a success. A failure after the clear, or one before a group's own reset at its start,
 // still counts.
 TEST_F(FailOverRun, AFailureClearedOnPurposeInsideAChildCountsAsHandled) {
-  const auto list = [](std::vector<std::shared_ptr<IActionObject>> children) {
-    auto group = std::make_shared<ActionList>();
-    group->actions.children = std::move(children);
-    return group;
-  };
-  RunRecord runs;
-  const auto probe = [&](const char* name, ProbeDoes does = ProbeDoes::Nothing) { return MakeProbe(runs, name, does); };
   struct Case {
     const char* what;
     std::shared_ptr<IActionObject> child;
