@@ -1,4 +1,5 @@
 #include "engine/actions/conditional.h"
+
 #include "engine/actions/action_factory.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
