@@ -1,5 +1,6 @@
 #include "base/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/exception.h"
@@ -74,6 +75,23 @@ std::string FormatEntryLine(const platform::SYSTEMTIME& time, const std::string&
   std::snprintf(stamp, sizeof stamp, "%04u/%02u/%02u %02u:%02u ", time.wYear, time.wMonth, time.wDay, time.wHour,
                 time.wMinute);
   return stamp + build + " " + text;
+}
+
+// Program output with its control characters blanked as an entry's are, but for the CRs, LFs
+// and NULs that break it into lines: it may echo a job's values (an escape sequence in a document
+// name) to a terminal that shows the log, while its lines stay as the program broke them.
+std::string BlankedOutput(const std::string& block) {
+  static const std::string kBreaks("\r\n\0", 3);
+  std::string blanked;
+  blanked.reserve(block.size());
+  for (std::size_t start = 0; start <= block.size();) {
+    const std::size_t end = std::min(block.find_first_of(kBreaks, start), block.size());
+    const std::string piece = block.substr(start, end - start);
+    blanked += piece.empty() ? piece : ToNarrow(BlankControlCharacters(ToWide(piece)), platform::CP_ACP);
+    if (end < block.size()) blanked += block[end];
+    start = end + 1;
+  }
+  return blanked;
 }
 
 // Whether the file could be opened for reading; a file that others could read is narrowed to
@@ -158,7 +176,8 @@ void Log::WriteEntry(const std::wstring& text) {
 void Log::Raw(const char* data, std::int32_t length) {
   WithoutThrowing([&] {
     const platform::ActAsProcess machineLog;
-    const std::string block = data != nullptr && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : "";
+    const std::string block =
+        data != nullptr && length > 0 ? BlankedOutput(std::string(data, static_cast<std::size_t>(length))) : "";
     // Program output fills the file as entries do, so it counts toward the rotation; under the
     // lock, a rotation never moves the file while a block is being written to it.
     LogMutex mutex;

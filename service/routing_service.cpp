@@ -120,6 +120,7 @@ void RoutingService::ReloadConfiguration() {
                             false, nullptr);
   }
   for (const auto& warning : next->readWarnings) Log::Instance().Error(warning, false, nullptr);
+  for (const auto& note : next->readNotes) Log::Instance().Message(note, false, nullptr);
   ports_.HandOver(next);
   settings_ = next;
   RestartUndeliveredJobs(settings_->ports);

@@ -42,7 +42,7 @@ void ActionList::EndElement(SXP::IParser&, SXP::IElement& element) {
 void ActionList::Run(JobPtr& job, bool lastAction) {
   job->PutStop(false);
   job->PutSkipNext(false);
-  job->PutFailed(false);
+  job->ResetFailedAtGroupStart();
   if (!enableLoadBalancing) {
     actions.RunChildren(job, lastAction);
     return;

@@ -1,9 +1,9 @@
 #include "engine/actions/conditional.h"
 
-#include "base/log.h"
 #include "engine/actions/action_factory.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
+#include "engine/sxp/parser.h"
 #include "engine/sxp/tag.h"
 
 namespace {
@@ -25,15 +25,16 @@ void Conditional::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
   if (!element.IsA(kExpressionTag)) action_ = ReadAction(parser, element);
 }
 
-void Conditional::EndElement(SXP::IParser&, SXP::IElement& element) {
+void Conditional::EndElement(SXP::IParser& parser, SXP::IElement& element) {
   if (element.IsA(kExpressionTag)) element.ReadText(expression_);
+  // Told once per reading of the configuration rather than on every job it would have run on.
+  if (element.IsA(kConditionalTag) && action_) {
+    parser.Note(L"The action \"" + GetName() + L"\" never runs: it runs only if \"" + expression_ +
+                L"\", and conditions are not evaluated");
+  }
 }
 
-void Conditional::Run(JobPtr&, bool) {
-  Log::Instance().Error(L"The action \"" + GetName() + L"\" was skipped: it runs only if \"" + expression_ +
-                            L"\", and conditions are not evaluated",
-                        false, nullptr);
-}
+void Conditional::Run(JobPtr&, bool) {}
 
 bool Conditional::Edit(wxWindow* parent, const EditContext& context) {
   return action_ ? action_->Edit(parent, context) : true;

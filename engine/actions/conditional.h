@@ -2,7 +2,7 @@
 // An action under a condition (element "Conditional"): one wrapped action and an expression.
 // It shows itself as the wrapped action with the expression added to the description, and
 // edits as the wrapped action. Conditions are not evaluated: the wrapped action never runs
-// while it is wrapped, and each job's log says so.
+// while it is wrapped, and reading the configuration notes so.
 #include <memory>
 #include <string>
 
@@ -30,7 +30,7 @@ class Conditional : public IActionObject {
   void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
   void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
 
-  // Runs nothing; logs an error that names the skipped action and its condition.
+  // Runs nothing.
   void Run(JobPtr& job, bool lastAction) override;
   // The wrapped action's editor; confirmed at once when nothing is wrapped.
   bool Edit(wxWindow* parent, const EditContext& context) override;

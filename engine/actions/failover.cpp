@@ -31,7 +31,7 @@ void FailOver::Run(JobPtr& job, bool) {
   const std::uint32_t before = job->FailureMark();
   for (const auto& child : actions.children) {
     if (!child->IsAvailable()) continue;
-    job->PutFailed(false);
+    job->ResetFailedAtGroupStart();
     const std::uint32_t tried = job->FailureMark();
     try {
       child->Run(job, false);

@@ -57,7 +57,7 @@ void RunAs::Run(JobPtr& job, bool lastAction) {
   const PrintFileLoan printFile(*job);
   job->PutStop(false);
   job->PutSkipNext(false);
-  job->PutFailed(false);
+  job->ResetFailedAtGroupStart();
   actions.RunChildren(job, lastAction);
 }
 

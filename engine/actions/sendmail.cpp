@@ -1,6 +1,7 @@
 #include "engine/actions/sendmail.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/globalmemory.h"
@@ -64,16 +65,60 @@ std::size_t AngleBrackets(const std::wstring& text) {
       std::count_if(text.begin(), text.end(), [](wchar_t c) { return c == L'<' || c == L'>'; }));
 }
 
-// The recipient list of the template, split into its addresses before each is expanded on its
-// own, as a program's arguments are, so that no job value (a user name holding a comma ...) can
-// add a recipient, nor bracket an address of its own choosing.
-std::wstring ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
-  std::wstring recipients;
+// A job value as it stands inside a quoted string: its quotes and backslashes escaped, so that
+// it can neither close the string nor escape the quote that closes it.
+std::wstring QuotedPairs(const std::wstring& value) {
+  std::wstring escaped;
+  for (const wchar_t c : value) {
+    if (c == L'"' || c == L'\\') escaped += L'\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// One address of the template filled in from the job, variable by variable. A job value inside
+// a quoted string that the administrator wrote stays inside it; one elsewhere that holds a quote
+// or a backslash would open a string or escape what follows it, and fails the action.
+std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
+  std::wstring address;
+  bool quoted = false;
+  bool strayQuote = false;
+  for (std::size_t i = 0; i < item.size();) {
+    std::wstring variable;
+    if (CopyTemplateVariable(item, i, variable)) {
+      const std::wstring value = Expand(variable, job);
+      strayQuote = strayQuote || (!quoted && value.find_first_of(L"\"\\") != std::wstring::npos);
+      address += quoted ? QuotedPairs(value) : value;
+      continue;
+    }
+    const wchar_t c = item[i++];
+    address += c;
+    if (c == L'"') {
+      quoted = !quoted;
+    } else if (quoted && c == L'\\' && i < item.size()) {
+      address += item[i++];
+    }
+  }
+  address = BlankControlCharacters(address);
+  if (strayQuote) {
+    throw Exception((L"Send Mail action: the job's values put a quote or backslash outside quotes into the recipient " +
+                     item + L": " + address + L"; no mail was sent")
+                        .c_str(),
+                    160, kSource);
+  }
+  return address;
+}
+
+// The recipients of the template, split into its addresses before each is filled in on its own,
+// as a program's arguments are, so that no job value (a user name holding a comma ...) can add a
+// recipient, nor bracket an address of its own choosing. The list goes to the envelope as it is.
+std::vector<std::wstring> ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
+  std::vector<std::wstring> recipients;
   for (const std::wstring& item : mail::SplitAddressList(recipientTemplate, CopyTemplateVariable)) {
-    const std::wstring address = BlankControlCharacters(Expand(item, job));
-    const std::size_t count = mail::SplitAddressList(address).size();
-    if (count == 0) continue;
-    if (count > 1) {
+    const std::wstring address = ExpandAddress(item, job);
+    const std::vector<std::wstring> addresses = mail::SplitAddressList(address);
+    if (addresses.empty()) continue;
+    if (addresses.size() > 1) {
       throw Exception((L"Send Mail action: the job's values make the recipient " + item + L" several addresses: " +
                        address + L"; no mail was sent")
                           .c_str(),
@@ -85,7 +130,7 @@ std::wstring ExpandRecipients(const std::wstring& recipientTemplate, const JobPt
                           .c_str(),
                       156, kSource);
     }
-    recipients += (recipients.empty() ? L"" : L", ") + address;
+    recipients.push_back(addresses.front());
   }
   return recipients;
 }
@@ -162,8 +207,8 @@ void SendMail::Run(JobPtr& job, bool) {
   MimeMessage message;
   message.SetHeader(L"Subject", CleanHeaderValue(Expand(Subject, job)));
   message.SetHeader(L"X-Mailer", L"Velloran");
-  const std::wstring recipients = ExpandRecipients(To, job);
-  message.SetHeader(L"To", recipients);
+  const std::vector<std::wstring> recipients = ExpandRecipients(To, job);
+  message.SetHeader(L"To", mail::JoinAddressList(recipients));
   message.SetHeader(L"From", From);
   message.SetBody(Expand(Body, job));
   if (!Attachment.empty()) {

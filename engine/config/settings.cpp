@@ -75,6 +75,7 @@ void Settings::Read(const std::wstring& path) {
     throw SettingsReadError(ParseFailure(path, parser));
   unknownActionKinds = parser.KeptElementNames();
   readWarnings = parser.Warnings();
+  readNotes = parser.Notes();
   ConvertLegacyActionLists();
 }
 

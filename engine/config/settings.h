@@ -45,6 +45,8 @@ class Settings : public SXP::IPersistObj {
   std::vector<std::string> unknownActionKinds;
   // The faults of the file that the last Read survived, for the service to log.
   std::vector<std::wstring> readWarnings;
+  // What the last Read noted that is no fault, for the service to log once per load.
+  std::vector<std::wstring> readNotes;
 };
 
 // A configuration that cannot be read: the message is "Cannot read settings file" with its

@@ -2,6 +2,7 @@
 // The job object: the record of one print job that every action works on. Properties keep the
 // names scripts and templates know them by; a get returns the value last put. Numbers are
 // 32-bit (the component's "long"), times are OLE dates, flags are plain bools.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,18 +68,28 @@ class IJob {
   void PutPaperSize(std::int32_t value) { paperSize_ = value; }
 
   bool GetFailed() const { return failed_; }
+  // Every failure put on the job counts. Clearing Failed on purpose (a script that dealt with
+  // the failure, any action but a group at its start) marks every failure so far as handled.
   void PutFailed(bool value) {
     failed_ = value;
-    if (value) ++failures_;
+    if (value) {
+      ++failures_;
+    } else {
+      handled_ = failures_;
+    }
   }
-  // Every failure put on the job counts, and a group's reset of Failed at its start does not
-  // undo the count: a Failover or Load Balancing parent takes a mark before a child runs and
-  // sees any failure inside it, whatever ran after it there.
+  // A group's reset of Failed at its start handles nothing: a Failover or Load Balancing parent
+  // takes a mark before a child runs and sees any failure inside it that was not handled,
+  // whatever ran after it there.
+  void ResetFailedAtGroupStart() { failed_ = false; }
   std::uint32_t FailureMark() const { return failures_; }
-  bool FailedSince(std::uint32_t mark) const { return failed_ || failures_ != mark; }
+  bool FailedSince(std::uint32_t mark) const { return failed_ || failures_ > std::max(mark, handled_); }
   // A parent that dealt with the failures since the mark (a Failover that succeeded with a later
   // child) hides them from its own parent.
-  void ForgetFailuresSince(std::uint32_t mark) { failures_ = mark; }
+  void ForgetFailuresSince(std::uint32_t mark) {
+    failures_ = mark;
+    handled_ = std::min(handled_, mark);
+  }
   std::int32_t GetExceptionCode() const { return exceptionCode_; }
   void PutExceptionCode(std::int32_t value) { exceptionCode_ = value; }
   const std::wstring& GetExceptionDescription() const { return exceptionDescription_; }
@@ -126,6 +137,8 @@ class IJob {
   std::int32_t paperSize_ = 0;
   bool failed_ = false;
   std::uint32_t failures_ = 0;
+  // The count of failures when Failed was last cleared on purpose.
+  std::uint32_t handled_ = 0;
   std::int32_t exceptionCode_ = 0;
   std::wstring exceptionDescription_;
   std::int32_t copies_ = 0;

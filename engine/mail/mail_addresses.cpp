@@ -50,6 +50,12 @@ std::vector<std::wstring> SplitAddressList(const std::wstring& list, const Verba
   return items;
 }
 
+std::wstring JoinAddressList(const std::vector<std::wstring>& items) {
+  std::wstring list;
+  for (const std::wstring& item : items) list += (list.empty() ? L"" : L", ") + item;
+  return list;
+}
+
 std::wstring AddressOf(const std::wstring& item) {
   const std::size_t open = item.rfind(L'<');
   if (open == std::wstring::npos) return Trimmed(item);

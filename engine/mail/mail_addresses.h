@@ -15,6 +15,9 @@ using VerbatimRun = std::function<bool(const std::wstring& list, std::size_t& po
 // first at each character.
 std::vector<std::wstring> SplitAddressList(const std::wstring& list, const VerbatimRun& verbatim = nullptr);
 
+// The items as one list for a header, a comma and a blank between them.
+std::wstring JoinAddressList(const std::vector<std::wstring>& items);
+
 // The address of one item: what stands between its angle brackets, else the whole item.
 std::wstring AddressOf(const std::wstring& item);
 

@@ -106,11 +106,12 @@ class SMTPClient::Session {
     Perform();
   }
 
-  void Send(const std::wstring& from, const std::wstring& recipients, const char* data, std::size_t size) {
+  void Send(const std::wstring& from, const std::vector<std::wstring>& recipients, const char* data, std::size_t size) {
     lib_.slistFreeAll(recipients_);
     recipients_ = nullptr;
-    for (const std::wstring& item : mail::SplitAddressList(BlankControlCharacters(recipients))) {
-      recipients_ = lib_.slistAppend(recipients_, platform::WideToUtf8(mail::AddressOf(item)).c_str());
+    for (const std::wstring& item : recipients) {
+      const std::wstring address = mail::AddressOf(BlankControlCharacters(item));
+      if (!address.empty()) recipients_ = lib_.slistAppend(recipients_, platform::WideToUtf8(address).c_str());
     }
     if (recipients_ == nullptr) Refuse(L"The mail has no recipient address");
     const std::string sender = platform::WideToUtf8(mail::AddressOf(BlankControlCharacters(from)));
@@ -171,7 +172,8 @@ void SMTPClient::Authenticate(const std::wstring& userName, const std::wstring& 
   session_->Check();
 }
 
-void SMTPClient::Send(const std::wstring& from, const std::wstring& recipients, const GlobalMemory& message) {
+void SMTPClient::Send(const std::wstring& from, const std::vector<std::wstring>& recipients,
+                      const GlobalMemory& message) {
   const platform::HGLOBAL block = message.Get();
   const auto* data = static_cast<const char*>(platform::GlobalLock(block));
   if (data == nullptr) Refuse(L"The message to send is missing");

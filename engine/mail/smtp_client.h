@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/noncopyable.h"
 #include "platform/win_types.h"
@@ -29,9 +30,10 @@ class SMTPClient : public Noncopyable {
   // Logs on with the account. A server that offers no authentication is not an error: the
   // mail then goes without it, and the server decides whether it takes it.
   void Authenticate(const std::wstring& userName, const std::wstring& password);
-  // Sends the message (the whole block) from the sender's address to every address of the
-  // recipient list (commas or semicolons between them).
-  void Send(const std::wstring& from, const std::wstring& recipients, const GlobalMemory& message);
+  // Sends the message (the whole block) from the sender's address to each recipient: one item
+  // of an address list each ("Ann <ann@example.com>" or "ann@example.com"), taken as it is and
+  // never split again.
+  void Send(const std::wstring& from, const std::vector<std::wstring>& recipients, const GlobalMemory& message);
 
  private:
   class Session;

@@ -24,6 +24,9 @@ inline constexpr platform::HRESULT E_FAIL = static_cast<platform::HRESULT>(0x800
 inline constexpr platform::HRESULT E_UNEXPECTED = static_cast<platform::HRESULT>(0x8000FFFFu);
 // The error was handed to the site's OnScriptError.
 inline constexpr platform::HRESULT SCRIPT_E_REPORTED = static_cast<platform::HRESULT>(0x80020101u);
+// The scode of a run that the engine stopped at its time limit; the position reported with it
+// is not where the script was.
+inline constexpr platform::HRESULT E_ABORT = static_cast<platform::HRESULT>(0x80004004u);
 
 enum class ScriptState { Uninitialized = 0, Started = 1, Connected = 2 };
 

@@ -376,6 +376,7 @@ void JscriptEngine::Report(bool running, bool timedOut) {
   std::wstring description = TextAt(heap_, -1);
   if (timedOut) description = vbscript::TimeLimitText(timeLimit_);
   if (site_ == nullptr) return;
-  ScriptErrorReport report(line, 0, running ? kRuntimeSource : kCompileSource, description, SCRIPT_E_REPORTED);
+  ScriptErrorReport report(line, 0, running ? kRuntimeSource : kCompileSource, description,
+                           timedOut ? E_ABORT : SCRIPT_E_REPORTED);
   site_->OnScriptError(report);
 }

@@ -48,11 +48,11 @@ void ScriptSite::RunScript(const std::wstring& code, const std::wstring& languag
   if (engine->SetScriptState(ScriptState::Connected) != platform::S_OK) {
     throw Exception(L"Unable to start script", 208, kSource);
   }
-  if (line_ != 0) {
-    throw Exception(L"Script runtime error in line: " + std::to_wstring(line_) + L" column: " +
-                    std::to_wstring(column_) + L"\r\n" + excepInfo_.bstrSource + L"\r\n" + excepInfo_.bstrDescription +
-                    L"\r\n");
-  }
+  if (line_ == 0) return;
+  const std::wstring where = excepInfo_.scode == E_ABORT ? std::wstring(L"Script stopped at its time limit")
+                                                         : L"Script runtime error in line: " + std::to_wstring(line_) +
+                                                               L" column: " + std::to_wstring(column_);
+  throw Exception(where + L"\r\n" + excepInfo_.bstrSource + L"\r\n" + excepInfo_.bstrDescription + L"\r\n");
 }
 
 platform::HRESULT ScriptSite::GetItemInfo(const std::wstring&, platform::DWORD returnMask, IJob** item) {

@@ -23,7 +23,7 @@ class ScriptSite : public IActiveScriptSite {
   // engine: " and the language; "Error at line L column C", then the engine's reason on the
   // next line, for a script that does not compile; "Script runtime error in line: L column:
   // C", CR LF, the error's source, CR LF, its description, CR LF for one that fails while it
-  // runs.
+  // runs, with "Script stopped at its time limit" in place of the position for one stopped.
   void RunScript(const std::wstring& code, const std::wstring& language, IJob* job, bool parseOnly);
 
   void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }

@@ -29,6 +29,9 @@ class IParser {
   virtual void KeepElement(KeptElement& into) = 0;
   // A fault of the document that the reading survives, for the reader's owner to report.
   virtual void Warn(const std::wstring& text) = 0;
+  // No fault, but something the document holds that its reader's owner tells the administrator
+  // of once each time it is read (an action that never runs).
+  virtual void Note(const std::wstring& text) = 0;
 };
 
 // Results of ParseFile and Parse.
@@ -69,6 +72,7 @@ class CParser : public IParser {
   void Abort() override { aborted_ = true; }
   void KeepElement(KeptElement& into) override;
   void Warn(const std::wstring& text) override { warnings_.push_back(text); }
+  void Note(const std::wstring& text) override { notes_.push_back(text); }
 
   // The last error: its text ("No error" after a successful parse), line and column (-1: none).
   const std::string& ErrorText() const { return errorText_; }
@@ -80,6 +84,8 @@ class CParser : public IParser {
   const std::vector<std::string>& KeptElementNames() const { return keptNames_; }
   // What the reading objects warned of, in the order they did.
   const std::vector<std::wstring>& Warnings() const { return warnings_; }
+  // What the reading objects noted, in the order they did.
+  const std::vector<std::wstring>& Notes() const { return notes_; }
 
  private:
   template <typename Work>
@@ -114,6 +120,7 @@ class CParser : public IParser {
   std::vector<KeptElement*> kept_;
   std::vector<std::string> keptNames_;
   std::vector<std::wstring> warnings_;
+  std::vector<std::wstring> notes_;
   std::int32_t errorLine_ = -1;
   std::int32_t errorColumn_ = -1;
   std::string errorText_;

@@ -129,6 +129,7 @@ TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {
       {"a\r\rb", {L"a", L"", L"b", L""}},
       {std::string("a\0b", 3), {L"a", L"b", L""}},
       {"caf\xC3\xA9", {L"caf\u00E9", L""}},
+      {"\x1B[2Jx\ty\r\nz\x07", {L" [2Jx y", L"z ", L""}},
   };
   OpenReader();
   Log::Instance().SetPipeServer(server_.get());

@@ -176,6 +176,16 @@ TEST_F(LogTest, RawBlocksAreWrittenAsTheyAreUpToTheirFirstNul) {
   EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + "abc\r\r\ndef\r\r\n\r\n" + "a\r\n" + "\r\n");
 }
 
+// Program output may echo a job's values (a document name): an escape sequence in it must not
+// reach a terminal that shows the log, while its lines stay as the program broke them.
+TEST_F(LogTest, RawBlocksHaveTheirControlCharactersOtherThanLineBreaksBlanked) {
+  const std::string block =
+      "\x1B[2Jcleared\r\nnext\tcolumn\x07 \xC2\x9B"
+      "2J caf\xC3\xA9\n";
+  Log::Instance().Raw(block.data(), static_cast<std::int32_t>(block.size()));
+  EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + " [2Jcleared\r\r\nnext column   2J caf\xC3\xA9\r\n\r\n");
+}
+
 TEST_F(LogTest, ABoxAskedForShowsTheEntryTextAndComesBeforeTheEntry) {
   MessageBoxRecorder shown;
   Log::Instance().Error(L"bad", true, nullptr);

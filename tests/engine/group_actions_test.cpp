@@ -15,7 +15,26 @@
 namespace {
 
 class LoadBalancingRun : public EngineTest {};
-class FailOverRun : public EngineTest {};
+
+// A group of the kind holding the children, as a configuration nests them.
+template <typename Group>
+std::shared_ptr<Group> GroupOf(std::vector<std::shared_ptr<IActionObject>> children) {
+  auto group = std::make_shared<Group>();
+  group->actions.children = std::move(children);
+  return group;
+}
+constexpr auto list = &GroupOf<ActionList>;
+constexpr auto failover = &GroupOf<FailOver>;
+
+// Failover and the groups around it, over probes that record their runs.
+class FailOverRun : public EngineTest {
+ protected:
+  std::shared_ptr<Probe> probe(const char* name, ProbeDoes does = ProbeDoes::Nothing) {
+    return MakeProbe(runs, name, does);
+  }
+
+  RunRecord runs;
+};
 
 TEST_F(LoadBalancingRun, ChoosesTheNextAvailableChildAndStoresIt) {
   struct Case {
@@ -95,7 +114,6 @@ TEST(LoadBalancingDescription, JoinsTheChildrenAsWritten) {
 }
 
 TEST_F(FailOverRun, TriesTheAvailableChildrenUntilOneSucceeds) {
-  RunRecord runs;
   FailOver group;
   auto unavailable = MakeProbe(runs, "unavailable");
   unavailable->available = false;
@@ -115,7 +133,6 @@ TEST_F(FailOverRun, TriesTheAvailableChildrenUntilOneSucceeds) {
 
 TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
   const std::wstring allFailed = L"All actions unavailable or failed in Failover action.";
-  RunRecord runs;
   auto lonely = std::make_shared<FailOver>();
   lonely->actions.Add(MakeProbe(runs, "throws", ProbeDoes::ThrowException));
   ActionList list;
@@ -142,18 +159,6 @@ TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
 // A failure inside a child counts for its Failover or Load Balancing parent even when a nested
 // group cleared Failed after it; a nested Failover that dealt with its failure counts as a success.
 TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
-  const auto list = [](std::vector<std::shared_ptr<IActionObject>> children) {
-    auto group = std::make_shared<ActionList>();
-    group->actions.children = std::move(children);
-    return group;
-  };
-  const auto failover = [](std::vector<std::shared_ptr<IActionObject>> children) {
-    auto group = std::make_shared<FailOver>();
-    group->actions.children = std::move(children);
-    return group;
-  };
-  RunRecord runs;
-  const auto probe = [&](const char* name, ProbeDoes does = ProbeDoes::Nothing) { return MakeProbe(runs, name, does); };
   struct Case {
     const char* what;
     std::shared_ptr<FailOver> group;
@@ -193,6 +198,50 @@ TEST_F(FailOverRun, AFailureAnywhereInsideAChildCountsForTheParent) {
     group->Run(job, false);
     EXPECT_TRUE(job->GetFailed()) << platform::WideToUtf8(group->GetName());
     EXPECT_EQ(L"boom (x.cpp-7)", job->GetExceptionDescription());
+  }
+}
+
+// A child that cleared Failed on purpose (a script that dealt with the failure, here a probe)
+// has handled the failures so far: Failover goes no further and Load Balancing counts the child
+// as a success. A failure after the clear, or one before a group's own reset at its start,
+// still counts.
+TEST_F(FailOverRun, AFailureClearedOnPurposeInsideAChildCountsAsHandled) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<IActionObject> child;
+    bool handled;
+  };
+  const std::vector<Case> cases = {
+      {"a throw, then a clear",
+       list({probe("throws", ProbeDoes::ThrowException), probe("clears", ProbeDoes::ClearFailed), probe("after")}),
+       true},
+      {"a failure, then a clear inside a nested list",
+       list({probe("fails", ProbeDoes::SetFailed), list({probe("clears", ProbeDoes::ClearFailed)})}), true},
+      {"a clear, then a throw",
+       list({probe("clears", ProbeDoes::ClearFailed), probe("throws", ProbeDoes::ThrowException)}), false},
+      {"a throw, then a nested list's reset at its start",
+       list({probe("throws", ProbeDoes::ThrowException), list({probe("works")})}), false},
+  };
+  for (const auto& c : cases) {
+    runs.clear();
+    FailOver failover;
+    failover.actions.Add(c.child);
+    failover.actions.Add(probe("fallback"));
+    JobPtr job = NewJob();
+    failover.Run(job, false);
+    EXPECT_EQ(c.handled, runs.back() != "fallback") << c.what;
+    EXPECT_FALSE(job->GetFailed()) << c.what;
+
+    LoadBalancing balanced;
+    balanced.actions.Add(c.child);
+    ActionList loadBalancedList;
+    loadBalancedList.enableLoadBalancing = true;
+    loadBalancedList.actions.Add(c.child);
+    for (IActionObject* group : std::vector<IActionObject*>{&balanced, &loadBalancedList}) {
+      job = NewJob();
+      group->Run(job, false);
+      EXPECT_EQ(!c.handled, job->GetFailed()) << c.what << " in " << platform::WideToUtf8(group->GetName());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/globalmemory.h"
@@ -42,7 +43,7 @@ class MailTransportTest : public ::testing::Test {
     message.SetBody(L"Please find attached a raw print file");
   }
 
-  static void Send(const SmtpTestServer& server, const MimeMessage& message, const std::wstring& to,
+  static void Send(const SmtpTestServer& server, const MimeMessage& message, const std::vector<std::wstring>& to,
                    platform::DWORD options = 0, const std::wstring& account = L"", const std::wstring& password = L"") {
     SMTPClient client(L"127.0.0.1", server.Port(), options);
     if (!account.empty()) client.Authenticate(account, password);
@@ -86,7 +87,7 @@ TEST_F(MailTransportTest, TheServerReceivesHeadersRecipientsBodyAndAttachmentAsB
   message.SetHeader(L"Subject", subject);
   message.SetBody(body);
   message.AttachData(bytes, L"Bericht \u00fcber Q1.prn");
-  Send(server, message, to);
+  Send(server, message, {L"\"Doe, Ann\" <ann@example.com>", L"bob@example.com", L"Ren\u00e9e <renee@example.com>"});
 
   const auto mail = server.Message(1);
   ASSERT_TRUE(mail);
@@ -116,7 +117,7 @@ TEST_F(MailTransportTest, LineBreaksInHeaderValuesNeverStartAHeaderOfTheirOwn) {
   Fill(message, to);
   message.SetHeader(L"Subject", L"Job 12\r\nBcc: eve@example.com\nX-Injected: yes");
   message.AttachData("data", L"job.prn\r\nContent-Type: text/html");
-  EXPECT_NO_THROW(Send(server, message, L"ann@example.com"));
+  EXPECT_NO_THROW(Send(server, message, {L"ann@example.com"}));
 
   const auto mail = server.Message(1);
   ASSERT_TRUE(mail);
@@ -133,7 +134,7 @@ TEST_F(MailTransportTest, ALineBreakInTheRecipientsNeverReachesTheServerAsAComma
   MimeMessage message;
   Fill(message, L"ann@example.com");
   const std::string failure =
-      SmtpFailure([&] { Send(server, message, L"ann@example.com\r\nRCPT TO:eve@example.com"); });
+      SmtpFailure([&] { Send(server, message, {L"ann@example.com\r\nRCPT TO:eve@example.com"}); });
   EXPECT_EQ(failure.rfind("SocketTools smtp error: ", 0), 0u) << failure;
   EXPECT_EQ(server.MessageCount(), 0u);
 }
@@ -143,13 +144,13 @@ TEST_F(MailTransportTest, AuthenticatesWithTheAccountAndRefusesAWrongPassword) {
   MimeMessage message;
   Fill(message, L"ann@example.com");
 
-  Send(server, message, L"ann@example.com", SMTPClient::kAuthenticate, L"printers", L"s3cret \u00e9");
+  Send(server, message, {L"ann@example.com"}, SMTPClient::kAuthenticate, L"printers", L"s3cret \u00e9");
   const auto mail = server.Message(1);
   ASSERT_TRUE(mail);
   EXPECT_EQ(mail->login, "printers");
 
-  const std::string failure =
-      SmtpFailure([&] { Send(server, message, L"ann@example.com", SMTPClient::kAuthenticate, L"printers", L"wrong"); });
+  const std::string failure = SmtpFailure(
+      [&] { Send(server, message, {L"ann@example.com"}, SMTPClient::kAuthenticate, L"printers", L"wrong"); });
   EXPECT_EQ(failure.rfind("SocketTools smtp error: ", 0), 0u) << failure;
   EXPECT_NE(failure.find("535"), std::string::npos) << failure;
   EXPECT_EQ(server.MessageCount(), 1u);
@@ -159,7 +160,7 @@ TEST_F(MailTransportTest, AServerThatOffersNoAuthenticationStillTakesTheMail) {
   SmtpTestServer server({});
   MimeMessage message;
   Fill(message, L"ann@example.com");
-  Send(server, message, L"ann@example.com", SMTPClient::kAuthenticate, L"printers", L"s3cret");
+  Send(server, message, {L"ann@example.com"}, SMTPClient::kAuthenticate, L"printers", L"s3cret");
   const auto mail = server.Message(1);
   ASSERT_TRUE(mail);
   EXPECT_EQ(mail->login, "");
@@ -170,7 +171,7 @@ TEST_F(MailTransportTest, StartTlsChecksTheServerCertificateUnlessTheMachineTrus
   MimeMessage message;
   Fill(message, L"ann@example.com");
   const auto send = [&] {
-    Send(server, message, L"ann@example.com", SMTPClient::kAuthenticate | SMTPClient::kSecureConnection, L"printers",
+    Send(server, message, {L"ann@example.com"}, SMTPClient::kAuthenticate | SMTPClient::kSecureConnection, L"printers",
          L"s3cret");
   };
 
@@ -192,7 +193,7 @@ TEST_F(MailTransportTest, ASecureConnectionToAServerWithoutTlsSendsNothing) {
   MimeMessage message;
   Fill(message, L"ann@example.com");
   const std::string failure = SmtpFailure([&] {
-    Send(server, message, L"ann@example.com", SMTPClient::kAuthenticate | SMTPClient::kSecureConnection, L"printers",
+    Send(server, message, {L"ann@example.com"}, SMTPClient::kAuthenticate | SMTPClient::kSecureConnection, L"printers",
          L"s3cret");
   });
   EXPECT_EQ(failure.rfind("SocketTools smtp error: ", 0), 0u) << failure;
@@ -203,7 +204,7 @@ TEST_F(MailTransportTest, ARefusedRecipientFailsTheSendWithTheServersReply) {
   SmtpTestServer server({.refusedRecipients = {"nobody@example.com"}});
   MimeMessage message;
   Fill(message, L"ann@example.com, nobody@example.com");
-  const std::string failure = SmtpFailure([&] { Send(server, message, L"ann@example.com, nobody@example.com"); });
+  const std::string failure = SmtpFailure([&] { Send(server, message, {L"ann@example.com", L"nobody@example.com"}); });
   EXPECT_EQ(failure.rfind("SocketTools smtp error: ", 0), 0u) << failure;
   EXPECT_NE(failure.find("550 5.1.1 <nobody@example.com>: Recipient address rejected"), std::string::npos) << failure;
   EXPECT_EQ(server.MessageCount(), 0u);

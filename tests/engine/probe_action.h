@@ -16,6 +16,7 @@ enum class ProbeDoes {
   SetSkipNext,
   SetStop,
   SetFailed,
+  ClearFailed,
   ThrowWin32,
   ThrowException,
   ThrowEmptyException,
@@ -44,6 +45,9 @@ class Probe : public IActionObject, public ITimeoutAction {
         break;
       case ProbeDoes::SetFailed:
         job->PutFailed(true);
+        break;
+      case ProbeDoes::ClearFailed:
+        job->PutFailed(false);
         break;
       case ProbeDoes::ThrowWin32:
         throw Win32Exception(5, 12, L"probe.cpp");

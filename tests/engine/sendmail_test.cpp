@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "config_fixture.h"
@@ -241,6 +242,64 @@ TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
   ASSERT_TRUE(mail);
   EXPECT_EQ(mail->recipients, (std::vector<std::string>{"bob.smith@example.com", "audit@example.com"}));
   EXPECT_EQ(mail->Header("To"), "bob.smith@example.com, \"Audit, Team\" <audit@example.com>");
+}
+
+// A job value that holds a quote or a backslash: inside a quoted local part of the
+// administrator's it stays there, escaped; anywhere else it fails the action, so that an open
+// quote never carries over into the addresses behind it.
+TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheAction) {
+  SmtpTestServer server({});
+  struct Case {
+    const char* what;
+    std::wstring to;
+    std::wstring userName;
+    std::wstring document;
+    std::vector<std::string> recipients;  // empty: the action fails and nothing is sent
+    std::string toHeader;
+  };
+  const Case cases[] = {
+      {"a quote that would open a string over the next address",
+       L"?UN?@corp.example, ?UN?.boss@corp.example",
+       L"q\",evil@attacker.example,",
+       L"report.doc",
+       {},
+       ""},
+      {"a quote that would fold the audit copy into one address",
+       L"?DN?@corp.example, audit@corp.example",
+       L"ann",
+       L"x\"",
+       {},
+       ""},
+      {"a backslash outside quotes", L"?UN?@corp.example", L"corp\\ann", L"report.doc", {}, ""},
+      {"a quote and a backslash inside the administrator's quotes",
+       L"\"?UN?\"@corp.example, \"Audit ?DN?\" <audit@corp.example>",
+       L"q\",evil@attacker.example,\\",
+       L"x\"",
+       {"\"q\\\",evil@attacker.example,\\\\\"@corp.example", "audit@corp.example"},
+       "\"q\\\",evil@attacker.example,\\\\\"@corp.example, \"Audit x\\\"\" <audit@corp.example>"},
+  };
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    SendMail action = MailTo(server, c.to);
+    job_->PutUserName(c.userName);
+    job_->PutDocument(c.document);
+    if (c.recipients.empty()) {
+      try {
+        action.Run(job_, true);
+        ADD_FAILURE() << c.what << ": the run did not fail";
+      } catch (const Exception& e) {
+        EXPECT_NE(e.GetMessage().find(L"put a quote or backslash outside quotes"), std::wstring::npos)
+            << c.what << ": " << WideToUtf8(e.GetMessage());
+      }
+      EXPECT_EQ(server.MessageCount(), sent) << c.what;
+      continue;
+    }
+    action.Run(job_, true);
+    const auto mail = server.Message(++sent);
+    ASSERT_TRUE(mail) << c.what;
+    EXPECT_EQ(mail->recipients, c.recipients) << c.what;
+    EXPECT_EQ(mail->Header("To"), c.toHeader) << c.what;
+  }
 }
 
 class SendMailFile : public ConfigTest {

@@ -31,7 +31,6 @@ class SmallActions : public EngineTest {
     return settings_->ports.portList.at(0)->list.actions;
   }
 
- private:
   std::unique_ptr<Settings> settings_;
 };
 
@@ -85,6 +84,23 @@ TEST_F(SmallActions, ElementsReadFromAFileAreWrittenBackAsTheyWere) {
   EXPECT_EQ(45, distiller->timeout);
 }
 
+// Reading notes each action under a condition once, nested ones too, and never one that has lost
+// its action; no note is a fault of the file.
+TEST_F(SmallActions, ReadingNotesEveryActionThatAConditionKeepsFromRunning) {
+  Read(
+      "<Conditional><Expression>?UN? = \"bob\"</Expression><LogMessage/></Conditional>"
+      "<Conditional><Expression>nested</Expression>"
+      "<Conditional><Expression>inner</Expression><ThrowException/></Conditional></Conditional>"
+      "<Conditional><ThrowException/><Expression>lost</Expression></Conditional>");
+  EXPECT_EQ(settings_->readNotes,
+            (std::vector<std::wstring>{
+                L"The action \"Log Message\" never runs: it runs only if \"?UN? = \"bob\"\", and conditions are "
+                L"not evaluated",
+                L"The action \"Exception\" never runs: it runs only if \"inner\", and conditions are not evaluated",
+                L"The action \"Exception\" never runs: it runs only if \"nested\", and conditions are not evaluated"}));
+  EXPECT_TRUE(settings_->readWarnings.empty());
+}
+
 TEST_F(SmallActions, AConditionalLosesItsActionToAnyElementAfterIt) {
   const auto wrapped = [&](const std::string& element) {
     const auto conditional = std::dynamic_pointer_cast<Conditional>(Read(element).At(0));
@@ -117,9 +133,7 @@ TEST_F(SmallActions, AConditionalShowsItselfAsItsActionAndNeverRunsIt) {
   conditional.Run(job, true);
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(job->GetFailed());
-  EXPECT_EQ((std::vector<std::wstring>{
-                L"The action \"Probe\" was skipped: it runs only if \"?TP? > 2\", and conditions are not evaluated"}),
-            LoggedErrors());
+  EXPECT_EQ(std::vector<std::wstring>{}, LoggedErrors());
 
   Conditional empty;
   EXPECT_EQ(L"Conditional", empty.GetName());

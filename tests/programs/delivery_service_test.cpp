@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/actions/actionlist.h"
+#include "engine/actions/conditional.h"
 #include "engine/actions/failover.h"
 #include "engine/actions/log_message.h"
 #include "engine/actions/throw_exception.h"
@@ -157,6 +158,29 @@ TEST_F(DeliveryServiceTest, AFailureInsideANestedListMakesTheFailoverTryTheNextC
     }
   }
   EXPECT_EQ(delivered, "failed over");
+}
+
+// An action under a condition never runs: the service says so once when it loads the
+// configuration, and a job's log holds nothing of it, let alone an error.
+TEST_F(DeliveryServiceTest, AnActionUnderAConditionIsNotedOnceAtTheLoadAndNeverOnAJob) {
+  auto wrapped = std::make_shared<LogMessage>();
+  wrapped->message = L"The wrapped action ran";
+  auto conditional = std::make_shared<Conditional>(wrapped);
+  conditional->SetExpression(L"?TP? > 2");
+  auto done = std::make_shared<LogMessage>();
+  done->message = L"Job ?DN? done";
+  ServedPrinterTest::ServePrinterWith(ActionsOf({conditional, done}));
+
+  Print("first", {"--document", "one"});
+  Print("second", {"--document", "two"});
+  ASSERT_TRUE(WaitForLog("Job two done")) << Read("vllog.txt");
+  EXPECT_EQ(LogCount("Job one done"), 1u) << Read("vllog.txt");
+  EXPECT_EQ(LogCount("The wrapped action ran"), 0u) << Read("vllog.txt");
+  EXPECT_EQ(LogCount("[Error]"), 0u) << Read("vllog.txt");
+  EXPECT_EQ(LogCount(" The action \"Log Message\" never runs: it runs only if \"?TP? > 2\", and conditions are not "
+                     "evaluated\r\n"),
+            1u)
+      << Read("vllog.txt");
 }
 
 }  // namespace

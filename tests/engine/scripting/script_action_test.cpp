@@ -6,6 +6,9 @@
 
 #include "base/exception.h"
 #include "engine/actions/action_factory.h"
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/loadbalancing.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -13,6 +16,7 @@
 #include "platform/codepage.h"
 #include "support/whole_file.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/probe_action.h"
 #include "tests/engine/written.h"
 
 namespace {
@@ -131,6 +135,32 @@ TEST_F(ScriptRun, AScriptThatFailsThrowsTheHostsMessage) {
     EXPECT_EQ(platform::WideToUtf8(error.GetMessage()),
               "Script runtime error in line: 2 column: 1\r\nChecker\r\nBad value\r\n");
   }
+}
+
+// A script that sets JobInfo.Failed = False has dealt with the failure before it: the Failover
+// around it goes no further, and Load Balancing counts its child as a success.
+TEST_F(ScriptRun, AFailureThatTheScriptClearedCountsAsHandledByFailoverAndLoadBalancing) {
+  RunRecord runs;
+  auto handling = std::make_shared<Script>();
+  handling->Code = L"If JobInfo.Failed Then JobInfo.Failed = False";
+  auto child = std::make_shared<ActionList>();
+  child->actions.Add(MakeProbe(runs, "reprint", ProbeDoes::ThrowException));
+  child->actions.Add(handling);
+  child->actions.Add(MakeProbe(runs, "log message"));
+
+  FailOver failover;
+  failover.actions.Add(child);
+  failover.actions.Add(MakeProbe(runs, "backup"));
+  JobPtr job = NewJob();
+  failover.Run(job, false);
+  EXPECT_EQ(runs, (RunRecord{"reprint", "log message"}));
+  EXPECT_FALSE(job->GetFailed());
+
+  LoadBalancing balanced;
+  balanced.actions.Add(child);
+  job = NewJob();
+  balanced.Run(job, false);
+  EXPECT_FALSE(job->GetFailed());
 }
 
 TEST(ScriptAction, IsMadeFromItsElement) {

@@ -114,14 +114,18 @@ TEST(ScriptSite, WithoutAJobObjectScriptsFailWhereTheyReachIt) {
             "available\r\n");
 }
 
+// A stopped script is reported as stopped, at no position: the one an engine gives then is not
+// where the script was.
 TEST(ScriptSite, EndlessScriptsAreStoppedAtTheTimeLimit) {
   IJob job;
-  for (const auto& [language, code] : {std::pair{L"VBScript", L"Do\nLoop"}, std::pair{L"JScript", L"for (;;) {}"},
-                                       std::pair{L"JScript", L"for (;;) { try { for (;;) {} } catch (e) {} }"}}) {
+  for (const auto& [language, code] :
+       {std::pair{L"VBScript", L"x = 1\nDo\nLoop"}, std::pair{L"JScript", L"var x = 1;\nfor (;;) {}"},
+        std::pair{L"JScript", L"for (;;) { try { for (;;) {} } catch (e) {} }"}}) {
     SCOPED_TRACE(Narrow(code));
     const std::wstring message = RunFailure(code, language, &job, false, std::chrono::milliseconds(200));
-    EXPECT_NE(message.find(L"The script did not end within 200 milliseconds and was stopped"), std::wstring::npos)
-        << Narrow(message);
+    EXPECT_EQ(Narrow(message),
+              "Script stopped at its time limit\r\n" + Narrow(language) +
+                  " runtime error\r\nThe script did not end within 200 milliseconds and was stopped\r\n");
   }
 }
 
