@@ -51,7 +51,7 @@ void RoutingService::Run() {
   try {
     const ServedLogPipe logPipe;
     Log::Instance().Message(L"Velloran service started", false, nullptr);
-    LogLeftSpoolFiles();
+    KeepLeftSpoolFiles();
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 

@@ -10,7 +10,6 @@
 #include "base/cominitializer.h"
 #include "base/event.h"
 #include "base/exception.h"
-#include "base/files.h"
 #include "base/log.h"
 #include "base/registry.h"
 #include "base/smarthandle.h"
@@ -21,13 +20,14 @@
 #include "engine/job/serial.h"
 #include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
-#include "engine/ports/left_spool_files.h"
+#include "engine/ports/kept_jobs.h"
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
 #include "engine/printing/printers.h"
 #include "platform/clock.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
+#include "platform/files/held_file.h"
 #include "platform/handle.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -200,7 +200,9 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     received = TakeJobData(pipe, path, *job);
   } catch (...) {
     LogListenerFailure();
-    LogLeftSpoolFile(path);
+    // Not confirmed: the spooler still holds the job and sends it again, so nothing here is the
+    // job's only copy.
+    platform::DeleteFileW(path);
     return;
   }
   // The job is safe on the disk (or had no byte to keep): the spooler may count it printed and
@@ -215,9 +217,13 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   ProcessFile(*job);
 }
 
+// The job's file is its only copy: a job that ends failed, or never got to run its actions, keeps
+// it; one whose actions succeeded leaves nothing behind.
 void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
   const std::wstring path = fields.Get(L"PrintFilePath");
-  bool spoolFileGoes = false;
+  // Held by what it is: the actions may move it away, and another job be given its name.
+  const platform::UniqueFd jobFile = platform::HoldFile(path);
+  bool failed = true;
   try {
     const ComInitializer com;
     SmartHandle file(OpenJobFile(path));
@@ -226,12 +232,18 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
     if (!job) throw Win32Exception(381, kSource);
     PutFields(*job, fields, path, file.Get());
     file.Reset(platform::INVALID_HANDLE_VALUE);
-    const FileDeleter deleteSpoolFile(path);
-    spoolFileGoes = true;
+    // A failure counts once its lists are done unless FailOver or Load Balancing dealt with it,
+    // also when a later list's reset of Failed hid it.
+    const std::uint32_t mark = job->FailureMark();
     Run(job);
+    failed = job->FailedSince(mark);
   } catch (...) {
     LogProcessingFailure();
-    if (!spoolFileGoes) LogLeftSpoolFile(path);
+  }
+  if (failed) {
+    KeepFailedJob(path, jobFile, fields.Get(L"JobID"), fields.Get(L"PrinterName"));
+  } else {
+    platform::DeleteHeldFile(path, jobFile);
   }
 }
 

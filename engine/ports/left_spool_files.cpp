@@ -5,6 +5,9 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/registry.h"
+#include "base/smarthandle.h"
+#include "engine/ports/kept_jobs.h"
+#include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/folder_listing.h"
 
@@ -19,9 +22,18 @@ bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// A job file made for a job whose data never came: a job with data has it placed whole, in one
+// step.
+bool IsEmpty(const std::wstring& path) {
+  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
+                                               platform::OPEN_EXISTING, 0, nullptr));
+  platform::LARGE_INTEGER size{};
+  return !file.IsInvalid() && platform::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0;
+}
+
 }  // namespace
 
-void LogLeftSpoolFiles() {
+void KeepLeftSpoolFiles() {
   std::wstring folder;
   try {
     folder = GetRegistryString(L"RawFolder");
@@ -34,15 +46,12 @@ void LogLeftSpoolFiles() {
   const std::wstring stem = folder.back() == L'\\' ? folder : folder + L'\\';
   for (const auto& name : names) {
     if (name.rfind(kJobFilePrefix, 0) != 0) continue;
-    // A job never confirmed is still the spooler's, which sends it again.
-    if (EndsWith(name, kPartSuffix)) {
+    // A job never confirmed is still the spooler's, which sends it again; an empty file holds no
+    // job.
+    if (EndsWith(name, kPartSuffix) || IsEmpty(stem + name)) {
       platform::DeleteFileW(stem + name);
     } else {
-      LogLeftSpoolFile(stem + name);
+      KeepLeftSpoolFile(stem + name);
     }
   }
-}
-
-void LogLeftSpoolFile(const std::wstring& path) {
-  Log::Instance().Error(L"Spool file left in the raw folder: " + path, false, nullptr);
 }

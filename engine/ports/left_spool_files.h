@@ -3,10 +3,9 @@
 // spooler counted those jobs printed, so their data is only there.
 #include <string>
 
-// Logs each one ("Spool file left in the raw folder: " and its path), and deletes what was being
-// placed there for jobs never confirmed. Call before any port listens, so that no job being
-// taken in is touched.
-void LogLeftSpoolFiles();
-
-// The entry for one such file.
-void LogLeftSpoolFile(const std::wstring& path);
+// Keeps each one with the kept jobs (kept_jobs.h), logged once, without running its actions
+// again (they may have run in part: a second mail or print would duplicate what went out), and
+// deletes what holds no job: files being placed there for jobs never confirmed, which the
+// spooler sends again, and empty ones. Call before any port listens, so that no job being taken
+// in is touched.
+void KeepLeftSpoolFiles();

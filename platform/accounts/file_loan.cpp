@@ -14,6 +14,7 @@
 #include "platform/accounts/folder_entry_right.h"
 #include "platform/accounts/impersonation.h"
 #include "platform/files/descriptor_io.h"
+#include "platform/files/held_file.h"
 #include "platform/files/path_errors.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
@@ -186,6 +187,7 @@ BOOL FileLoan::TakeBack() {
       error = errno;
     } else if (copy != FileKey{}) {
       MoveEnclosingLoans(*lent, copy);
+      PassHold(copy.first, lent->file.second, copy.second);
     }
   } else if (!file.Valid() && errno != ENOENT) {
     error = errno;

@@ -22,6 +22,8 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/registry.h"
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
 #include "engine/config/ports.h"
 #include "engine/ports/left_spool_files.h"
 #include "engine/sxp/tag.h"
@@ -201,6 +203,16 @@ class JobIntakeTest : public EngineTest {
     return count();
   }
 
+  // The files of the jobs kept (after the jobs in hand have ended).
+  std::vector<std::string> KeptFiles() const {
+    SpoolFilesLeft();
+    std::vector<std::string> kept;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("kept"), missing))
+      kept.push_back(entry.path().string());
+    return kept;
+  }
+
   // Whether the error is logged, or is within 10 s: a print returns once its job is confirmed.
   bool Logged(const std::wstring& error) const {
     for (int wait = 0; wait < 1000; ++wait) {
@@ -283,7 +295,8 @@ TEST_F(JobIntakeTest, AConnectionThatDeliversNoByteRunsNothing) {
 }
 
 // The listener keeps serving its port after a job whose list fails and after failing timed
-// work; the failed job's spool file goes all the same.
+// work; the failed job's data is kept, named in the log, and the job that succeeds leaves
+// nothing behind.
 TEST_F(JobIntakeTest, AListenerSurvivesAFailingJobAndFailingTimedWork) {
   const auto own = AddVirtualPrinter(L"A", L"Printer A");
   auto& list = ports_.portList.back()->list;
@@ -299,6 +312,35 @@ TEST_F(JobIntakeTest, AListenerSurvivesAFailingJobAndFailingTimedWork) {
   EXPECT_TRUE(Logged(L"timed work failed (recorder.cpp-9)"));
   EXPECT_TRUE(Logged(L"recorder failed (recorder.cpp-7)"));
   EXPECT_EQ(SpoolFilesLeft(), 0u);
+  const auto kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(kept.front()), "first");
+  EXPECT_TRUE(Logged(L"The job " + std::to_wstring(runs_.All()[1].job.GetID()) +
+                     L" of the printer \"Printer A\" failed; its data is kept in " + Utf8ToWide(kept.front())));
+}
+
+// A job ends failed when a failure inside its lists was not got past, even though a later
+// group's or list's reset of Failed hid it: its data is kept. One that a Failover got past with
+// its next child has succeeded.
+TEST_F(JobIntakeTest, AFailureThatAFailoverGotPastKeepsNothingAndAHiddenOneKeepsTheJob) {
+  const auto hidden = AddVirtualPrinter(L"A", L"Hidden");
+  hidden->failures = 1;
+  ports_.portList.back()->list.actions.children.push_back(std::make_shared<ActionList>());
+  const auto tried = AddVirtualPrinter(L"B", L"Handled");
+  tried->failures = 1;
+  auto failover = std::make_shared<FailOver>();
+  failover->actions.children = {tried, std::make_shared<Recorder>(runs_, "fallback")};
+  ports_.portList.back()->list.actions.children = {failover};
+  StartPorts();
+
+  Print(L"Handled", "got past");
+  const DWORD id = Print(L"Hidden", "hidden failure");
+  ASSERT_TRUE(runs_.WaitForCount(7));
+  const auto kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(kept.front()), "hidden failure");
+  EXPECT_TRUE(Logged(L"The job " + std::to_wstring(id) + L" of the printer \"Hidden\" failed; its data is kept in " +
+                     Utf8ToWide(kept.front())));
 }
 
 // Only the first printer on a port is searched: a job printed to the second is not found; it is
@@ -364,17 +406,22 @@ TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
              L"were discarded"));
 }
 
-TEST_F(JobIntakeTest, ASpoolFileLeftByAnEarlyFailureIsNamed) {
+// A job whose actions never ran has failed too: its data is kept.
+TEST_F(JobIntakeTest, AJobThatFailsBeforeItsActionsIsKept) {
   AddVirtualPrinter(L"A", L"Printer A");
   DeleteRegistryValue(L"SerialNumber");  // the job's serial number cannot be drawn
   StartPorts();
-  Print(L"Printer A", "kept");
-  const std::filesystem::directory_iterator files(machine_.Path("raw"));
-  const auto left = std::vector<std::filesystem::directory_entry>(begin(files), end(files));
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(Logged(L"Spool file left in the raw folder: " + ToWindowsPath(left.front().path().string())));
+  const DWORD id = Print(L"Printer A", "kept");
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+  const auto kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(Logged(L"The job " + std::to_wstring(id) + L" of the printer \"Printer A\" failed; its data is kept in " +
+                     Utf8ToWide(kept.front())));
   EXPECT_TRUE(runs_.All().empty());
-  EXPECT_EQ(ReadWindowsFile(ToWindowsPath(left.front().path().string())), "kept");
+  EXPECT_EQ(ReadWholeFile(kept.front()), "kept");
+  struct stat info {};
+  ASSERT_EQ(stat(kept.front().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 // A job's file that its actions moved away leaves its name free, and the next job taken in (on
@@ -398,18 +445,36 @@ TEST_F(JobIntakeTest, AJobsEndLeavesItsFileNameGivenToTheNextJob) {
   EXPECT_EQ(ReadWholeFile(reusedName, "<missing>"), "the next job");
 }
 
-// What a service that died left of the jobs it had taken in is named when the next one starts;
-// what it was placing for a job not yet confirmed goes, since the spooler sends that job again;
-// the raw folder's other files are not jobs.
-TEST_F(JobIntakeTest, JobFilesLeftByAnEndedServiceAreNamedAtTheStart) {
+// What a service that died left of the jobs it had taken in is kept when the next one starts,
+// beside an earlier kept job of the same name, and named once; what it was placing for a job not
+// yet confirmed goes, since the spooler sends that job again, and so does an empty job file; the
+// raw folder's other files are not jobs.
+TEST_F(JobIntakeTest, JobFilesLeftByAnEndedServiceAreKeptAtTheStart) {
   std::ofstream(machine_.Path("raw/TAV1F2.TMP")) << "taken in";
+  // Still an account's, as a loan that could not be taken back leaves it.
+  ASSERT_EQ(chown(machine_.Path("raw/TAV1F2.TMP").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(machine_.Path("raw/TAV1F2.TMP").c_str(), 0644), 0);
   std::ofstream(machine_.Path("raw/TAV3C.TMP.part")) << "being placed";
+  std::ofstream(machine_.Path("raw/TAV4D.TMP")).flush();
   std::ofstream(machine_.Path("raw/accumulate.dat")) << "held jobs";
-  LogLeftSpoolFiles();
+  mkdir(machine_.Path("kept").c_str(), 0700);
+  std::ofstream(machine_.Path("kept/TAV1F2.TMP")) << "kept before";
+  KeepLeftSpoolFiles();
+  KeepLeftSpoolFiles();
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/TAV3C.TMP.part")));
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/TAV4D.TMP")));
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("raw/TAV1F2.TMP")));
   EXPECT_TRUE(std::filesystem::exists(machine_.Path("raw/accumulate.dat")));
+  EXPECT_EQ(ReadWholeFile(machine_.Path("kept/TAV1F2.TMP")), "kept before");
+  EXPECT_EQ(ReadWholeFile(machine_.Path("kept/TAV1F2-1.TMP")), "taken in");
+  struct stat info {};
+  ASSERT_EQ(stat(machine_.Path("kept/TAV1F2-1.TMP").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, geteuid());
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_EQ(LoggedErrors(), std::vector<std::wstring>{L"Spool file left in the raw folder: " +
-                                                      ToWindowsPath(machine_.Path("raw")) + L"\\TAV1F2.TMP"});
+                                                      ToWindowsPath(machine_.Path("raw")) +
+                                                      L"\\TAV1F2.TMP; it is kept in " +
+                                                      Utf8ToWide(machine_.Path("kept/TAV1F2-1.TMP"))});
 }
 
 TEST_F(JobIntakeTest, StopWaitsForTheJobInProgressAndEndsTheWaitingListener) {

@@ -21,6 +21,7 @@
 #include "platform/accounts/pam_service.h"
 #include "platform/codepage.h"
 #include "platform/files/file_system.h"
+#include "platform/files/held_file.h"
 #include "platform/files/path_map.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
@@ -190,8 +191,8 @@ TEST_F(FileLoanTest, NestedAndOverlappingLoansEndEachInItsTurn) {
 }
 
 // A program the account leaves running keeps what it opened; when it can still write the file,
-// the holder goes on with a copy, which nothing of the account's reaches. A file nobody writes
-// any more is given back as it is.
+// the holder goes on with a copy, which nothing of the account's reaches, and which is the file
+// that whoever held it holds now. A file nobody writes any more is given back as it is.
 TEST_F(FileLoanTest, WhatTheAccountStillHoldsOpenChangesNothingOnceTheFileIsBack) {
   const auto inode = [&](const std::string& relative) {
     struct stat info {};
@@ -204,6 +205,7 @@ TEST_F(FileLoanTest, WhatTheAccountStillHoldsOpenChangesNothingOnceTheFileIsBack
   EXPECT_TRUE(unused.TakeBack()) << GetLastError();
   EXPECT_EQ(inode("raw/TAV1.TMP"), before);
 
+  const UniqueFd held = HoldFile(Win(L"raw\\TAV1.TMP"));
   FileLoan outer, inner;
   UniqueFd keptByFirst, keptBySecond;
   ASSERT_TRUE(outer.Lend(Win(L"raw"), Win(L"raw\\TAV1.TMP"), firstToken_)) << GetLastError();
@@ -226,6 +228,8 @@ TEST_F(FileLoanTest, WhatTheAccountStillHoldsOpenChangesNothingOnceTheFileIsBack
   ExpectHeldByTheProcess("raw/TAV1.TMP");
   ExpectRawFolderClosed();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("raw")), {}), 2) << "no copy left beside";
+  EXPECT_TRUE(DeleteHeldFile(Win(L"raw\\TAV1.TMP"), held)) << GetLastError();
+  EXPECT_FALSE(std::filesystem::exists(Posix("raw/TAV1.TMP")));
 }
 
 TEST_F(FileLoanTest, OnlyASingleRegularFileOfTheFolderItselfIsLent) {

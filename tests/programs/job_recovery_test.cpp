@@ -1,7 +1,8 @@
 // No job printed to a virtual printer is lost when the routing service reloads or is killed
 // while many jobs print at once: a job reported printed has had its actions run (or, when the
-// service died before they ran, its data is left on the disk and named in the log), and every
-// other job is delivered once the service serves its port again, or is still in the queue.
+// service died before they ended, its data is kept and named in the log at the next start),
+// and every other job is delivered once the service serves its port again, or is still in the
+// queue.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -86,13 +87,13 @@ class JobRecoveryTest : public ServiceMachineTest {
     return ids;
   }
 
-  // The data of each job file that the log names as left in the raw folder.
+  // The data of each job file that the log names as left in the raw folder, where it is kept.
   std::set<std::string> LeftJobData() const {
     std::set<std::string> data;
     const std::string log = Log();
-    const std::regex line("Spool file left in the raw folder: [^\r\n]*\\\\(TAV[^\\\\\r\n]*)\r\n");
+    const std::regex line("Spool file left in the raw folder: [^\r\n]*; it is kept in ([^\r\n]*)\r\n");
     for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match)
-      data.insert(ReadWholeFile(machine_.Path("raw/" + (*match)[1].str()), "<missing>"));
+      data.insert(ReadWholeFile((*match)[1].str(), "<missing>"));
     return data;
   }
 
@@ -116,11 +117,11 @@ class JobRecoveryTest : public ServiceMachineTest {
     return names;
   }
 
-  // Once the service serves the port again, the queue empties and the jobs in hand end, but for
-  // the files that a killed service left (up to 20 s).
-  void WaitForEmptyQueue(const std::set<std::string>& left = {}) const {
+  // Once the service serves the port again, the queue empties and the jobs in hand end; the
+  // files that a killed service left are kept elsewhere at the start (up to 20 s).
+  void WaitForEmptyQueue() const {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while ((!QueuedJobs().empty() || JobFiles() != left) && std::chrono::steady_clock::now() < deadline)
+    while ((!QueuedJobs().empty() || !JobFiles().empty()) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(20ms);
   }
 
@@ -177,11 +178,11 @@ TEST_F(JobRecoveryTest, AKilledServiceLosesNoJobOnceItRunsAgain) {
     std::this_thread::sleep_for(100ms);
     kill(service, SIGKILL);
   });
-  const auto left = JobFiles();
   StartService();
-  WaitForEmptyQueue(left);
+  WaitForEmptyQueue();
   ExpectNoJobLost(printed);
   EXPECT_TRUE(QueuedJobs().empty());
+  EXPECT_TRUE(JobFiles().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The init steps of the machine's own settings: the drive-C folder and the product key with
-// its paths inside the machine root (the raw folder is made with it).
+// its paths inside the machine root (the raw folder and the kept folder are made with it).
 #include <string>
 
 #include "base/registry.h"
@@ -24,12 +24,19 @@ std::wstring MachineWindowsPath(const std::string& relative) {
   return platform::ToWindowsPath(platform::MachinePath(relative));
 }
 
+// A folder of job data inside the machine root: administrators only.
+void MakeJobFolder(const std::string& relative) {
+  if (!platform::MakeFolder(platform::MachinePath(relative), 0700))
+    throw ToolError{"cannot make the folder " + platform::MachinePath(relative) + ": " + LastErrorText()};
+}
+
 void MakeProductKey(const InitOptions&) {
   SetRegistryString(L"ConfigFile", MachineWindowsPath("config.xml"));
   SetRegistryString(L"LogFile", MachineWindowsPath("vllog.txt"));
-  // The raw folder holds the data of the jobs the service takes in: administrators only.
-  if (!platform::MakeFolder(platform::MachinePath("raw"), 0700))
-    throw ToolError{"cannot make the folder " + platform::MachinePath("raw") + ": " + LastErrorText()};
+  // The raw folder holds the data of the jobs the service takes in; the kept folder that of the
+  // jobs that failed, until an administrator removes it.
+  MakeJobFolder("raw");
+  MakeJobFolder("kept");
   SetRegistryString(L"RawFolder", MachineWindowsPath("raw"));
   SetRegistryString(L"SerialNumber", L"0");
 }

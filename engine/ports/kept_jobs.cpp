@@ -1,0 +1,40 @@
+#include "engine/ports/kept_jobs.h"
+
+#include "base/exception.h"
+#include "base/log.h"
+#include "platform/codepage.h"
+#include "platform/files/kept_file.h"
+#include "platform/last_error.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The path the file is kept under, or empty with the error that kept it from going there.
+std::wstring Keep(const std::wstring& path, const platform::UniqueFd* held, platform::DWORD& error) {
+  const std::string kept = platform::KeepFile(path, held, platform::MachinePath("kept"));
+  error = platform::GetLastError();
+  return platform::Utf8ToWide(kept);
+}
+
+void LogError(const std::wstring& text) { Log::Instance().Error(text, false, nullptr); }
+
+}  // namespace
+
+void KeepFailedJob(const std::wstring& path, const platform::UniqueFd& held, const std::wstring& jobId,
+                   const std::wstring& printer) {
+  platform::DWORD error = 0;
+  const std::wstring kept = Keep(path, &held, error);
+  const std::wstring job = L"The job " + jobId + L" of the printer \"" + printer + L"\" failed; ";
+  if (!kept.empty()) return LogError(job + L"its data is kept in " + kept);
+  // Its actions moved the file away: the job's data is where they put it.
+  if (error == platform::ERROR_FILE_NOT_FOUND) return;
+  LogError(job + L"its data stays in " + path + L", as it could not be kept: " + GetSystemErrorText(error));
+}
+
+void KeepLeftSpoolFile(const std::wstring& path) {
+  const std::wstring left = L"Spool file left in the raw folder: " + path;
+  platform::DWORD error = 0;
+  const std::wstring kept = Keep(path, nullptr, error);
+  if (!kept.empty()) return LogError(left + L"; it is kept in " + kept);
+  LogError(left + L"; it could not be kept: " + GetSystemErrorText(error));
+}

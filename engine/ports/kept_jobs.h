@@ -1,0 +1,19 @@
+#pragma once
+// The jobs whose data outlives them: a job that ended failed, and one that a service which died
+// left in the raw folder, are kept in the machine's kept folder ("<machine root>/kept", for its
+// administrators only) under their file's own name, until an administrator removes them (once
+// printed again, say). Each is logged once, with the path it is kept under.
+#include <string>
+
+#include "platform/unique_fd.h"
+
+// The file of a job that ended failed, while the path still names the held file (its actions may
+// have moved it away, and another job been given its name since): "The job <id> of the printer
+// "<printer>" failed; its data is kept in <path>". A file that is no longer there logs nothing;
+// one that cannot be moved stays where it is, and the entry says so.
+void KeepFailedJob(const std::wstring& path, const platform::UniqueFd& held, const std::wstring& jobId,
+                   const std::wstring& printer);
+
+// A job file that a service which died left in the raw folder: "Spool file left in the raw
+// folder: <path>; it is kept in <path>".
+void KeepLeftSpoolFile(const std::wstring& path);

@@ -1,0 +1,204 @@
+// A printed job's data outlives every failure, end to end: a job whose actions fail is kept for
+// the administrators, one that a service which died left in the raw folder is kept at the next
+// start, and a job that succeeds, or that the service never took, leaves nothing behind.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/delivery/write_file_out.h"
+#include "platform/codepage.h"
+#include "served_printer.h"
+
+namespace {
+
+// A small file system of its own over a folder of the machine, for as long as the test runs.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = std::strerror(errno);
+    }
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+#define MOUNT_OR_SKIP(fileSystem)                                                                      \
+  do {                                                                                                 \
+    if (!(fileSystem).Mounted()) {                                                                     \
+      ASSERT_NE(geteuid(), 0u) << "cannot mount a small file system: " << (fileSystem).Error();        \
+      GTEST_SKIP() << "SKIPPED LOUDLY: mounting a small file system needs root: " << (fileSystem).Error(); \
+    }                                                                                                  \
+  } while (false)
+
+class KeptJobsTest : public ServedPrinterTest {
+ protected:
+  // Each job written to "out\<its document's name>" by the printer's only action.
+  void ServeWriteFile() {
+    auto action = std::make_shared<WriteFileOut>();
+    action->Path = WindowsPath("out") + L"\\?DN?";
+    ServePrinterWith(ActionsOf({action}));
+  }
+
+  // Prints the data as the document; the job's id, once the service has it in hand.
+  std::string PrintDocument(const std::string& data, const std::string& document) const {
+    const std::string path = machine_.Path("input.prn");
+    std::ofstream(path, std::ios::binary) << data;
+    const ProgramRun run = Tool({"print", kPrinter, path, "--document", document});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(WaitForJobsInHand());
+    std::smatch id;
+    return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? id[1].str() : "<none>";
+  }
+
+  // The files of the kept folder.
+  std::vector<std::string> Kept() const {
+    std::vector<std::string> kept;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("kept"), missing))
+      kept.push_back(entry.path().string());
+    return kept;
+  }
+
+  // Expects the job's data kept, readable by the administrators only, and named once in the log
+  // with the job and its printer; returns the kept file's path.
+  std::string ExpectKept(const std::string& id, const std::string& data) const {
+    const std::vector<std::string> kept = Kept();
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1) return {};
+    const std::string entry = "The job " + id + " of the printer \"" + kPrinter + "\" failed; its data is kept in " +
+                              kept.front() + "\r\n";
+    EXPECT_TRUE(WaitForLog(entry)) << Log();
+    EXPECT_EQ(LogCount(entry), 1u);
+    EXPECT_TRUE(ReadWholeFile(kept.front(), "<missing>") == data) << "the kept data differs";
+    struct stat info {};
+    EXPECT_EQ(stat(kept.front().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    return kept.front();
+  }
+};
+
+// Write File cannot deliver to a name that another account took first (a folder there), and the
+// job is kept; a job whose actions all succeed leaves nothing behind.
+TEST_F(KeptJobsTest, AJobWhoseWriteFileFailsIsKeptAndOneThatSucceedsLeavesNothing) {
+  std::filesystem::create_directories(machine_.Path("out/payroll.pdf"));
+  ServeWriteFile();
+
+  PrintDocument("delivered", "invoice.pdf");
+  EXPECT_EQ(Read("out/invoice.pdf"), "delivered");
+  EXPECT_TRUE(Kept().empty());
+  EXPECT_EQ(LogCount("failed; its data is kept"), 0u);
+
+  const std::string id = PrintDocument("salaries", "payroll.pdf");
+  ASSERT_TRUE(WaitForLog("WriteFile action: Error writing file")) << Log();
+  ExpectKept(id, "salaries");
+  EXPECT_TRUE(std::filesystem::is_directory(machine_.Path("out/payroll.pdf")));
+}
+
+// A raw folder on a file system of its own: the failed job's file is copied whole to the kept
+// folder, and leaves the raw folder.
+TEST_F(KeptJobsTest, AJobKeptFromARawFolderOnAnotherFileSystemIsCopiedThere) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=8m,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  std::filesystem::create_directories(machine_.Path("out/payroll.pdf"));
+  ServeWriteFile();
+  const std::string id = PrintDocument("salaries", "payroll.pdf");
+  ExpectKept(id, "salaries");
+  EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("raw")));
+}
+
+// A job that its output folder has no room for is kept whole, and prints again from there.
+TEST_F(KeptJobsTest, AJobThatFindsItsOutputFolderFullIsKeptAndPrintsAgain) {
+  const SmallFileSystem out(machine_.Path("out"), "size=1m");
+  MOUNT_OR_SKIP(out);
+  ServeWriteFile();
+  std::string data(2 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 251);
+
+  const std::string id = PrintDocument(data, "large.prn");
+  ASSERT_TRUE(WaitForLog("WriteFile action: Error writing file There is not enough space on the disk")) << Log();
+  const std::string kept = ExpectKept(id, data);
+
+  ASSERT_EQ(Tool({"print", "Office", kept}).exitCode, 0);
+  std::string printed;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("ports/OFFICE%3A")))
+    printed = ReadWholeFile(entry.path().string());
+  EXPECT_TRUE(printed == data) << "the job printed again differs";
+}
+
+// A job the service had confirmed but not finished when it died is kept at the next start,
+// logged once, and its actions do not run again (they may have run in part).
+TEST_F(KeptJobsTest, AJobLeftInTheRawFolderByACrashIsKeptAndLoggedOnce) {
+  const std::string left = machine_.Path("raw/TAV7A.TMP");
+  std::ofstream(left, std::ios::binary) << "confirmed, not finished";
+  chmod(left.c_str(), 0600);
+  ServeWriteFile();
+  const std::string entry = "Spool file left in the raw folder: " + platform::WideToUtf8(WindowsPath("raw")) +
+                            "\\TAV7A.TMP; it is kept in " + machine_.Path("kept/TAV7A.TMP") + "\r\n";
+  ASSERT_TRUE(WaitForLog(entry)) << Log();
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+  StartService();
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+
+  EXPECT_EQ(LogCount("Spool file left in the raw folder"), 1u) << Log();
+  EXPECT_EQ(Read("kept/TAV7A.TMP"), "confirmed, not finished");
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_FALSE(std::filesystem::exists(machine_.Path("out")));
+}
+
+// A raw folder with no room takes no job in: the job stays in its printer's queue, and nothing
+// is left in the folder or named in the log as kept.
+TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=64k,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  {
+    std::ofstream filler(machine_.Path("raw/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  ServeWriteFile();
+  const std::string path = machine_.Path("input.prn");
+  std::ofstream(path, std::ios::binary) << std::string(200 * 1024, 'j');
+  for (int job = 0; job < 3; ++job) {
+    const ProgramRun run = Tool({"print", kPrinter, path});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("stays in the queue"), std::string::npos) << run.err;
+  }
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.Path("raw")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"filler"});
+  EXPECT_EQ(LogCount("Spool file left"), 0u) << Log();
+  EXPECT_EQ(LogCount("kept in"), 0u) << Log();
+  const std::string queue = Tool({"jobs", kPrinter}).out;
+  const std::regex job("\n\\d+\t");
+  EXPECT_EQ(std::distance(std::sregex_iterator(queue.begin(), queue.end(), job), std::sregex_iterator()), 3) << queue;
+}
+
+}  // namespace
