@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <utility>
 
 #include "platform/services/process.h"
 #include "platform/spooler/settings_text.h"
@@ -31,9 +33,22 @@ SYSTEMTIME UniversalTime(std::int64_t milliseconds) {
   return SystemTimeFromParts(parts, static_cast<unsigned>(milliseconds % 1000));
 }
 
-ProcessIdentity Sender(const Statement& row, int pidColumn) {
-  return {static_cast<pid_t>(row.Int(pidColumn)), static_cast<std::uint64_t>(row.Int(pidColumn + 1))};
-}
+// Whether the senders of the rows read still run, asked of the system once for each sender of
+// a reading: the many jobs of one sender (a service sending its backlog) cost one look.
+class Senders {
+ public:
+  bool IsRunning(const Statement& row, int pidColumn) {
+    const ProcessIdentity sender{static_cast<pid_t>(row.Int(pidColumn)),
+                                 static_cast<std::uint64_t>(row.Int(pidColumn + 1))};
+    const auto key = std::make_pair(sender.pid, sender.startTime);
+    auto known = running_.find(key);
+    if (known == running_.end()) known = running_.emplace(key, IsProcessAlive(sender)).first;
+    return known->second;
+  }
+
+ private:
+  std::map<std::pair<pid_t, std::uint64_t>, bool> running_;
+};
 
 // A job that its process still has to hand to its port: one in a paused printer waits for the
 // printer's resumption instead, which delivers it from the resuming process.
@@ -45,7 +60,7 @@ bool AwaitsItsSender(const JOB_INFO_2W& job, DWORD printerStatus) {
 
 DWORD Number(const Statement& row, int column) { return static_cast<DWORD>(row.Int(column)); }
 
-JobRecord ReadRow(const Statement& row) {
+JobRecord ReadRow(const Statement& row, Senders& senders) {
   JobRecord record;
   JOB_INFO_2W& job = record.info;
   job.JobId = Number(row, 0);
@@ -72,7 +87,7 @@ JobRecord ReadRow(const Statement& row) {
   job.PagesPrinted = Number(row, 21);
   const bool printing = (job.Status & JOB_STATUS_PRINTING) != 0;
   if (!printing && !AwaitsItsSender(job, Number(row, 24))) return record;
-  if (IsProcessAlive(Sender(row, 22))) {
+  if (senders.IsRunning(row, 22)) {
     if (printing) record.deliverer = Number(row, 22);
   } else {
     job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
@@ -95,14 +110,16 @@ std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
   Statement query(db, (std::string(kSelect) + "WHERE j.id = ?1").c_str());
   query.Bind(1, static_cast<std::int64_t>(jobId));
   if (!query.Step()) return std::nullopt;
-  return ReadRow(query);
+  Senders senders;
+  return ReadRow(query, senders);
 }
 
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
   Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
   query.Bind(1, printerId);
   std::vector<JobRecord> jobs;
-  while (query.Step()) jobs.push_back(ReadRow(query));
+  Senders senders;
+  while (query.Step()) jobs.push_back(ReadRow(query, senders));
   return jobs;
 }
 
@@ -174,8 +191,9 @@ std::vector<DWORD> AbandonedJobs(sqlite3* db) {
   Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & ?1 != 0");
   query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING));
   std::vector<DWORD> abandoned;
+  Senders senders;
   while (query.Step()) {
-    if (!IsProcessAlive(Sender(query, 1))) abandoned.push_back(Number(query, 0));
+    if (!senders.IsRunning(query, 1)) abandoned.push_back(Number(query, 0));
   }
   return abandoned;
 }
