@@ -252,4 +252,32 @@ TEST_F(JobRecoveryTest, AStopWhileTheBacklogIsSentEndsTheProcessBeforeTheNextSta
   ExpectBacklogDelivered(printed);
 }
 
+// A resume sends the paused printer's jobs one after the other: killed on the way, it leaves
+// the jobs it had not begun to send queued, and the next start of the service sends them.
+TEST_F(JobRecoveryTest, JobsOfAResumeKilledBeforeSendingThemGoAtTheNextStart) {
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+  ASSERT_EQ(Tool({"pause", kPrinter}).exitCode, 0);
+  std::set<unsigned> held;
+  for (int job = 0; job < 5; ++job) {
+    const std::string path = machine_.Path("held" + std::to_string(job) + ".prn");
+    std::ofstream(path, std::ios::binary) << "held job " << job << "\n";
+    const ProgramRun print = Tool({"print", kPrinter, path});
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(print.out, id, std::regex("job (\\d+) waits in the queue"))) << print.out << print.err;
+    held.insert(static_cast<unsigned>(std::stoul(id[1])));
+  }
+  // With nobody serving the port, each job is tried for a third of a second before it fails.
+  StartedProgram resume({VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "resume", kPrinter});
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(kill(resume.Id(), SIGKILL), 0);
+  resume.Wait();
+  ASSERT_EQ(QueuedJobs(), held);
+
+  StartService();
+  WaitForEmptyQueue();
+  EXPECT_TRUE(QueuedJobs().empty());
+  const auto probed = ProbedJobs();
+  for (const unsigned job : held) EXPECT_EQ(probed.count(job), 1u) << "job " << job;
+}
+
 }  // namespace
