@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/spooler/spooler.h"
 #include "service/listening_ports.h"
 #include "service/log_pipe.h"
 
@@ -67,7 +68,7 @@ void RoutingService::Run() {
       break;
     }
     Report(platform::SERVICE_STOP_PENDING);
-    ports_.StopAll();
+    StopServing();
     Log::Instance().Message(L"Velloran service stopped", false, nullptr);
   } catch (const Win32Exception& error) {
     StopOnFailure(error, error.GetErrorCode());
@@ -84,9 +85,14 @@ void RoutingService::Run() {
 }
 
 void RoutingService::StopOnFailure(const Exception& error, platform::DWORD exitCode) {
-  ports_.StopAll();
+  StopServing();
   Log::Instance().Error(L"Velloran service stopped: " + error.GetMessage(), false, nullptr);
   Report(platform::SERVICE_STOPPED, exitCode);
+}
+
+void RoutingService::StopServing() {
+  platform::StopStartingJobDeliveries();
+  ports_.StopAll();
 }
 
 // A configuration that cannot be read leaves the last good one in force, its ports listening,

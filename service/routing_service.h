@@ -27,6 +27,10 @@ class RoutingService : public Noncopyable {
   // Reads the configuration and moves the listening to it.
   void ReloadConfiguration();
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
+  // Stops listening. The jobs the service was sending again and has not begun to send stay
+  // queued for its next start, so that its process ends without trying ports it no longer
+  // serves.
+  void StopServing();
   // Records the state and pulses EventServiceStatusChanged, so that a console waiting on it
   // reads the new state and the event is never left signalled.
   void Report(platform::DWORD state, platform::DWORD exitCode = 0);

@@ -167,4 +167,10 @@ bool IsProcessAlive(const ProcessIdentity& process) {
   return process.pid > 0 && IdentifyProcess(process.pid, current) && current.startTime == process.startTime;
 }
 
+ProcessIdentity ThisProcess() {
+  ProcessIdentity self;
+  IdentifyProcess(getpid(), self);
+  return self;
+}
+
 }  // namespace platform

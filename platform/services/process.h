@@ -51,6 +51,9 @@ bool IdentifyProcess(pid_t pid, ProcessIdentity& identity);
 // True while the process runs (a process that has ended but was not reaped yet counts as gone).
 bool IsProcessAlive(const ProcessIdentity& process);
 
+// The identity of the calling process.
+ProcessIdentity ThisProcess();
+
 // Programs started as children of the caller, waited for through their process handle.
 
 constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);

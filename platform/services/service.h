@@ -5,7 +5,9 @@
 // A service is a registered program. Starting it spawns the program detached (its own session,
 // never through a shell) with the caller's machine; the program runs the dispatcher, which
 // reports its states into the table. The stop control reaches the program as SIGTERM. A
-// service whose process has ended reads as stopped, whatever it last reported.
+// service whose process has ended reads as stopped, whatever it last reported; one that has
+// reported its stop reads as stop pending until its process has ended. No second process of a
+// service runs while one does.
 //
 // The binary path is a command line split by the Windows rules; its first argument is an
 // absolute path of this machine (not a mapped Windows path), so the program is found wherever

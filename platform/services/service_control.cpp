@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/services/process.h"
 #include "platform/services/service.h"
+#include "platform/services/service_lock.h"
 #include "platform/services/service_table.h"
 #include "platform/store.h"
 
@@ -37,9 +38,16 @@ std::shared_ptr<T> WithAccess(HANDLE handle, DWORD needed) {
   return object;
 }
 
+// A service that has reported its stop is still stopping until its process has ended (it may
+// still be sending jobs): only then may it start again, and a stop that waits for it is done.
+DWORD CurrentState(const ServiceRecord& record) {
+  if (record.state == SERVICE_STOPPED && IsServiceProcessRunning(record.name)) return SERVICE_STOP_PENDING;
+  return record.state;
+}
+
 SERVICE_STATUS StatusOf(const ServiceRecord& record) {
   SERVICE_STATUS status;
-  status.dwCurrentState = record.state;
+  status.dwCurrentState = CurrentState(record);
   status.dwControlsAccepted = record.controlsAccepted;
   status.dwWin32ExitCode = record.exitCode;
   return status;
@@ -116,7 +124,7 @@ BOOL StartServiceW(SC_HANDLE service, DWORD argc, const wchar_t**) {
   if (!object) return 0;
   if (argc != 0) return Fail(ERROR_INVALID_PARAMETER, 0);
   return UpdateServiceRecord(object->name, [](ServiceRecord& record) {
-    if (record.state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING, false);
+    if (CurrentState(record) != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING, false);
     if (record.startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED, false);
     return StartProgram(record);
   });
@@ -130,10 +138,11 @@ BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
     return Fail(ERROR_INVALID_SERVICE_CONTROL, 0);
   }
   return UpdateServiceRecord(object->name, [&](ServiceRecord& record) {
-    if (status != nullptr) *status = StatusOf(record);
-    if (record.state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE, false);
+    const SERVICE_STATUS current = StatusOf(record);
+    if (status != nullptr) *status = current;
+    if (current.dwCurrentState == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE, false);
     if (control == SERVICE_CONTROL_INTERROGATE) return true;
-    if (IsPending(record.state) || (record.controlsAccepted & SERVICE_ACCEPT_STOP) == 0) {
+    if (IsPending(current.dwCurrentState) || (record.controlsAccepted & SERVICE_ACCEPT_STOP) == 0) {
       return Fail(ERROR_SERVICE_CANNOT_ACCEPT_CTRL, false);
     }
     // The stop control reaches the program as SIGTERM; its dispatcher hands it to the handler.

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/last_error.h"
 #include "platform/services/service.h"
+#include "platform/services/service_lock.h"
 #include "platform/services/service_table.h"
 #include "platform/unique_fd.h"
 
@@ -109,6 +110,8 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* table) {
   ReserveDescriptorTable();
   Dispatcher dispatcher;
   dispatcher.serviceName = Utf8ToWide(serviceName);
+  // Never two processes of one service at once, however this one was started.
+  if (!HoldServiceLock(dispatcher.serviceName)) return 0;
   if (!MakePipe(dispatcher.wake, O_CLOEXEC)) return FailWithErrno(), 0;
   {
     std::lock_guard guard(activeLock);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kPipeAttempts = 4;
 constexpr DWORD kFirstRetryPause = 50;  // then twice as long each time: 350 ms in all
+
+std::atomic<bool> startingStopped{false};
 
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem);
 
@@ -155,6 +158,7 @@ void Deliveries::Deliver(DWORD jobId) {
   const auto queued = PortOf(jobId);
   if (!queued) return;
   const std::lock_guard turn(PortTurn(*queued));
+  if (startingStopped) return;
   const auto port = Claim(jobId);
   if (!port) return;
   UniqueFd data = OpenSpoolFile(jobId);
@@ -189,3 +193,5 @@ std::wstring ErrnoText(int err) {
 }  // namespace platform::spooler
 
 void platform::WaitForJobDeliveries() { spooler::TheDeliveries().WaitAll(); }
+
+void platform::StopStartingJobDeliveries() { spooler::startingStopped = true; }

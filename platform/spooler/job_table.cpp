@@ -1,12 +1,11 @@
 #include "platform/spooler/job_table.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <utility>
 
+#include "platform/services/process.h"
 #include "platform/spooler/settings_text.h"
 #include "platform/spooler/spooler_store.h"
 #include "platform/store.h"
@@ -19,7 +18,7 @@ constexpr const char* kSelect =
     "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
     "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, "
     "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), j.start_time, "
-    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer "
+    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, j.deliverer_start, p.status "
     "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
 
 std::int64_t NowMilliseconds() {
@@ -34,11 +33,34 @@ SYSTEMTIME UniversalTime(std::int64_t milliseconds) {
   return SystemTimeFromParts(parts, static_cast<unsigned>(milliseconds % 1000));
 }
 
-bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
+// Whether the senders of the rows read still run, asked of the system once for each sender of
+// a reading: the many jobs of one sender (a service sending its backlog) cost one look.
+class Senders {
+ public:
+  bool IsRunning(const Statement& row, int pidColumn) {
+    const ProcessIdentity sender{static_cast<pid_t>(row.Int(pidColumn)),
+                                 static_cast<std::uint64_t>(row.Int(pidColumn + 1))};
+    const auto key = std::make_pair(sender.pid, sender.startTime);
+    auto known = running_.find(key);
+    if (known == running_.end()) known = running_.emplace(key, IsProcessAlive(sender)).first;
+    return known->second;
+  }
+
+ private:
+  std::map<std::pair<pid_t, std::uint64_t>, bool> running_;
+};
+
+// A job that its process still has to hand to its port: one in a paused printer waits for the
+// printer's resumption instead, which delivers it from the resuming process.
+bool AwaitsItsSender(const JOB_INFO_2W& job, DWORD printerStatus) {
+  const DWORD elsewhere =
+      JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING | JOB_STATUS_ERROR;
+  return (job.Status & elsewhere) == 0 && (printerStatus & PRINTER_STATUS_PAUSED) == 0;
+}
 
 DWORD Number(const Statement& row, int column) { return static_cast<DWORD>(row.Int(column)); }
 
-JobRecord ReadRow(const Statement& row) {
+JobRecord ReadRow(const Statement& row, Senders& senders) {
   JobRecord record;
   JOB_INFO_2W& job = record.info;
   job.JobId = Number(row, 0);
@@ -63,13 +85,13 @@ JobRecord ReadRow(const Statement& row) {
   job.Size = Number(row, 19);
   job.Submitted = UniversalTime(row.Int(20));
   job.PagesPrinted = Number(row, 21);
-  if ((job.Status & JOB_STATUS_PRINTING) != 0) {
-    if (IsRunning(static_cast<pid_t>(row.Int(22)))) {
-      record.deliverer = Number(row, 22);
-    } else {
-      job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
-      job.pStatus = L"The job's delivery to its port was interrupted.";
-    }
+  const bool printing = (job.Status & JOB_STATUS_PRINTING) != 0;
+  if (!printing && !AwaitsItsSender(job, Number(row, 24))) return record;
+  if (senders.IsRunning(row, 22)) {
+    if (printing) record.deliverer = Number(row, 22);
+  } else {
+    job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
+    job.pStatus = L"The job's delivery to its port was interrupted.";
   }
   return record;
 }
@@ -88,14 +110,16 @@ std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
   Statement query(db, (std::string(kSelect) + "WHERE j.id = ?1").c_str());
   query.Bind(1, static_cast<std::int64_t>(jobId));
   if (!query.Step()) return std::nullopt;
-  return ReadRow(query);
+  Senders senders;
+  return ReadRow(query, senders);
 }
 
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
   Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
   query.Bind(1, printerId);
   std::vector<JobRecord> jobs;
-  while (query.Step()) jobs.push_back(ReadRow(query));
+  Senders senders;
+  while (query.Step()) jobs.push_back(ReadRow(query, senders));
   return jobs;
 }
 
@@ -103,8 +127,8 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
   Statement insert(db,
                    "INSERT INTO spool_jobs(printer_id, document, user_name, machine_name, notify_name, datatype, "
                    "print_processor, parameters, driver_name, settings, status_text, status, priority, start_time, "
-                   "until_time, total_pages, size, submitted, pages_printed, deliverer) "
-                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0, ?17)");
+                   "until_time, total_pages, size, submitted, pages_printed, deliverer, deliverer_start) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0, ?17, ?18)");
   insert.Bind(1, printerId)
       .Bind(2, Narrow(job.pDocument))
       .Bind(3, Narrow(job.pUserName))
@@ -120,8 +144,9 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
       .Bind(13, static_cast<std::int64_t>(job.Priority))
       .Bind(14, static_cast<std::int64_t>(job.StartTime))
       .Bind(15, static_cast<std::int64_t>(job.UntilTime))
-      .Bind(16, NowMilliseconds())
-      .Bind(17, static_cast<std::int64_t>(getpid()));
+      .Bind(16, NowMilliseconds());
+  const ProcessIdentity self = ThisProcess();
+  insert.Bind(17, static_cast<std::int64_t>(self.pid)).Bind(18, static_cast<std::int64_t>(self.startTime));
   insert.Run();
   return static_cast<DWORD>(sqlite3_last_insert_rowid(db));
 }
@@ -146,20 +171,29 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
       .Run();
 }
 
+void SendFromThisProcess(sqlite3* db, DWORD jobId) {
+  const ProcessIdentity self = ThisProcess();
+  Statement mark(db, "UPDATE spool_jobs SET deliverer = ?1, deliverer_start = ?2 WHERE id = ?3");
+  mark.Bind(1, static_cast<std::int64_t>(self.pid))
+      .Bind(2, static_cast<std::int64_t>(self.startTime))
+      .Bind(3, static_cast<std::int64_t>(jobId))
+      .Run();
+}
+
 void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
   job.Status = (job.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
   job.pStatus.clear();
   UpdateJob(db, job);
-  Statement mark(db, "UPDATE spool_jobs SET deliverer = ?1 WHERE id = ?2");
-  mark.Bind(1, static_cast<std::int64_t>(getpid())).Bind(2, static_cast<std::int64_t>(job.JobId)).Run();
+  SendFromThisProcess(db, job.JobId);
 }
 
 std::vector<DWORD> AbandonedJobs(sqlite3* db) {
-  Statement query(db, "SELECT id, deliverer FROM spool_jobs WHERE status & ?1 != 0");
+  Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & ?1 != 0");
   query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING));
   std::vector<DWORD> abandoned;
+  Senders senders;
   while (query.Step()) {
-    if (!IsRunning(static_cast<pid_t>(query.Int(1)))) abandoned.push_back(Number(query, 0));
+    if (!senders.IsRunning(query, 1)) abandoned.push_back(Number(query, 0));
   }
   return abandoned;
 }

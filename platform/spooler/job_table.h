@@ -16,17 +16,25 @@ struct JobRecord {
   DWORD deliverer = 0;  // the process handing the job to its port while it prints
 };
 
+// Each job names the process that is to hand it to its port (the one that printed it, or the
+// last to resume or restart it), by its pid and start time, so that a later process with the
+// same pid cannot stand in for it. A job whose process has ended before its delivery did, while
+// it was spooling, waiting for its port (its printer not paused) or printing, will never be
+// delivered by it: a spooling one is cancelled, the others read back as failed
+// (JOB_STATUS_ERROR), so that they are sent again or cancelled.
+
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
 
-// Stores a new job for the printer, submitted now, spooled by this process; returns its id.
+// Stores a new job for the printer, submitted now, spooled and to be delivered by this process;
+// returns its id.
 DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
 // Writes the fields that change during a job's life: document, user, machine and notify names,
 // settings, status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
-// Marks the job as going to its port from this process. A job whose delivering process has
-// ended without finishing reads back as failed (JOB_STATUS_ERROR), so that it can be resumed
-// or cancelled.
+// Makes this process the one to hand the job to its port.
+void SendFromThisProcess(sqlite3* db, DWORD jobId);
+// Marks the job as going to its port from this process.
 void MarkPrinting(sqlite3* db, JOB_INFO_2W& job);
 void DeleteJobRow(sqlite3* db, DWORD jobId);
 // The jobs still spooling whose spooling process has ended: their data will never be whole.
@@ -35,7 +43,8 @@ std::vector<DWORD> AbandonedJobs(sqlite3* db);
 // and goes when its delivery ends. True when the job was deleted.
 bool CancelJob(sqlite3* db, JOB_INFO_2W& job);
 // The jobs of the printer, in queue order, that wait only for their port: spooled, neither
-// paused nor failed nor on their way already.
+// paused nor failed nor on their way already. (Read while the printer is paused, as it is
+// resumed, none has failed for want of its process.)
 std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId);
 // Cancels every job of the printer; returns the ids of those deleted.
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);

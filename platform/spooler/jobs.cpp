@@ -137,6 +137,7 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
         Refuse(ERROR_INVALID_PARAMETER);
     }
     UpdateJob(db, current);
+    if (deliver) SendFromThisProcess(db, jobId);
   });
   if (done && removed) RemoveSpoolFiles({jobId});
   if (done && deliver) HandToPort(jobId);

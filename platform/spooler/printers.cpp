@@ -115,6 +115,7 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, const PRINTER_INFO_2W* info, DWORD
       case PRINTER_CONTROL_RESUME:
         changed.Status &= ~PRINTER_STATUS_PAUSED;
         released = WaitingJobs(db, record.id);
+        for (const DWORD job : released) SendFromThisProcess(db, job);
         break;
       case PRINTER_CONTROL_PURGE:
         purged = CancelPrinterJobs(db, record.id);

@@ -132,4 +132,10 @@ BOOL PrintTestPage(const std::wstring& printerName);
 // also waits for them when it exits.
 void WaitForJobDeliveries();
 
+// The jobs this process has yet to begin handing to their ports stay queued, so that a process
+// that ends (a port's server stopping) is not held up sending them to ports that nobody serves
+// any more. Once the process has ended they read as failed, and the next start of their
+// port's server sends them.
+void StopStartingJobDeliveries();
+
 }  // namespace platform

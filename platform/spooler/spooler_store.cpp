@@ -70,7 +70,8 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
   size INTEGER NOT NULL,
   submitted INTEGER NOT NULL,
   pages_printed INTEGER NOT NULL,
-  deliverer INTEGER NOT NULL DEFAULT 0);
+  deliverer INTEGER NOT NULL DEFAULT 0,
+  deliverer_start INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
 CREATE TABLE IF NOT EXISTS spool_settings(
   name TEXT PRIMARY KEY,

@@ -3,6 +3,7 @@
 //   ignores-stop   reports running, and never acts on the stop control
 //   stays-starting never reports more than start pending
 //   returns-early  reports running, then its main function returns without reporting a stop
+//   lingers        stops on the stop control, and its process goes on until it is killed
 // It writes its pid to PIDFILE first, so a test can end it.
 #include <unistd.h>
 
@@ -52,5 +53,7 @@ int main(int argc, char** argv) {
   mode = argv[1];
   std::ofstream(argv[2]) << getpid() << '\n';
   const platform::SERVICE_TABLE_ENTRYW table[] = {{L"Fake", FakeMain}, {nullptr, nullptr}};
-  return platform::StartServiceCtrlDispatcherW(table) ? 0 : 1;
+  if (!platform::StartServiceCtrlDispatcherW(table)) return 1;
+  if (mode == "lingers") pause();
+  return 0;
 }

@@ -1,7 +1,10 @@
 // The spooler's jobs and documents: records, controls and errors.
+#include <sys/wait.h>
+
 #include <filesystem>
 
 #include "platform/spooler/names.h"
+#include "platform/store.h"
 #include "spooler_fixture.h"
 #include "support/child_process.h"
 
@@ -193,6 +196,48 @@ TEST_F(SpoolerJobTest, JobOfAProcessThatEndedWhileSpoolingIsCancelled) {
   EXPECT_TRUE(Jobs(L"Queue").empty());
   EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("spool")));
   EXPECT_TRUE(DeletePrinter(printer_)) << GetLastError();
+}
+
+// A job names the process that is to hand it to its port by its pid and start time: neither a
+// process that has ended but is not reaped yet nor a later one that got its pid passes for it.
+// A job that process left spooling is cancelled; one it left waiting for its port waits on
+// while its printer is paused (the printer's resumption sends it), and else reads as failed,
+// so that it is sent again.
+TEST_F(SpoolerJobTest, AJobOutlivesItsProcessWhateverNowHasThatPid) {
+  for (const bool reaped : {false, true}) {
+    SCOPED_TRACE(reaped ? "its pid taken by another process" : "its process not reaped yet");
+    ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    const pid_t child = ForkChild([&] {
+      const HANDLE printer = Open(L"Queue");
+      const DWORD spooling = StartJob(printer, "never ended");
+      const DWORD waiting = Print(L"Queue", "held by the paused printer");
+      return spooling != 0 && waiting != 0 ? 0 : 1;
+    });
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, child, &ended, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(ended.si_status, 0);
+    if (reaped) {
+      ASSERT_EQ(WaitChild(child), 0);
+      // The first process of the system runs, and started long before the child.
+      Store::ForMachine()->Write([](sqlite3* db) { Statement(db, "UPDATE spool_jobs SET deliverer = 1").Run(); });
+    }
+    auto jobs = Jobs(L"Queue");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].pDocument, L"doc.txt");
+    EXPECT_EQ(jobs[0].Status, 0u);
+
+    // As a resumption that ended before it sent the job leaves the printer.
+    Store::ForMachine()->Write([](sqlite3* db) { Statement(db, "UPDATE spool_printers SET status = 0").Run(); });
+    jobs = Jobs(L"Queue");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Status, JOB_STATUS_ERROR);
+    EXPECT_EQ(jobs[0].pStatus, L"The job's delivery to its port was interrupted.");
+    EXPECT_TRUE(SetJobW(printer_, jobs[0].JobId, 0, nullptr, JOB_CONTROL_RESTART));
+    WaitForJobDeliveries();
+    EXPECT_TRUE(Jobs(L"Queue").empty());
+    EXPECT_TRUE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(jobs[0].JobId) + ".prn")));
+    if (!reaped) WaitChild(child);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // No job printed to a virtual printer is lost when the routing service reloads or is killed
-// while many jobs print at once: a job reported printed has had its actions run (or, when the
-// service died before they ended, its data is kept and named in the log at the next start),
-// and every other job is delivered once the service serves its port again, or is still in the
-// queue.
+// while many jobs print at once, or while it sends again the jobs printed while it was stopped:
+// a job reported printed has had its actions run (or, when the service died before they ended,
+// its data is kept and named in the log at the next start), and every other job is delivered
+// once the service serves its port again, or is still in the queue.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,10 @@ using namespace std::chrono_literals;
 const std::string kPrinter = "Busy";
 constexpr int kJobs = 48;
 constexpr int kAtOnce = 12;
+// Jobs printed while the service is stopped: enough that it is still sending them when it is
+// stopped or killed.
+constexpr int kBacklog = 300;
+constexpr int kBacklogAtOnce = 50;
 
 class JobRecoveryTest : public ServiceMachineTest {
  protected:
@@ -50,21 +55,22 @@ class JobRecoveryTest : public ServiceMachineTest {
     StartService();
   }
 
-  // Prints kJobs jobs, kAtOnce at a time, each with data of its own, calling `meanwhile` once
-  // the first ones print; returns what each print said, by the job's data.
-  std::map<std::string, Printed> PrintInParallel(const std::function<void()>& meanwhile) {
+  // Prints `jobs` jobs, `atOnce` at a time, each with data of its own, calling `meanwhile` (when
+  // given) once the first ones print; returns what each print said, by the job's data.
+  std::map<std::string, Printed> PrintInParallel(const std::function<void()>& meanwhile, int jobs = kJobs,
+                                                 int atOnce = kAtOnce) {
     std::map<std::string, Printed> printed;
     std::thread disturbance;
-    for (int first = 0; first < kJobs; first += kAtOnce) {
+    for (int first = 0; first < jobs; first += atOnce) {
       std::vector<std::pair<std::string, std::unique_ptr<StartedProgram>>> running;
-      for (int job = first; job < first + kAtOnce; ++job) {
+      for (int job = first; job < std::min(first + atOnce, jobs); ++job) {
         const std::string data = "job number " + std::to_string(job) + "\n";
         const std::string path = machine_.Path("input" + std::to_string(job) + ".prn");
         std::ofstream(path, std::ios::binary) << data;
         running.emplace_back(data, std::make_unique<StartedProgram>(std::vector<std::string>{
                                        VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path}));
       }
-      if (first == kAtOnce) disturbance = std::thread(meanwhile);
+      if (first == atOnce && meanwhile) disturbance = std::thread(meanwhile);
       for (auto& [data, program] : running) {
         const ProgramRun run = program->Wait();
         std::smatch id;
@@ -74,7 +80,16 @@ class JobRecoveryTest : public ServiceMachineTest {
         if (!id.empty()) printed[data] = {static_cast<unsigned>(std::stoul(id[1])), reported && run.exitCode == 0};
       }
     }
-    disturbance.join();
+    if (disturbance.joinable()) disturbance.join();
+    return printed;
+  }
+
+  // Jobs printed while the service is stopped: each stays in the queue, failed at its port.
+  std::map<std::string, Printed> PrintBacklog() {
+    const ProgramRun stop = Tool({"service", "stop"});
+    EXPECT_EQ(stop.exitCode, 0) << stop.err;
+    auto printed = PrintInParallel(nullptr, kBacklog, kBacklogAtOnce);
+    EXPECT_EQ(QueuedJobs().size(), static_cast<std::size_t>(kBacklog));
     return printed;
   }
 
@@ -143,17 +158,36 @@ class JobRecoveryTest : public ServiceMachineTest {
     EXPECT_GT(reported, 0);
   }
 
-  pid_t ServicePid() const {
+  // Every job of the backlog has been delivered: none is left in the queue, and each has had
+  // its actions run or was kept from the raw folder after a killed service.
+  void ExpectBacklogDelivered(const std::map<std::string, Printed>& printed) const {
+    EXPECT_EQ(printed.size(), static_cast<std::size_t>(kBacklog));
+    EXPECT_TRUE(QueuedJobs().empty()) << QueuedJobs().size() << " jobs are still queued";
+    const auto probed = ProbedJobs();
+    const auto left = LeftJobData();
+    for (const auto& [data, job] : printed) {
+      EXPECT_TRUE(probed.count(job.id) != 0 || left.count(data) != 0) << "job " << job.id << " was not delivered";
+    }
+  }
+
+  // The running processes of the machine's service (one that has ended is none).
+  std::vector<pid_t> ServicePids() const {
     const std::string wanted = "VELLORAN_MACHINE=" + machine_.Root();
+    std::vector<pid_t> pids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string name = entry.path().filename();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
       std::error_code error;
       if (std::filesystem::read_symlink(entry.path() / "exe", error) != VELLORAN_PROBE_SERVICE) continue;
       const std::string environment = ReadWholeFile(entry.path() / "environ", "");
-      if (environment.find(wanted + '\0') != std::string::npos) return static_cast<pid_t>(std::stoi(name));
+      if (environment.find(wanted + '\0') != std::string::npos) pids.push_back(static_cast<pid_t>(std::stoi(name)));
     }
-    return 0;
+    return pids;
+  }
+
+  pid_t ServicePid() const {
+    const auto pids = ServicePids();
+    return pids.empty() ? 0 : pids.front();
   }
 };
 
@@ -183,6 +217,66 @@ TEST_F(JobRecoveryTest, AKilledServiceLosesNoJobOnceItRunsAgain) {
   ExpectNoJobLost(printed);
   EXPECT_TRUE(QueuedJobs().empty());
   EXPECT_TRUE(JobFiles().empty());
+}
+
+// Sending the backlog again marks each job queued before a thread of the service takes it: a
+// service killed then leaves jobs queued that nobody sends, and the next start must send them.
+TEST_F(JobRecoveryTest, AServiceKilledWhileItSendsTheBacklogDeliversEveryJobAtItsNextStart) {
+  const auto printed = PrintBacklog();
+  StartService();
+  const pid_t service = ServicePid();
+  ASSERT_GT(service, 0);
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(kill(service, SIGKILL), 0);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (Tool({"service", "status"}).out != "Stopped\n" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  StartService();
+  WaitForEmptyQueue();
+  ExpectBacklogDelivered(printed);
+}
+
+// A stop returns once the service's process has ended, also while the service is still sending
+// its backlog; only then does the next start run a new one.
+TEST_F(JobRecoveryTest, AStopWhileTheBacklogIsSentEndsTheProcessBeforeTheNextStart) {
+  const auto printed = PrintBacklog();
+  StartService();
+  ASSERT_EQ(ServicePids().size(), 1u);
+  const ProgramRun stop = Tool({"service", "stop"});
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_TRUE(ServicePids().empty()) << "the stop returned while the service still ran";
+  StartService();
+  EXPECT_EQ(ServicePids().size(), 1u);
+  WaitForEmptyQueue();
+  ExpectBacklogDelivered(printed);
+}
+
+// A resume sends the paused printer's jobs one after the other: killed on the way, it leaves
+// the jobs it had not begun to send queued, and the next start of the service sends them.
+TEST_F(JobRecoveryTest, JobsOfAResumeKilledBeforeSendingThemGoAtTheNextStart) {
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+  ASSERT_EQ(Tool({"pause", kPrinter}).exitCode, 0);
+  std::set<unsigned> held;
+  for (int job = 0; job < 5; ++job) {
+    const std::string path = machine_.Path("held" + std::to_string(job) + ".prn");
+    std::ofstream(path, std::ios::binary) << "held job " << job << "\n";
+    const ProgramRun print = Tool({"print", kPrinter, path});
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(print.out, id, std::regex("job (\\d+) waits in the queue"))) << print.out << print.err;
+    held.insert(static_cast<unsigned>(std::stoul(id[1])));
+  }
+  // With nobody serving the port, each job is tried for a third of a second before it fails.
+  StartedProgram resume({VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "resume", kPrinter});
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(kill(resume.Id(), SIGKILL), 0);
+  resume.Wait();
+  ASSERT_EQ(QueuedJobs(), held);
+
+  StartService();
+  WaitForEmptyQueue();
+  EXPECT_TRUE(QueuedJobs().empty());
+  const auto probed = ProbedJobs();
+  for (const unsigned job : held) EXPECT_EQ(probed.count(job), 1u) << "job " << job;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // chooses, started detached as the routing service is.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/last_error.h"
 #include "platform/services/service.h"
+#include "support/program_runner.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -126,6 +128,38 @@ TEST_F(ServiceControlTest, AServiceThatNeverStopsIsTested30TimesAndReadsStoppedO
   EXPECT_EQ(WaitWhile(SERVICE_RUNNING), SERVICE_STOPPED);
   EXPECT_EQ(Status().dwWin32ExitCode, ERROR_PROCESS_ABORTED);
   // A stopped service starts again.
+  StartFake();
+  EXPECT_EQ(WaitWhile(SERVICE_START_PENDING), SERVICE_RUNNING);
+}
+
+// A service that has reported its stop may still be at work (sending the last of its jobs, say):
+// until its process has ended it reads as stopping, and no process of it starts beside it,
+// neither by a start nor by its program run by hand.
+TEST_F(ServiceControlTest, AServiceHasStoppedOnlyOnceItsProcessHasEnded) {
+  Register("lingers");
+  StartFake();
+  ASSERT_EQ(WaitWhile(SERVICE_START_PENDING), SERVICE_RUNNING);
+  ASSERT_TRUE(ControlService(service_, SERVICE_CONTROL_STOP, nullptr));
+  EXPECT_EQ(WaitWhile(SERVICE_RUNNING), SERVICE_STOP_PENDING);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Status().dwCurrentState, SERVICE_STOP_PENDING);
+  EXPECT_FALSE(StartServiceW(service_, 0, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_SERVICE_ALREADY_RUNNING);
+
+  setenv("VELLORAN_SERVICE", "Fake", 1);
+  StartedProgram byHand({VELLORAN_FAKE_SERVICE, "stops", machine_.Path("by-hand.pid")});
+  unsetenv("VELLORAN_SERVICE");
+  siginfo_t ended{};
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (waitid(P_PID, byHand.Id(), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(ended.si_pid, byHand.Id()) << "a second process of the service runs";
+
+  ASSERT_EQ(kill(FakePid(), SIGKILL), 0);
+  EXPECT_EQ(WaitWhile(SERVICE_STOP_PENDING), SERVICE_STOPPED);
+  EXPECT_EQ(Status().dwWin32ExitCode, ERROR_SUCCESS);
   StartFake();
   EXPECT_EQ(WaitWhile(SERVICE_START_PENDING), SERVICE_RUNNING);
 }

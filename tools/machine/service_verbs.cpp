@@ -91,7 +91,8 @@ int Start(const std::vector<std::string>& args) {
   return 0;
 }
 
-// Returns once the service has stopped; fails when it has not after 30 s.
+// Returns once the service has stopped and its process has ended; fails when either has not
+// after 30 s.
 int Stop(const std::vector<std::string>& args) {
   ExpectNoArguments(args, "service stop");
   OpenedService routing = OpenRoutingService();
@@ -102,7 +103,8 @@ int Stop(const std::vector<std::string>& args) {
   const platform::DWORD state = WaitForState(
       routing.service, [](platform::DWORD current) { return current == platform::SERVICE_STOPPED; }, kStopLimit);
   if (state != platform::SERVICE_STOPPED) {
-    throw ToolError{std::string("the service did not stop within 30 seconds; it is ") + StateName(state)};
+    throw ToolError{std::string("the service did not stop within 30 seconds: its process still runs; it is ") +
+                    StateName(state)};
   }
   return 0;
 }
@@ -115,8 +117,8 @@ int Status(const std::vector<std::string>& args) {
 
 const Verb startVerb("service start", "service start            start the routing service and wait until it runs",
                      Start);
-const Verb stopVerb("service stop", "service stop             stop the routing service and wait until it has stopped",
-                    Stop);
+const Verb stopVerb("service stop",
+                    "service stop             stop the routing service and wait until its process has ended", Stop);
 const Verb statusVerb("service status", "service status           print the routing service's state", Status);
 
 }  // namespace
