@@ -218,11 +218,35 @@ void Store::Exec(const char* sql) {
   }
 }
 
-void Store::EnsureSchema(const char* sql) {
+bool Store::HasColumn(const char* table, const char* column) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &statement, nullptr) !=
+      SQLITE_OK)
+    ThrowStoreError(db_, "table_info");
+  sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+  sqlite3_bind_text(statement, 2, column, -1, SQLITE_STATIC);
+  const int step = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) ThrowStoreError(db_, "table_info");
+  return step == SQLITE_ROW;
+}
+
+void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> added) {
   std::lock_guard guard(lock_);
   Connection();
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
   Exec(sql);
+  for (const AddedColumn& column : added) {
+    if (HasColumn(column.table, column.name)) continue;
+    const std::string alter =
+        std::string("ALTER TABLE ") + column.table + " ADD COLUMN " + column.name + " " + column.declaration;
+    try {
+      Exec(alter.c_str());
+    } catch (const StoreError&) {
+      // Another process of the machine may have added it meanwhile.
+      if (!HasColumn(column.table, column.name)) throw;
+    }
+  }
   // Tables made inside a transaction vanish when it rolls back: only outside one are they
   // known to stay.
   if (sqlite3_get_autocommit(db_) != 0) schemas_.push_back(sql);

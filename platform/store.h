@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,8 +61,16 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // Runs the statements once per process and store (CREATE TABLE IF NOT EXISTS ...).
-  void EnsureSchema(const char* sql);
+  // A column that a table made by an older build lacks.
+  struct AddedColumn {
+    const char* table;
+    const char* name;
+    const char* declaration;  // type and default, as ALTER TABLE ADD COLUMN takes them
+  };
+
+  // Runs the statements once per process and store (CREATE TABLE IF NOT EXISTS ...), then adds
+  // the columns that the tables of an older store lack.
+  void EnsureSchema(const char* sql, std::initializer_list<AddedColumn> added = {});
 
   // Runs the work in an immediate transaction; commits when it returns, rolls back when it
   // throws. Nested calls join the outer transaction.
@@ -81,6 +90,7 @@ class Store {
   // The open connection, opened again when it was closed. Called with the lock held.
   sqlite3* Connection();
   void Exec(const char* sql);
+  bool HasColumn(const char* table, const char* column);
 
   std::string path_;
   sqlite3* db_ = nullptr;

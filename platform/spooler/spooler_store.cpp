@@ -78,6 +78,12 @@ CREATE TABLE IF NOT EXISTS spool_settings(
   value TEXT NOT NULL);
 )sql";
 
+// Columns that the job table of a store made by an older build lacks.
+constexpr std::initializer_list<Store::AddedColumn> kAddedColumns = {
+    {"spool_jobs", "deliverer", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "deliverer_start", "INTEGER NOT NULL DEFAULT 0"},
+};
+
 }  // namespace
 
 void Refuse(DWORD code) { throw StoreError{code, "refused"}; }
@@ -99,7 +105,7 @@ std::vector<DWORD> CancelAbandonedJobs(sqlite3* db) {
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
-    store.EnsureSchema(kSchema);
+    store.EnsureSchema(kSchema, kAddedColumns);
     store.Write([&](sqlite3* db) {
       abandoned = CancelAbandonedJobs(db);
       work(db);
@@ -112,7 +118,7 @@ bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
 bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
-    store.EnsureSchema(kSchema);
+    store.EnsureSchema(kSchema, kAddedColumns);
     bool found = false;
     store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
     if (found) {

@@ -198,6 +198,20 @@ TEST_F(SpoolerJobTest, JobOfAProcessThatEndedWhileSpoolingIsCancelled) {
   EXPECT_TRUE(DeletePrinter(printer_)) << GetLastError();
 }
 
+// A store made by an older build has a job table without the columns added since: the spooler
+// adds them when a process first uses it, and prints as before.
+TEST_F(SpoolerJobTest, AStoreOfAnOlderBuildGetsTheJobColumnsItLacks) {
+  Store::ForMachine()->Write([](sqlite3* db) {
+    Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer_start").Run();
+    Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer").Run();
+  });
+  Store::ForMachine()->Close();  // as a new process of the machine opens it
+  const DWORD id = Print(L"Queue", "after the upgrade");
+  ASSERT_NE(id, 0u) << GetLastError();
+  WaitForJobDeliveries();
+  EXPECT_TRUE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(id) + ".prn")));
+}
+
 // A job names the process that is to hand it to its port by its pid and start time: neither a
 // process that has ended but is not reaped yet nor a later one that got its pid passes for it.
 // A job that process left spooling is cancelled; one it left waiting for its port waits on
