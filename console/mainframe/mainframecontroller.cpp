@@ -13,6 +13,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/app/first_show.h"
 #include "console/app/shell.h"
 #include "console/controls/save_file_path.h"
 #include "console/logview/loghtmllistbox.h"
@@ -110,6 +111,7 @@ ManagerFrame* MainFrameController::LiveFrame() const {
 }
 
 void MainFrameController::Start() {
+  PrepareFirstShow(*frame_);
   frame_->Show();
   pipeMessenger_.Start(frame_->GetEventHandler());
   statusMessenger_.Start(frame_->GetEventHandler());
