@@ -128,7 +128,10 @@ void MainFrameController::RefreshPrinters(const wxString& name) {
   QueuesListCtrl* list = frame_->GetPrinterList();
   list->Initialise();
   const long item = list->FindPrinter(name.ToStdWstring());
-  if (item >= 0) list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  if (item >= 0) {
+    list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->EnsureVisible(item);
+  }
   // A refill drops the selection without a deselection event.
   UpdateToolbar();
 }
