@@ -145,32 +145,23 @@ TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) 
     EXPECT_EQ(action.SpoolPausedJob, button == wxID_OK);
   }
 
-  // A printer on another server is refused while the service runs as LocalSystem, but taken
-  // unchanged inside a Run As group.
-  for (const bool skipLocalChecks : {false, true}) {
-    EditContext context;
-    context.skipLocalChecks = skipLocalChecks;
-    RePrint action;
-    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
-      dialog.printerCombo->SetValue(L"\\\\server\\Laser");
-      Press(&dialog, wxID_OK);
-    });
-    EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
-    EXPECT_EQ(action.PrinterName, skipLocalChecks ? L"\\\\server\\Laser" : L"Office");
-  }
-  // So is a printer that this machine does not have: inside Run As it is left to the account.
-  for (const bool skipLocalChecks : {false, true}) {
-    EditContext context;
-    context.skipLocalChecks = skipLocalChecks;
-    RePrint action;
-    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
-      dialog.printerCombo->SetValue(L"NoSuchPrinter");
-      if (!skipLocalChecks) answers.ThenReturn(wxID_OK);
-      Press(&dialog, wxID_OK);
-      if (dialog.IsModal()) Press(&dialog, wxID_CANCEL);
-    });
-    EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
-    EXPECT_EQ(action.PrinterName, skipLocalChecks ? L"NoSuchPrinter" : L"Office");
+  // A printer on another server is refused while the service runs as LocalSystem, and one that
+  // this machine does not have is refused too; inside a Run As group both are taken unchanged,
+  // left to the account.
+  for (const std::wstring printer : {L"\\\\server\\Laser", L"NoSuchPrinter"}) {
+    for (const bool skipLocalChecks : {false, true}) {
+      EditContext context;
+      context.skipLocalChecks = skipLocalChecks;
+      RePrint action;
+      ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+        dialog.printerCombo->SetValue(printer);
+        // The missing printer's box is the toolkit's own.
+        if (!skipLocalChecks && printer == L"NoSuchPrinter") answers.ThenReturn(wxID_OK);
+        Press(&dialog, wxID_OK);
+      });
+      EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
+      EXPECT_EQ(action.PrinterName, skipLocalChecks ? printer : L"Office");
+    }
   }
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.substr(0, 53), L"You have entered a UNC path to a network printer but ");
