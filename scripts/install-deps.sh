@@ -10,7 +10,7 @@ packages=(
   libexpat1-dev libsqlite3-dev libsodium-dev libpam0g-dev libcurl4-openssl-dev duktape-dev
   libacl1-dev
   libpam-modules passwd
-  xvfb xauth xdg-utils x11-utils
+  xvfb xauth xdg-utils x11-utils openbox
   python3-aiosmtpd openssl
   clang libclang-rt-dev
 )

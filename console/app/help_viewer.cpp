@@ -77,6 +77,10 @@ wxFrame* FindOrCreateHelpWindow(wxWindow* owner) {
   frame->SetIcon(pictures::Product());
   new wxHtmlWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "helpPage");
   LeaveModalGrab(frame);
+  // While a modal dialog runs, the toolkit ignores the close box (and Alt+F4) of every top-level
+  // window that does not count as a dialog. Set after creation, the flag changes only that, not
+  // how the window manager decorates the window.
+  frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
   return frame;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/exeversioninfo.h"
+#include "console/app/first_show.h"
 #include "console/app/product_picture.h"
 
 namespace {
@@ -77,6 +78,7 @@ SplashScreen2::SplashScreen2(wxWindow* parent, bool closeTimer, std::shared_ptr<
   SetClientSize(bitmap_->GetWidth(), bitmap_->GetHeight());
   CentreOnParent();
   if (parent_) parent_->Refresh();
+  PrepareFirstShow(*this);
   Show();
   if (closeTimer) {
     timer_ = std::make_shared<wxTimer>(this, kTimerId);

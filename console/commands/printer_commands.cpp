@@ -66,7 +66,10 @@ void RunEdit(MainFrameController& controller, StepTransaction& transaction) {
 
   ProgressWindow progress(L"Edit Virtual Printer - Progress", L"Starting", frame);
   EditVirtualPrinter(transaction, before, after, frame, progress);
-  if (after.name != before.name) list->SetPrinterName(item, after.name);
+  if (after.name != before.name) {
+    list->SetPrinterName(item, after.name);
+    list->EnsureVisible(item);
+  }
   transaction.Commit();
   progress.Update(99, L"Edit complete");
   progress.Finish();

@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "base/files.h"
+#include "base/printer_handle.h"
 #include "engine/templates/template_parser.h"
 
 namespace {
@@ -46,6 +47,17 @@ TextCheck ExistingFile(const std::wstring& fieldName) {
   return [fieldName](const std::wstring& text) {
     if (text.empty() || FileExists(text)) return std::wstring();
     return L"The file \"" + text + L"\" named in the field " + fieldName + L" does not exist.";
+  };
+}
+
+TextCheck ExistingPrinter(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    if (text.empty() || text.rfind(L"\\\\", 0) == 0) return std::wstring();
+    PrinterHandle printer;
+    const platform::DWORD error = printer.Open(text, nullptr);
+    if (error == 0) return std::wstring();
+    return L"The printer \"" + text + L"\" named in the field " + fieldName + L" cannot be opened on this machine: " +
+           GetSystemErrorText(error);
   };
 }
 

@@ -18,6 +18,9 @@ TextCheck ReadableTemplate(const std::wstring& fieldName);
 TextCheck WholePath(const std::wstring& fieldName);
 // The file must exist.
 TextCheck ExistingFile(const std::wstring& fieldName);
+// The printer must be one of this machine's, one the spooler opens. A printer on another server
+// ("\\server\printer") is left to the check of what the routing service can reach.
+TextCheck ExistingPrinter(const std::wstring& fieldName);
 // One mail address, "name@domain" or "Name <name@domain>".
 TextCheck MailAddress(const std::wstring& fieldName);
 

@@ -49,7 +49,8 @@ bool EditRePrint(RePrint& action, wxWindow* parent, const EditContext& context) 
   if (context.skipLocalChecks) {
     dialog.printerCombo->SetValidator(Checked<TextValidator>(&action.PrinterName, {Required(L"Printer")}));
   } else {
-    dialog.printerCombo->SetValidator(Checked<LocalPrinterValidator>(&action.PrinterName, {Required(L"Printer")}));
+    dialog.printerCombo->SetValidator(
+        Checked<LocalPrinterValidator>(&action.PrinterName, {Required(L"Printer"), ExistingPrinter(L"Printer")}));
   }
   if (dialog.ShowModal() != wxID_OK) return false;
   action.PrinterName = dialog.printerCombo->GetValue().ToStdWstring();

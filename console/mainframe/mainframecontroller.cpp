@@ -13,6 +13,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/mutex.h"
+#include "console/app/first_show.h"
 #include "console/app/shell.h"
 #include "console/controls/save_file_path.h"
 #include "console/logview/loghtmllistbox.h"
@@ -110,6 +111,7 @@ ManagerFrame* MainFrameController::LiveFrame() const {
 }
 
 void MainFrameController::Start() {
+  PrepareFirstShow(*frame_);
   frame_->Show();
   pipeMessenger_.Start(frame_->GetEventHandler());
   statusMessenger_.Start(frame_->GetEventHandler());
@@ -126,7 +128,10 @@ void MainFrameController::RefreshPrinters(const wxString& name) {
   QueuesListCtrl* list = frame_->GetPrinterList();
   list->Initialise();
   const long item = list->FindPrinter(name.ToStdWstring());
-  if (item >= 0) list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  if (item >= 0) {
+    list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->EnsureVisible(item);
+  }
   // A refill drops the selection without a deselection event.
   UpdateToolbar();
 }

@@ -115,12 +115,9 @@ void ManagerFrame::CreateSplitView() {
   using namespace console_ids;
   auto* splitter = new wxSplitterWindow(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
   splitter->SetMinimumPaneSize(0);
-  // Large icons flowing from the top left in rows, as top-aligned, auto-arranged icons do. This
-  // toolkit's own top alignment stacks every icon in one column, which leaves all but the first
-  // printer below the pane the sash gives the list; its flowed arrangement fills each column to
-  // the pane's height and goes on to the right, one row of printers in that pane.
   printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
-                                    wxLC_ICON | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator, "listctrl");
+                                    wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator,
+                                    "listctrl");
   // A control's initial size is also its minimum size, which the splitter honours: the list's
   // 300 pixels would push the sash far below where the window puts it.
   printerList_->SetMinSize(wxDefaultSize);

@@ -1,15 +1,23 @@
 #pragma once
 // The upper pane of the main window: one large icon per virtual printer of the machine, the
-// printer's name as its label. A name too long for one place in the list is shown shortened,
-// and the whole name is the item's tool tip; the commands read the whole name.
+// printer's name as its label, in rows that wrap at the pane's width and scroll down. A name
+// too long for one place in the list is shown shortened, and the whole name is the item's tool
+// tip; the commands read the whole name.
+//
+// It answers the calls of a list control that the console makes (items by index, the selected
+// and focused states, item rectangles in client coordinates, hit tests) and sends the list
+// control's events (item selected, deselected, activated and right-clicked, key down) with
+// its own id, since the toolkit's own list control here lays large icons out in columns.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/scrolwin.h>
 
-class QueuesListCtrl : public wxListCtrl {
+class QueuesListCtrl : public wxScrolledCanvas {
  public:
   QueuesListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                  const wxValidator& validator, const wxString& name);
@@ -27,15 +35,55 @@ class QueuesListCtrl : public wxListCtrl {
   // The item of the printer of exactly that name; -1 when none.
   long FindPrinter(const std::wstring& name) const;
 
+  int GetItemCount() const { return static_cast<int>(items_.size()); }
+  // The shown label of the item.
+  wxString GetItemText(long item) const;
+  // The next item after this one (-1: from the first) that has the state (wxLIST_STATE_SELECTED
+  // or wxLIST_STATE_FOCUSED; 0 for any item); -1 when none.
+  long GetNextItem(long item, int geometry = wxLIST_NEXT_ALL, int state = wxLIST_STATE_DONTCARE) const;
+  bool SetItemState(long item, long state, long stateMask);
+  int GetItemState(long item, long stateMask) const;
+  int GetSelectedItemCount() const;
+  // The item's whole place, its icon or its label (wxLIST_RECT_BOUNDS, _ICON, _LABEL), in
+  // client coordinates as scrolled now.
+  bool GetItemRect(long item, wxRect& rect, int code = wxLIST_RECT_BOUNDS) const;
+  // Scrolls so that the whole item is in view.
+  bool EnsureVisible(long item);
+  bool DeleteItem(long item);
+  void DeleteAllItems();
+  // The item at the client point, with wxLIST_HITTEST_ONITEM in the flags; -1 when none.
+  long HitTest(const wxPoint& point, int& flags) const;
+
   // The widest label the list shows, in pixels.
   static constexpr int kMaxLabelWidth = 200;
 
  private:
+  struct Item {
+    Item(std::wstring name, wxString label) : name(std::move(name)), label(std::move(label)) {}
+    std::wstring name;
+    wxString label;
+    bool selected = false;
+    wxRect cell;  // unscrolled
+  };
+
   wxString Label(const std::wstring& name) const;
+  void LayOut();
+  wxRect IconRect(const wxRect& cell) const;
+  wxRect LabelRect(const Item& item) const;
+  bool IsItem(long item) const { return item >= 0 && item < GetItemCount(); }
+  // Selects only this item (none for -1), makes it the focused one and tells the parent.
+  void SelectOnly(long item);
+  void Notify(wxEventType type, long item, int keyCode = 0);
+  long ItemInDirection(int keyCode) const;
+
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnMouse(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnFocus(wxFocusEvent& event);
 
   std::unique_ptr<wxImageList> images_;
-  // Whole names; an item's data is its name's place here plus one (0: an item that was given
-  // its label only). An entry outlives its deleted item.
-  std::vector<std::wstring> names_;
+  std::vector<Item> items_;
+  long focused_ = -1;
 };

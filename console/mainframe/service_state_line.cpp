@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -24,9 +25,11 @@ ServiceStateLine::ServiceStateLine(wxFrame* frame) : frame_(frame) {
   frame->Bind(wxEVT_MENU_CLOSE, &ServiceStateLine::OnMenuClose, this);
   frame->Bind(wxEVT_TOOL_ENTER, &ServiceStateLine::OnToolEnter, this);
   if (wxToolBar* tools = frame->GetToolBar()) tools->Bind(wxEVT_LEAVE_WINDOW, &ServiceStateLine::OnToolbarLeave, this);
+  Register();
 }
 
 ServiceStateLine::~ServiceStateLine() {
+  Unregister();
   wxFrame* frame = frame_.get();
   if (!frame) return;
   frame->Unbind(wxEVT_MENU_HIGHLIGHT, &ServiceStateLine::OnMenuHighlight, this);
@@ -41,6 +44,10 @@ void ServiceStateLine::ShowState(const wxString& state) {
   Show(state_);
 }
 
+int ServiceStateLine::Enter(wxDialog*) { return wxID_NONE; }
+
+void ServiceStateLine::Exit(wxDialog*) { Show(state_); }
+
 void ServiceStateLine::OnMenuHighlight(wxMenuEvent& event) {
   const wxString help = frame_ ? MenuItemHelp(*frame_, event) : wxString();
   Show(help.empty() ? state_ : help);
@@ -53,8 +60,11 @@ void ServiceStateLine::OnMenuClose(wxMenuEvent& event) {
 
 void ServiceStateLine::OnToolEnter(wxCommandEvent& event) {
   const wxToolBar* tools = frame_ ? frame_->GetToolBar() : nullptr;
+  // Crossings that the toolkit makes up when a grab ends may name a tool that the pointer left
+  // while a dialog or a drop-down list held it.
+  const bool pointerOnTools = tools && tools->GetScreenRect().Contains(wxGetMousePosition());
   const wxToolBarToolBase* tool =
-      tools && event.GetSelection() != wxID_ANY ? tools->FindById(event.GetSelection()) : nullptr;
+      pointerOnTools && event.GetSelection() != wxID_ANY ? tools->FindById(event.GetSelection()) : nullptr;
   Show(tool && !tool->GetLongHelp().empty() ? tool->GetLongHelp() : state_);
 }
 

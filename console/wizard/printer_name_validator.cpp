@@ -21,11 +21,15 @@ constexpr const wchar_t* kCaseOnlyRename =
     L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
     L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
 
-// The spooler compares printer and port names without regard to ASCII case.
 bool IsBlank(const std::wstring& name) {
   return std::all_of(name.begin(), name.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
 }
 
+bool HasBlankAround(const std::wstring& name) {
+  return std::iswspace(name.front()) != 0 || std::iswspace(name.back()) != 0;
+}
+
+// The spooler compares printer and port names without regard to ASCII case.
 bool SameName(const std::wstring& a, const std::wstring& b) {
   return platform::AsciiLower(a) == platform::AsciiLower(b);
 }
@@ -52,6 +56,11 @@ std::wstring FindPrinterNameProblem(const std::wstring& name, const std::wstring
   if (IsBlank(name))
     return L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
   if (name == originalName) return std::wstring();
+  // " Alpha " would stand in the list beside "Alpha" with the same label, and the spooler
+  // would hold both as different printers.
+  if (HasBlankAround(name)) {
+    return L"A printer name cannot begin or end with a space, please remove the spaces around the name";
+  }
   // A rename moves the printer to a new port named after it, which the spooler would take for
   // the port it has already.
   if (SameName(name, originalName)) return kCaseOnlyRename;

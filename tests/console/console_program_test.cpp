@@ -1,6 +1,7 @@
 // The console as an administrator starts it: the real program on this test's own X server, on a
-// machine whose routing service runs. It opens its main window and says nothing on its error
-// output (no toolkit warnings about sizes it gave its controls).
+// machine whose routing service runs, with no window manager and under one (openbox). It opens
+// its main window and says nothing on its error output (no toolkit warnings about sizes it gave
+// its controls).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,10 +21,11 @@ bool ShowsWindow(const std::string& name) {
   return tree.out.find("\"" + name + "\"") != std::string::npos;
 }
 
-TEST(ConsoleProgramTest, OpensItsMainWindowWithoutAWarning) {
-  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+// Starts the console, waits for its main window and its first layout, and ends it; what it
+// printed on its error output.
+ProgramRun StartAndEndTheConsole() {
   ConsoleMachine machine;
-  ASSERT_EQ(machine.Tool({"service", "start"}).exitCode, 0);
+  EXPECT_EQ(machine.Tool({"service", "start"}).exitCode, 0);
   StartedProgram console({VELLORAN_CONSOLE_PROGRAM});
   bool shown = false;
   for (int i = 0; i < 300 && !shown; ++i) {
@@ -33,10 +35,31 @@ TEST(ConsoleProgramTest, OpensItsMainWindowWithoutAWarning) {
   // Time for the window's first layout and paint, where size warnings are printed.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(console.Id(), SIGTERM);
-  const ProgramRun run = console.Wait();
+  ProgramRun run = console.Wait();
   machine.StopServiceLeftRunning();
   EXPECT_TRUE(shown) << run.err;
-  EXPECT_EQ(run.err, "");
+  return run;
+}
+
+TEST(ConsoleProgramTest, OpensItsMainWindowWithoutAWarning) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+  EXPECT_EQ(StartAndEndTheConsole().err, "");
+}
+
+// A window manager that reports the size of its frames makes the toolkit hold a window back
+// until it knows that size, and lay it out then.
+TEST(ConsoleProgramTest, OpensItsMainWindowWithoutAWarningUnderAWindowManager) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+  if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+  StartedProgram windowManager({"/usr/bin/openbox", "--sm-disable"});
+  bool managing = false;
+  for (int i = 0; i < 200 && !managing; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    managing =
+        RunProgram({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
+  }
+  ASSERT_TRUE(managing) << "openbox did not start on this display";
+  EXPECT_EQ(StartAndEndTheConsole().err, "");
 }
 
 }  // namespace

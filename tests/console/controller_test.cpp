@@ -15,9 +15,11 @@
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/queueslistctrl.h"
 #include "console/servicelink/service_events.h"
+#include "console/wizard/drivers_combo_box.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "pump_until.h"
+#include "wizard_driver.h"
 
 namespace {
 
@@ -105,6 +107,68 @@ TEST_F(ControllerTest, HelpTextsShowWhileHoveredAndTheServiceStateComesBack) {
   Dispatch(highlight);
   Status(1);
   EXPECT_EQ(shown(), ServiceStateSentence(1));
+}
+
+// The New tool opens the wizard while the pointer is on it; the wizard's drop-down list then
+// holds the pointer, so the toolbar never hears that it left. The state is back once the
+// wizard has closed, and a tool's help is shown only while the pointer is on the toolbar.
+TEST_F(ControllerTest, TheServiceStateComesBackWhenADialogOpenedFromAToolCloses) {
+  Frame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return Frame()->IsShownOnScreen(); }));
+  Status(4);
+  const wxString state = ServiceStateSentence(4);
+  const wxString newHelp = "Create a new virtual printer";
+  const auto shown = [this] { return Frame()->GetStatusBar()->GetStatusText(0); };
+  const auto settle = [] { PumpUntil([] { return false; }, std::chrono::milliseconds(300)); };
+  // What the toolbar reports when it sees the pointer come onto the New tool.
+  const auto toolEntered = [this] {
+    wxCommandEvent enter(wxEVT_TOOL_ENTER, console_ids::ToolBar);
+    enter.SetInt(console_ids::ToolNew);
+    Dispatch(enter);
+  };
+  wxUIActionSimulator pointer;
+  const wxRect tools = Frame()->GetToolBar()->GetScreenRect();
+  const wxPoint onNew = tools.GetPosition() + wxPoint(20, tools.height / 2);
+  pointer.MouseMove(onNew);
+  ASSERT_TRUE(PumpUntil([&] { return shown() == newHelp; }, std::chrono::seconds(3)));
+
+  bool wizardClosed = false;
+  wxString shownWithTheList;
+  wizard_driver::ThenDriveWizard(dialogs_, [&](CreatePrinterWizard* wizard) {
+    wxUIActionSimulator user;
+    // The pointer is still on the tool, which the wizard does not cover.
+    wizard->Move(tools.GetRight() - 100, tools.GetBottom() + 120);
+    user.MouseMove(onNew);
+    settle();
+    toolEntered();
+    wizard_driver::TypeName(wizard, "Alpha");
+    wizard_driver::Next(wizard);
+    DriversComboBox* drivers = wizard->driverPage->drivers;
+    drivers->SetFocus();
+    PumpUntil([&] { return drivers->HasFocus(); }, std::chrono::seconds(2));
+    user.Char(WXK_DOWN, wxMOD_ALT);
+    settle();
+    user.MouseMove(wizard->GetScreenRect().GetBottomRight() - wxPoint(20, 20));
+    settle();
+    shownWithTheList = shown();
+    user.Char(WXK_ESCAPE);
+    settle();
+    user.Char(WXK_ESCAPE);
+    wizardClosed = PumpUntil([&] { return !wizard->IsModal(); }, std::chrono::seconds(2));
+  });
+  pointer.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return wizardClosed; }, std::chrono::seconds(10)));
+  EXPECT_EQ(shownWithTheList, newHelp) << "the list held the pointer, so the toolbar heard of no leave";
+  settle();
+  EXPECT_EQ(shown(), state);
+
+  // A tool entered while the pointer is elsewhere, as a crossing made up at a grab's end reads.
+  toolEntered();
+  EXPECT_EQ(shown(), state);
+  pointer.MouseMove(onNew);
+  settle();
+  toolEntered();
+  EXPECT_EQ(shown(), newHelp);
 }
 
 TEST_F(ControllerTest, LogLinesReachTheLogViewErrorsInRed) {

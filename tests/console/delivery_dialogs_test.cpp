@@ -145,21 +145,28 @@ TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) 
     EXPECT_EQ(action.SpoolPausedJob, button == wxID_OK);
   }
 
-  // A printer on another server is refused while the service runs as LocalSystem, but taken
-  // unchanged inside a Run As group.
-  for (const bool skipLocalChecks : {false, true}) {
-    EditContext context;
-    context.skipLocalChecks = skipLocalChecks;
-    RePrint action;
-    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
-      dialog.printerCombo->SetValue(L"\\\\server\\Laser");
-      Press(&dialog, wxID_OK);
-    });
-    EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
-    EXPECT_EQ(action.PrinterName, skipLocalChecks ? L"\\\\server\\Laser" : L"Office");
+  // A printer on another server is refused while the service runs as LocalSystem, and one that
+  // this machine does not have is refused too; inside a Run As group both are taken unchanged,
+  // left to the account.
+  for (const std::wstring printer : {L"\\\\server\\Laser", L"NoSuchPrinter"}) {
+    for (const bool skipLocalChecks : {false, true}) {
+      EditContext context;
+      context.skipLocalChecks = skipLocalChecks;
+      RePrint action;
+      ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+        dialog.printerCombo->SetValue(printer);
+        // The missing printer's box is the toolkit's own.
+        if (!skipLocalChecks && printer == L"NoSuchPrinter") answers.ThenReturn(wxID_OK);
+        Press(&dialog, wxID_OK);
+      });
+      EXPECT_EQ(action.Edit(frame, context), skipLocalChecks);
+      EXPECT_EQ(action.PrinterName, skipLocalChecks ? printer : L"Office");
+    }
   }
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.substr(0, 53), L"You have entered a UNC path to a network printer but ");
+  ASSERT_EQ(answers.Boxes().size(), 1u);
+  EXPECT_EQ(answers.Boxes()[0].text.substr(0, 28), L"The printer \"NoSuchPrinter\" ");
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
@@ -250,6 +257,12 @@ TEST_F(DeliveryDialogsTest, ValuesThatCanNeverWorkAreRefusedOnOkWithTheReason) {
        L"The field Path needs a whole path, one that starts with a drive such as C:\\ or with \\."},
       {"no printer", typed(rePrint, (RePrintDialog*)nullptr, RePrintDialog::ID_PRINTER, L""),
        L"Field Printer is required"},
+      {"printer of blanks", typed(rePrint, (RePrintDialog*)nullptr, RePrintDialog::ID_PRINTER, L"   "),
+       L"The printer \"   \" named in the field Printer cannot be opened on this machine: The printer name is "
+       L"invalid."},
+      {"missing printer", typed(rePrint, (RePrintDialog*)nullptr, RePrintDialog::ID_PRINTER, L"NoSuchPrinter"),
+       L"The printer \"NoSuchPrinter\" named in the field Printer cannot be opened on this machine: The printer "
+       L"name is invalid."},
       {"no program", typed(runProgram, (RunProgramDialog*)nullptr, RunProgramDialog::ID_PROGRAM, L""),
        L"Field Program is required"},
       {"missing program",

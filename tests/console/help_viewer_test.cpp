@@ -7,10 +7,15 @@
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <gtk/gtk.h>
 
 #include <filesystem>
 
 #include "console/app/help_viewer.h"
+#include "console/delivery/write_file_dialog.h"
+#include "console/groups/group_dialog_parts.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "engine/scripting/job_properties.h"
@@ -130,6 +135,38 @@ TEST_F(HelpViewerTest, HelpAskedFromAModalDialogIsUsableBesideIt) {
   EXPECT_EQ(opened, "index.html");
   // It belongs to the main window, not to the dialog, and stays when the dialog has closed.
   EXPECT_EQ(help->GetParent(), owner_);
+}
+
+// Its close box (and Alt+F4, which the window manager turns into the same request) closes it
+// while the dialog it was asked from stays open.
+TEST_F(HelpViewerTest, HelpAskedFromAModalDialogClosesWhileTheDialogStaysOpen) {
+  owner_->Show();
+  ASSERT_TRUE(PumpUntil([this] { return owner_->IsShownOnScreen(); }));
+  DialogAnswerer answers;
+  WriteFileDialog dialog(owner_, wxID_ANY, "Write File Action", wxDefaultPosition, group_dialog::kSize,
+                         group_dialog::kStyle);
+  bool shown = false;
+  bool closed = false;
+  bool dialogStayedOpen = false;
+  answers.Then([&](wxDialog*) {
+    wxTheApp->CallAfter([&] {
+      wxWeakRef<wxWindow> help(AskForTopic(80, "program/vl3_help.chm", &dialog));
+      shown = help && PumpUntil([&] { return help->IsShownOnScreen(); });
+      if (shown) {
+        // What the window manager sends for the close box.
+        gtk_window_close(GTK_WINDOW(help->GetHandle()));
+        closed = PumpUntil([&] { return !help; }, std::chrono::seconds(5));
+      }
+      dialogStayedOpen = dialog.IsModal() && dialog.IsShownOnScreen();
+      dialog.EndModal(wxID_CANCEL);
+    });
+    return static_cast<int>(wxID_NONE);
+  });
+  dialog.ShowModal();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(closed) << "the help window is still there";
+  EXPECT_TRUE(dialogStayedOpen);
+  EXPECT_EQ(wxWindow::FindWindowByName("helpWindow", owner_), nullptr);
 }
 
 TEST_F(HelpViewerTest, AMissingTopicOrBookOpensNothing) {

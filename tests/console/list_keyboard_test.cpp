@@ -54,8 +54,9 @@ class ListKeyboardTest : public ::testing::Test {
 
 TEST_F(ListKeyboardTest, ArrowKeysMoveTheSelection) {
   ASSERT_EQ(Selected(), 0);
-  simulator_.Char(WXK_DOWN);
-  EXPECT_TRUE(PumpUntil([this] { return Selected() == 1; })) << "Down left the selection on " << Selected();
+  // Both printers stand in one row.
+  simulator_.Char(WXK_RIGHT);
+  EXPECT_TRUE(PumpUntil([this] { return Selected() == 1; })) << "Right left the selection on " << Selected();
   simulator_.Char(WXK_HOME);
   EXPECT_TRUE(PumpUntil([this] { return Selected() == 0; })) << "Home left the selection on " << Selected();
   EXPECT_TRUE(answers_.Boxes().empty());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
@@ -32,6 +34,14 @@ class PrinterListTest : public ::testing::Test {
   void TearDown() override {
     controller_.reset();
     wxTheApp->ProcessIdle();
+  }
+
+  // A printer on a pipe port of its own, as the New command makes it.
+  void AddVirtualPrinter(const std::string& name) {
+    const std::string port = "\\\\.\\pipe\\com.velloran.port\\" + name;
+    ASSERT_EQ(machine_.Tool({"add-port", port}).exitCode, 0);
+    const ProgramRun added = machine_.Tool({"add-printer", name, "--driver", "Velloran PostScript", "--port", port});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
   }
 
   ConsoleMachine machine_;
@@ -63,12 +73,7 @@ TEST_F(PrinterListTest, EveryPrinterCanBeScrolledIntoViewBesideAMaximumLengthNam
 }
 
 TEST_F(PrinterListTest, ThreePrintersAreAllInViewAtTheStartUpSize) {
-  for (const std::string name : {"Accounts", "Payroll", "Quarterly"}) {
-    const std::string port = "\\\\.\\pipe\\com.velloran.port\\" + name;
-    ASSERT_EQ(machine_.Tool({"add-port", port}).exitCode, 0);
-    const ProgramRun added = machine_.Tool({"add-printer", name, "--driver", "Velloran PostScript", "--port", port});
-    ASSERT_EQ(added.exitCode, 0) << added.err;
-  }
+  for (const std::string name : {"Accounts", "Payroll", "Quarterly"}) AddVirtualPrinter(name);
   // The console as it starts: the list filled before its window is first shown.
   controller_ = std::make_unique<MainFrameController>();
   list_ = controller_->GetFrame()->GetPrinterList();
@@ -93,18 +98,114 @@ TEST_F(PrinterListTest, ThreePrintersAreAllInViewAtTheStartUpSize) {
   }
 }
 
+// Icons read in rows, left to right and then the next row, wrapping at the pane's width
+// whatever its height, so that none stands beyond the right edge; a newly made printer is
+// scrolled into view.
+TEST_F(PrinterListTest, ManyPrintersReadInRowsAtEveryHeightAndANewOneIsInView) {
+  AddVirtualPrinter("Beta");
+  for (int i = 1; i <= 11; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
+  controller_ = std::make_unique<MainFrameController>();
+  list_ = controller_->GetFrame()->GetPrinterList();
+  controller_->GetFrame()->SetSize(600, 500);
+  controller_->GetFrame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  ASSERT_EQ(list_->GetItemCount(), 12);
+
+  const auto expectRows = [this](const char* pane) {
+    SCOPED_TRACE(pane);
+    const int width = list_->GetClientSize().x;
+    int rows = 1;
+    wxRect before;
+    for (long item = 0; item < list_->GetItemCount(); ++item) {
+      wxRect place;
+      ASSERT_TRUE(list_->GetItemRect(item, place));
+      EXPECT_LE(place.GetRight(), width) << "item " << item << " beyond the right edge";
+      if (item > 0) {
+        EXPECT_GE(place.y, before.y) << "item " << item;
+        if (place.y == before.y) {
+          EXPECT_GT(place.x, before.x) << "item " << item;
+        } else {
+          ++rows;
+        }
+      }
+      before = place;
+    }
+    EXPECT_GT(rows, 1) << "twelve printers fit no row of " << width << " pixels";
+  };
+  expectRows("the start-up height");
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  splitter->SetSashPosition(300);
+  ASSERT_TRUE(PumpUntil([this] { return list_->GetClientSize().y > 200; }));
+  expectRows("a taller pane");
+  // Down goes to the printer below.
+  list_->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxKeyEvent down(wxEVT_KEY_DOWN);
+  down.m_keyCode = WXK_DOWN;
+  list_->GetEventHandler()->ProcessEvent(down);
+  const long below = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  wxRect from;
+  wxRect to;
+  ASSERT_TRUE(list_->GetItemRect(1, from));
+  ASSERT_TRUE(list_->GetItemRect(below, to));
+  EXPECT_GT(to.y, from.y);
+  EXPECT_EQ(to.x, from.x);
+
+  // Made by the New command, which selects the new printer: at the start-up height it is in a
+  // row below the one in view.
+  splitter->SetSashPosition(75);
+  ASSERT_TRUE(PumpUntil([this] { return list_->GetClientSize().y < 100; }));
+  AddVirtualPrinter("Zulu");
+  controller_->RefreshPrinters("Zulu");
+  const long zulu = list_->FindPrinter(L"Zulu");
+  ASSERT_EQ(zulu, 12);
+  EXPECT_EQ(controller_->GetSelectedPrinter(), "Zulu");
+  const wxRect visible(wxPoint(0, 0), list_->GetClientSize());
+  wxRect place;
+  PumpUntil([&] { return list_->GetItemRect(zulu, place) && visible.Contains(place); }, std::chrono::milliseconds(500));
+  EXPECT_TRUE(visible.Contains(place)) << "at " << place.x << "," << place.y << " size " << place.width << "x"
+                                       << place.height << " outside " << visible.width << "x" << visible.height;
+}
+
+// With the real pointer: a click selects a printer, a right click selects it and asks for its
+// menu, a double click asks for its editing, and a click beside the icons drops the selection.
+TEST_F(PrinterListTest, TheMouseSelectsAPrinterAndAsksForItsMenuAndItsEditing) {
+  list_->ShowPrinters({L"Alpha", L"Beta", L"Gamma"});
+  long rightClicked = -1;
+  long activated = -1;
+  // Taken here, so that no menu or wizard opens.
+  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [&](wxListEvent& event) { rightClicked = event.GetIndex(); });
+  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&](wxListEvent& event) { activated = event.GetIndex(); });
+  const auto onIcon = [this](long item) {
+    wxRect icon;
+    EXPECT_TRUE(list_->GetItemRect(item, icon, wxLIST_RECT_ICON));
+    return list_->ClientToScreen(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
+  };
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(onIcon(1));
+  mouse.MouseClick();
+  EXPECT_TRUE(PumpUntil([this] { return controller_->GetSelectedPrinter() == "Beta"; }, std::chrono::seconds(3)));
+  mouse.MouseMove(onIcon(2));
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return rightClicked == 2; }, std::chrono::seconds(3)));
+  EXPECT_EQ(controller_->GetSelectedPrinter(), "Gamma");
+  mouse.MouseMove(onIcon(0));
+  mouse.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] { return activated == 0; }, std::chrono::seconds(3)));
+  mouse.MouseMove(list_->ClientToScreen(wxPoint(list_->GetClientSize().x - 5, list_->GetClientSize().y - 5)));
+  mouse.MouseClick();
+  EXPECT_TRUE(PumpUntil([this] { return controller_->GetSelectedPrinter().empty(); }, std::chrono::seconds(3)));
+}
+
 TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
   list_->ShowPrinters({L"Alpha", kLongName});
   wxRect place;
   ASSERT_TRUE(list_->GetItemRect(1, place));
-  // The list's inner window is where the mouse moves.
-  ASSERT_FALSE(list_->GetChildren().empty());
-  wxWindow* inner = list_->GetChildren().front();
   wxMouseEvent move(wxEVT_MOTION);
   move.SetPosition(place.GetPosition() + wxPoint(place.width / 2, place.height / 2));
-  move.SetEventObject(inner);
-  inner->GetEventHandler()->ProcessEvent(move);
-  wxString tip = inner->GetToolTipText();
+  move.SetEventObject(list_);
+  list_->GetEventHandler()->ProcessEvent(move);
+  wxString tip = list_->GetToolTipText();
   tip.Replace(L"\u200B", L"");
   EXPECT_EQ(tip, kLongName);
 

@@ -44,6 +44,8 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
   const std::wstring blank =
       L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
+  const std::wstring blanksAround =
+      L"A printer name cannot begin or end with a space, please remove the spaces around the name";
   struct Case {
     const wchar_t* name;
     const wchar_t* original;
@@ -53,7 +55,12 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       {L"", L"", L"Please enter a name for your virtual printer"},
       {L" \t ", L"", blank},
       {L"   ", L"Accounts", blank},
-      {L" Sales ", L"", L""},
+      {L" Sales ", L"", blanksAround},
+      {L"Sales\t", L"", blanksAround},
+      {L" Accounts", L"", blanksAround},
+      {L"Accounts ", L"Accounts", blanksAround},
+      {L" Kept ", L" Kept ", L""},
+      {L"Sales and Marketing", L"", L""},
       {L"ACCOUNTS", L"", printerUsed},
       {L"lpt1:", L"", portUsed},
       {L"Taken", L"", portUsed},
