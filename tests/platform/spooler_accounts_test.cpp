@@ -61,7 +61,7 @@ TEST_F(SpoolerTest, WhatRootPrintsOnAnotherOwnersMachineIsTheOwners) {
   ASSERT_EQ(chown(machine_.Root().c_str(), owner.Uid(), owner.Gid()), 0);
   AddPrinter(L"Owned");
   const DWORD job = Print(L"Owned", "for the owner");
-  for (const std::string relative : {std::string("spool"), std::string("ports"), std::string("ports/FILE%3A"),
+  for (const std::string& relative : {std::string("spool"), std::string("ports"), std::string("ports/FILE%3A"),
                                      "ports/FILE%3A/" + std::to_string(job) + ".prn"}) {
     struct stat status {};
     ASSERT_EQ(stat(machine_.Path(relative).c_str(), &status), 0) << relative;

@@ -386,7 +386,9 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
       {"the spool file of another size than recorded", spooled, 5, nullptr, "6byte"},
   };
   for (const Case& c : copied) {
-    if (c.extraName != nullptr) ASSERT_EQ(link(spooled.c_str(), machine_.Path(c.extraName).c_str()), 0);
+    if (c.extraName != nullptr) {
+      ASSERT_EQ(link(spooled.c_str(), machine_.Path(c.extraName).c_str()), 0);
+    }
     std::string kept;
     EXPECT_FALSE(hand(c.file, c.recordedSize, kept)) << c.what << ": linked";
     EXPECT_EQ(kept, c.kept) << c.what;
