@@ -5,10 +5,12 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <string>
 
 #include "platform/files/path_errors.h"
 #include "platform/last_error.h"
@@ -73,22 +75,42 @@ bool RenameEntry(int fromFolder, const std::string& from, int toFolder, const st
 }
 
 ReplacementFile::ReplacementFile(int folder, const std::string& target, mode_t mode)
-    : folder_(folder), target_(target) {
-  const std::string prefix = "." + target + ".";
-  RemoveStaleReplacements(folder, prefix);
-  do {
-    name_ = prefix + UniqueCharacters();
-    fd_.Reset(openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  } while (!fd_.Valid() && errno == EEXIST);
-  if (!fd_.Valid()) {
+    : folder_(folder), target_(target), prefix_("." + target + ".") {
+  RemoveStaleReplacements(folder, prefix_);
+  // Without a name until it is done where the file system allows it: a writer killed meanwhile
+  // leaves nothing in the folder.
+  fd_.Reset(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+  if (!fd_.Valid() && errno != EOPNOTSUPP && errno != EISDIR) {
     FailWithErrno();
     return;
   }
-  created_ = true;
+  if (!fd_.Valid() && !MakeNamed(mode)) return;
   // Held through the rename (the write descriptor is closed before it), so that no other
   // writer takes this file for one a killed writer left.
   flock(fd_.Get(), LOCK_EX);
   held_.Reset(dup(fd_.Get()));
+}
+
+bool ReplacementFile::MakeNamed(mode_t mode) {
+  do {
+    name_ = prefix_ + UniqueCharacters();
+    fd_.Reset(openat(folder_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  } while (!fd_.Valid() && errno == EEXIST);
+  if (!fd_.Valid()) return FailWithErrno(), false;
+  created_ = true;
+  return true;
+}
+
+bool ReplacementFile::GiveName() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+  do {
+    name_ = prefix_ + UniqueCharacters();
+    if (linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      created_ = true;
+      return true;
+    }
+  } while (errno == EEXIST);
+  return FailWithErrno(), false;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -96,7 +118,18 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::Commit(bool replace, DWORD existsCode) {
-  if (fsync(fd_.Get()) != 0 || !fd_.Close()) return FailWithErrno(), false;
+  if (fsync(fd_.Get()) != 0) return FailWithErrno(), false;
+  if (!created_ && !replace) {
+    // A link never replaces: the unnamed file takes the target's name only while it is free.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    if (linkat(AT_FDCWD, self.c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return errno == EEXIST ? Fail(existsCode, false) : (FailWithErrno(), false);
+    }
+    committed_ = true;
+    return fd_.Close() || (FailWithErrno(), false);
+  }
+  if (!created_ && !GiveName()) return false;
+  if (!fd_.Close()) return FailWithErrno(), false;
   committed_ = RenameEntry(folder_, name_, folder_, target_, replace, existsCode);
   return committed_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A new file beside a target in an open folder that takes the target's place in one rename, so
-// that the target never holds a partial file. It is removed when it does not get there.
+// that the target never holds a partial file. It has no name in the folder until it is done
+// where the file system allows it, and is removed when it does not get there.
 #include <sys/types.h>
 
 #include <string>
@@ -29,8 +30,14 @@ class ReplacementFile {
   bool Commit(bool replace, DWORD existsCode);
 
  private:
+  // Gives the file a name of its own: made with it where the file system has no unnamed files,
+  // or linked once the file is done where it has.
+  bool MakeNamed(mode_t mode);
+  bool GiveName();
+
   int folder_;
   std::string target_;
+  std::string prefix_;  // of the names of the target's replacement files
   std::string name_;
   UniqueFd fd_;
   UniqueFd held_;  // keeps the lock after fd_ is closed
