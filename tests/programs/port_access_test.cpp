@@ -1,6 +1,6 @@
 // Who may reach a virtual printer's port, and what a connection that brings no job costs: the
 // routing service started by the machine tool on a machine of the test's own, its port's socket
-// connected to directly, as a hostile local program would.
+// connected to directly, and an instance of its pipe taken, as a hostile local program would.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -18,6 +18,8 @@
 #include "engine/actions/log_message.h"
 #include "engine/ports/pipe_port.h"
 #include "platform/files/path_map.h"
+#include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_client.h"
 #include "served_printer.h"
 #include "support/child_process.h"
 #include "support/throwaway_account.h"
@@ -48,6 +50,20 @@ class PortAccessTest : public ServedPrinterTest {
     close(fd);
     errno = error;
     return -1;
+  }
+
+  // An instance of the port's pipe (waiting while every instance is taken), or -1.
+  int OpenInstance() const {
+    for (;;) {
+      bool messageType = false;
+      platform::DWORD error = 0;
+      platform::UniqueFd instance = platform::OpenPipeInstance(socketPath_, messageType, error);
+      if (instance.Valid()) return instance.Release();
+      if (error != platform::ERROR_PIPE_BUSY ||
+          !platform::WaitNamedPipeW(PipePortName(platform::Utf8ToWide(kPrinter)), platform::NMPWAIT_USE_DEFAULT_WAIT)) {
+        return -1;
+      }
+    }
   }
 
   std::size_t LogLines() const {
@@ -82,7 +98,7 @@ TEST_F(PortAccessTest, AnAccountThatMayNotPrintCannotConnect) {
 // A connection that brings no job and sends without end holds the port only for a bound; the
 // printer then serves the job printed meanwhile.
 TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServed) {
-  const int fd = Connect();
+  const int fd = OpenInstance();
   ASSERT_GE(fd, 0) << std::strerror(errno);
   std::atomic<bool> dropped{false};
   std::thread flood([&] {
@@ -107,7 +123,7 @@ TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServe
 TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
   const std::size_t before = LogLines();
   for (int connection = 0; connection < 3000; ++connection) {
-    const int fd = Connect();
+    const int fd = OpenInstance();
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ASSERT_EQ(send(fd, "bad", 3, MSG_NOSIGNAL), 3);
     close(fd);
