@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,50 @@ TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServe
   close(fd);
   EXPECT_TRUE(dropped);
   EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
+}
+
+// Connections that bring no job and send nothing hold the printer no longer than it takes to
+// find that they bring none: the job printed after them is served while they are drained.
+TEST_F(PortAccessTest, ConnectionsThatSendNothingDoNotHoldUpTheNextJob) {
+  constexpr int kSilent = 10;  // each drained for 5 s at most
+  std::vector<int> silent;
+  for (int connection = 0; connection < kSilent; ++connection) {
+    silent.push_back(OpenInstance());
+    ASSERT_GE(silent.back(), 0) << std::strerror(errno);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  Print("after the silent ones", {"--document", "after"});
+  EXPECT_TRUE(WaitForLog(" Served after\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the silent connections held the printer";
+  for (const int fd : silent) close(fd);
+}
+
+// Programs printing at once find the port's pipe instances taken now and then: they wait for
+// one, and every job is reported printed and served.
+TEST_F(PortAccessTest, ParallelPrintingDeliversEveryJob) {
+  constexpr int kPrinters = 4;
+  constexpr int kJobsEach = 12;
+  std::vector<std::thread> printers;
+  std::atomic<int> reported{0};
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    printers.emplace_back([&, printer] {
+      for (int job = 0; job < kJobsEach; ++job) {
+        const std::string name = "p" + std::to_string(printer) + "j" + std::to_string(job);
+        const std::string path = machine_.Path(name + ".prn");
+        std::ofstream(path, std::ios::binary) << name;
+        const ProgramRun run = Tool({"print", kPrinter, path, "--document", name});
+        if (run.exitCode == 0) ++reported;
+      }
+    });
+  }
+  for (auto& printer : printers) printer.join();
+  EXPECT_EQ(reported, kPrinters * kJobsEach);
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    for (int job = 0; job < kJobsEach; ++job) {
+      const std::string name = "p" + std::to_string(printer) + "j" + std::to_string(job);
+      EXPECT_TRUE(WaitForLog(" Served " + name + "\r\n")) << name;
+    }
+  }
 }
 
 // Connections that each bring no job are logged once per burst: thousands of them cannot fill
