@@ -35,8 +35,9 @@ platform::BOOL NamedPipe::Connect(platform::OVERLAPPED* overlapped) {
 
 void NamedPipe::Close() {
   if (handle_ == platform::INVALID_HANDLE_VALUE) return;
+  // Closing ends the client's connection as a disconnect would; a disconnect first would make
+  // the instance listen, and a waiting client could take it in the moment before it closes.
   platform::FlushFileBuffers(handle_);
-  platform::DisconnectNamedPipe(handle_);
   platform::CloseHandle(handle_);
   handle_ = platform::INVALID_HANDLE_VALUE;
 }

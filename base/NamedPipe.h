@@ -26,7 +26,7 @@ class NamedPipe : public Noncopyable {
               platform::DWORD defaultTimeOut, const platform::SECURITY_ATTRIBUTES* securityAttributes);
   // ConnectNamedPipe's result; the caller reads the last error.
   platform::BOOL Connect(platform::OVERLAPPED* overlapped);
-  // Flushes, disconnects and closes a held pipe; nothing when none is held.
+  // Flushes and closes a held pipe, which ends its connection; nothing when none is held.
   void Close();
 
   platform::HANDLE Get() const { return handle_; }

@@ -30,6 +30,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_INVALID_PARAMETER, L"The parameter is incorrect."},
       {ERROR_BROKEN_PIPE, L"The pipe has been ended."},
       {ERROR_DISK_FULL, L"There is not enough space on the disk."},
+      {ERROR_SEM_TIMEOUT, L"The semaphore timeout period has expired."},
       {ERROR_INSUFFICIENT_BUFFER, L"The data area passed to a system call is too small."},
       {ERROR_INVALID_NAME, L"The filename, directory name, or volume label syntax is incorrect."},
       {ERROR_INVALID_LEVEL, L"The system call level is not correct."},

@@ -11,6 +11,7 @@
 #include "platform/io.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
 
 namespace {
 
@@ -63,14 +64,16 @@ void PipeControlMessenger::ConnectAndRead() {
   }
   pipe_ = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
                                 platform::OPEN_EXISTING, platform::FILE_FLAG_OVERLAPPED, nullptr);
+  bool busy = false;
   if (platform::IsNoHandle(pipe_)) {
+    busy = platform::GetLastError() == platform::ERROR_PIPE_BUSY;
     pipe_ = platform::INVALID_HANDLE_VALUE;
     Post(L".");
   } else {
     Post(L"Connected to Velloran service");
     ReadLoop();
   }
-  PauseBetweenAttempts();
+  PauseBetweenAttempts(busy);
   ClosePipe();
   EventClientConnect clientConnect;
   clientConnect.Pulse();
@@ -107,8 +110,13 @@ void PipeControlMessenger::ReadLoop() {
   ClosePipe();
 }
 
-void PipeControlMessenger::PauseBetweenAttempts() {
-  for (int step = 0; step < kPauseSteps && !StopRequested(); ++step) platform::Sleep(kPauseStepMs);
+void PipeControlMessenger::PauseBetweenAttempts(bool busy) {
+  for (int step = 0; step < kPauseSteps && !StopRequested(); ++step) {
+    // Another reader holds the pipe: the pause ends as soon as the service lets its instance
+    // go, so that no more entries pass unread than the one that finds the reader gone.
+    if (busy && platform::WaitNamedPipeW(kLogPipeName, kPauseStepMs)) return;
+    if (!busy || platform::GetLastError() != platform::ERROR_SEM_TIMEOUT) platform::Sleep(kPauseStepMs);
+  }
 }
 
 void PipeControlMessenger::ClosePipe() {

@@ -17,7 +17,8 @@ class PipeControlMessenger : public ServiceLinkThread {
   platform::DWORD Run() override;
   void ConnectAndRead();
   void ReadLoop();
-  void PauseBetweenAttempts();
+  // About a second; busy: the pipe had every instance taken.
+  void PauseBetweenAttempts(bool busy = false);
   void ClosePipe();
 
   platform::HANDLE pipe_ = platform::INVALID_HANDLE_VALUE;

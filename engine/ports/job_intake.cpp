@@ -63,8 +63,8 @@ std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
 
 // Reads what the client sends and drops it, so that a program printing a job that cannot be
 // taken is not left waiting; the bytes dropped, or nothing when no client is connected. The
-// port is held meanwhile, so a client that sends nothing, or sends without end, is read for
-// kDrainBound at most and then dropped.
+// client keeps a pipe instance meanwhile, so one that sends nothing, or sends without end, is
+// read for kDrainBound at most and then dropped.
 std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
   // A wake after a time-out finds nobody connected, while the listener's connect may still be
   // pending on the pipe: there is nothing to read then.
@@ -171,18 +171,21 @@ void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& pat
 
 }  // namespace
 
-void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName) {
-  // After a time-out nobody is connected; then any printing job of the port is taken.
+void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName,
+                                          std::optional<MutexLock>& turn) {
+  // A client whose process cannot be told (0) may take any printing job of the port.
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;
   std::shared_ptr<JobInfo2Wrapper> job;
   try {
     job = FindJob(FindPrintersForPort(portName), portName, client);
   } catch (...) {
+    turn.reset();
     Drain(pipe);
     throw;
   }
   if (!job) {
+    turn.reset();
     if (const auto dropped = Drain(pipe)) {
       const std::wstring notFound = L"No printing job found in the spooler for port " + portName;
       LogConnectionError(notFound,

@@ -5,6 +5,7 @@
 // port are received and processed one at a time, in the order they connect.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/event.h"
@@ -55,8 +56,10 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
   void StartListener(bool firstInstance);
   // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
-  // spooler, copies its data to a spool file and processes it.
-  void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName);
+  // spooler, copies its data to a spool file and processes it, holding the port's turn. A
+  // connection that brings no job lets the turn go before it is drained, so that the next job
+  // does not wait for it.
+  void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName, std::optional<MutexLock>& turn);
   // Builds the job object from the fields and runs the lists on it; logs every failure. The
   // spool file is deleted once the job object has been built.
   void ProcessFile(JobInfo2Wrapper job);
@@ -65,7 +68,7 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   ListenerCounter listenerCounter;
   std::shared_ptr<Ports> Context() const;
 
-  Mutex portMutex;  // held by the listener that connects, receives and processes
+  Mutex portMutex;  // held by the listener that connects, finds and takes a job, and processes it
   mutable std::mutex contextLock_;
   std::shared_ptr<Ports> context_;  // none until Start and after Stop
 };

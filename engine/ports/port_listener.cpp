@@ -2,6 +2,7 @@
 // spooler to connect and, once a client came (or the time-out of the timed actions passed),
 // starts the next listener before it receives the job.
 #include <memory>
+#include <optional>
 
 #include "base/NamedPipe.h"
 #include "base/cominitializer.h"
@@ -24,7 +25,9 @@ namespace {
 // Messages name NamedPipeVirtualPrinter.cpp, the source file this code was first written in.
 constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr platform::DWORD kStartWait = 30000;
-constexpr platform::DWORD kInstances = 2;
+// A connection that brings no job keeps its instance while it is drained, beside the listeners
+// that serve the jobs: the pipe has as many instances as a pipe may.
+constexpr platform::DWORD kInstances = platform::PIPE_UNLIMITED_INSTANCES;
 constexpr platform::DWORD kPipeBufferSize = 16384;
 
 // What a new listener thread is handed. The thread shares it, so it stays valid when the
@@ -90,7 +93,8 @@ class NamedPipeListener {
                 platform::INFINITE, security.Get());
     start.started.Set();
 
-    const MutexLock oneJobAtATime(port.portMutex);
+    std::optional<MutexLock> oneJobAtATime;
+    oneJobAtATime.emplace(port.portMutex);
     if (!pipe.Connect(&overlapped)) {
       switch (platform::GetLastError()) {
         case platform::ERROR_SUCCESS:
@@ -113,7 +117,11 @@ class NamedPipeListener {
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
     port.StartListener(false);
-    port.ReceiveFile(pipe.Get(), pipeName);
+    // After a time-out only a client that came meanwhile brings a job; without one the instance
+    // closes, and no job is looked for that some other instance's client delivers.
+    platform::DWORD client = 0;
+    if (woken == platform::WAIT_TIMEOUT && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client)) return;
+    port.ReceiveFile(pipe.Get(), pipeName, oneJobAtATime);
     // The job's actions may have changed a wish (a job held for later, a store released).
     context->TimeoutWishesChanged();
   }

@@ -4,9 +4,13 @@
 // a byte pipe is a SOCK_STREAM socket. The process that creates the first instance of a name
 // serves it; the instances of a name live in that one process.
 //
-// A client's connection waits in the socket's queue until a server instance takes it, so
-// connecting succeeds whenever the name is served; the instance then reports the client as
-// having connected before ConnectNamedPipe (ERROR_PIPE_CONNECTED).
+// As on Windows, a client gets an instance that listens or none: opening a pipe whose instances
+// are all taken fails with ERROR_PIPE_BUSY, and WaitNamedPipeW waits for one to listen. An
+// instance listens from its creation, and again from each DisconnectNamedPipe; it is taken from
+// its client's open until its server disconnects or closes it, also when the client has gone. A
+// client given an instance before ConnectNamedPipe is reported as having connected before it
+// (ERROR_PIPE_CONNECTED). The serving process answers the clients from a thread of its own
+// (pipe_acceptor.h).
 //
 // Clients open the pipe with CreateFileW (pipe_client.h). Handles are IoObjects: ReadFile, WriteFile (with or without
 // OVERLAPPED), GetOverlappedResult, CancelIo and the waits of wait.h work on them. A handle is signalled when its last
@@ -42,7 +46,8 @@ constexpr DWORD PIPE_UNLIMITED_INSTANCES = 255;
 // is given and the name exists, or when the name exists with another open mode or type;
 // ERROR_PIPE_BUSY when every allowed instance exists or another process serves the name;
 // ERROR_INVALID_NAME for a name that is not a pipe path; ERROR_INVALID_PARAMETER for a bad
-// mode or instance count. Buffer sizes and the default time-out are accepted and not used.
+// mode or instance count. Buffer sizes are accepted and not used; the default time-out is what
+// WaitNamedPipeW waits with NMPWAIT_USE_DEFAULT_WAIT.
 // The first instance of a name decides who may connect: administrators (root, and the owner
 // of the machine root, to whom root gives the socket) always, other accounts when the security
 // attributes let them (GrantsOtherAccounts).
@@ -68,9 +73,20 @@ BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped);
 BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
 
 // Ends the connection of a server instance (the client reads the end of the pipe) and makes
-// the instance free for the next client. A pending operation fails with
+// the instance listen for the next client. A pending operation fails with
 // ERROR_PIPE_NOT_CONNECTED.
 BOOL DisconnectNamedPipe(HANDLE pipe);
+
+constexpr DWORD NMPWAIT_USE_DEFAULT_WAIT = 0x0;
+constexpr DWORD NMPWAIT_WAIT_FOREVER = 0xFFFFFFFF;
+
+// Waits until an instance of the pipe listens, so that CreateFileW can take it (another client
+// may take it first: the open then fails with ERROR_PIPE_BUSY, and the wait is made again). The
+// time-out is in milliseconds, NMPWAIT_WAIT_FOREVER, or NMPWAIT_USE_DEFAULT_WAIT for the default
+// time-out the server gave CreateNamedPipeW (50 ms for 0). FALSE with ERROR_SEM_TIMEOUT when
+// none listened in time, ERROR_FILE_NOT_FOUND when nothing serves the name or its server stops
+// serving it meanwhile, ERROR_INVALID_NAME for a name that is not a pipe path.
+BOOL WaitNamedPipeW(const std::wstring& name, DWORD timeOut);
 
 // The server's side of a byte pipe whose client hands over an open file in place of its bytes,
 // as the spooler does with a job's spool file (pipe_handover.h). Waits for what the client

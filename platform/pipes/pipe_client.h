@@ -9,8 +9,10 @@ namespace platform {
 
 HANDLE OpenPipeClient(const std::wstring& pipePath, DWORD desiredAccess, DWORD flagsAndAttributes);
 
-// Connects a new Unix domain socket of the given type (SOCK_NONBLOCK may be added) to a pipe's
-// socket path: the connected socket, or none with errno set.
-UniqueFd ConnectPipeSocket(const std::string& socketPath, int type);
+// Connects to a pipe's socket path and takes an instance of the pipe (pipe_opening.h): the
+// connected socket, blocking, with messageType telling the pipe's type; or none with the error:
+// ERROR_FILE_NOT_FOUND when nothing serves the name, ERROR_PIPE_BUSY when every instance is
+// taken, another for a socket that cannot be reached.
+UniqueFd OpenPipeInstance(const std::string& socketPath, bool& messageType, DWORD& error);
 
 }  // namespace platform

@@ -301,10 +301,8 @@ void PipeEnd::SignalLocked() {
 void PipeEnd::Advance() {
   std::lock_guard guard(lock_);
   if (!pending_) return;
-  if (pending_->kind == OperationKind::Connect) {
-    if (TryAcceptLocked()) FinishPendingLocked(ERROR_SUCCESS, 0);
-    return;
-  }
+  // A server instance's connect completes when a client is given to it (pipe_server.cpp).
+  if (pending_->kind == OperationKind::Connect) return;
   DWORD error = 0;
   DWORD received = 0;
   if (ReceiveNowLocked(pending_->buffer, pending_->size, error, received)) FinishPendingLocked(error, received);

@@ -64,8 +64,6 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   void SignalLocked();
   bool HasPendingLocked() const { return pending_ != nullptr; }
 
-  // A server instance takes a waiting client here; the default (a client end) has none.
-  virtual bool TryAcceptLocked() { return false; }
   // The error of a read or write while no client is connected.
   virtual DWORD NotConnectedError() const { return ERROR_PIPE_NOT_CONNECTED; }
 

@@ -1,18 +1,19 @@
 // Server ends of named pipes: the names this process serves and their instances.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/files/file.h"
 #include "platform/files/machine_folder.h"
@@ -21,7 +22,9 @@
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_acceptor.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/pipes/pipe_opening.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -74,20 +77,25 @@ UniqueFd TakeNameLock(const std::string& lockPath) {
   }
 }
 
-// A name served by this process: its listening socket, and the lock that keeps other
-// processes from serving it too.
-class PipeName {
+class PipeInstance;
+
+// A name served by this process: its listening socket, the lock that keeps other processes from
+// serving it too, and its instances, to one of which the acceptor gives each client.
+class PipeName : public ServedName {
  public:
-  PipeName(std::string socketPath, UniqueFd lock, UniqueFd listener, DWORD access, bool messageType, DWORD maxInstances)
+  PipeName(std::string socketPath, UniqueFd lock, UniqueFd listener, DWORD access, bool messageType,
+           DWORD maxInstances, DWORD defaultTimeOut)
       : socketPath_(std::move(socketPath)),
         lock_(std::move(lock)),
         listener_(std::move(listener)),
+        defaultTimeOut_(defaultTimeOut),
         access(access),
         messageType(messageType),
         maxInstances(maxInstances) {}
 
   // The names go while the lock is still held, so that no new server can lose its files to us.
-  ~PipeName() {
+  ~PipeName() override {
+    StopAnswering(token_);
     unlink(socketPath_.c_str());
     unlink((socketPath_ + ".lock").c_str());
   }
@@ -97,7 +105,7 @@ class PipeName {
   // othersToo: accounts other than the administrators may connect, as the name's security
   // attributes allow.
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
-                                         DWORD maxInstances, bool othersToo) {
+                                         DWORD maxInstances, DWORD defaultTimeOut, bool othersToo) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
     UniqueFd lock = TakeNameLock(socketPath + ".lock");
     if (!lock.Valid()) return nullptr;
@@ -120,16 +128,34 @@ class PipeName {
       unlink(socketPath.c_str());
       return nullptr;
     }
-    return std::make_shared<PipeName>(socketPath, std::move(lock), std::move(listener), access, messageType,
-                                      maxInstances);
+    auto served = std::make_shared<PipeName>(socketPath, std::move(lock), std::move(listener), access, messageType,
+                                             maxInstances, defaultTimeOut);
+    served->token_ = AnswerClientsOf(served);
+    return served->token_ != 0 ? served : nullptr;
   }
 
-  int ListenFd() const { return listener_.Get(); }
+  int ListenFd() const override { return listener_.Get(); }
+  DWORD DefaultTimeOut() const override { return defaultTimeOut_; }
+  bool HasListeningInstance() override;
+  bool GiveToListeningInstance(UniqueFd& connection) override;
+
+  void Join(PipeInstance* instance) {
+    const std::lock_guard guard(membersLock_);
+    members_.push_back(instance);
+  }
+  void Leave(PipeInstance* instance) {
+    const std::lock_guard guard(membersLock_);
+    std::erase(members_, instance);
+  }
 
  private:
   const std::string socketPath_;
   const UniqueFd lock_;
   const UniqueFd listener_;
+  const DWORD defaultTimeOut_;
+  std::uint64_t token_ = 0;
+  std::mutex membersLock_;  // taken before an instance's own lock
+  std::vector<PipeInstance*> members_;
 
  public:
   const DWORD access;
@@ -155,36 +181,54 @@ Registry& Names() {
   return *registry;
 }
 
+// An instance listens, free for a client, while it has none: from its creation, and from each
+// disconnect. A client that has gone keeps it taken until the server disconnects or closes it.
 class PipeInstance : public PipeEnd {
  public:
   PipeInstance(std::shared_ptr<PipeName> name, bool messageRead, bool noWait)
-      : PipeEnd(UniqueFd(), name->messageType, messageRead, noWait), name_(std::move(name)) {}
+      : PipeEnd(UniqueFd(), name->messageType, messageRead, noWait), name_(std::move(name)) {
+    name_->Join(this);
+    InstanceListens();
+  }
 
   ~PipeInstance() override {
+    name_->Leave(this);
     std::lock_guard guard(Names().lock);
     --name_->instances;
   }
 
   BOOL Connect(OVERLAPPED* overlapped) {
-    {
-      std::lock_guard guard(lock_);
-      if (HasPendingLocked()) return Fail(ERROR_INVALID_PARAMETER, 0);
-      BeginOperationLocked();
-      // A client already waiting connected before this call, as Windows reports it.
-      if (fd_.Valid() || TryAcceptLocked()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
-      if (noWait_) return Fail(ERROR_PIPE_LISTENING, 0);
-      if (overlapped != nullptr)
-        return StartPendingLocked(OperationKind::Connect, name_->ListenFd(), overlapped, nullptr, 0);
+    std::unique_lock guard(lock_);
+    if (HasPendingLocked()) return Fail(ERROR_INVALID_PARAMETER, 0);
+    BeginOperationLocked();
+    // A client given before this call connected before it, as Windows reports it.
+    if (fd_.Valid()) return Fail(PeerGoneLocked() ? ERROR_NO_DATA : ERROR_PIPE_CONNECTED, 0);
+    if (noWait_) return Fail(ERROR_PIPE_LISTENING, 0);
+    if (overlapped != nullptr) return StartPendingLocked(OperationKind::Connect, -1, overlapped, nullptr, 0);
+    given_.wait(guard, [this] { return fd_.Valid(); });
+    SignalLocked();
+    return 1;
+  }
+
+  bool Listening() {
+    std::lock_guard guard(lock_);
+    return !fd_.Valid();
+  }
+
+  // Takes the connection for this instance when it listens, greeting its client first, so that
+  // the greeting comes before anything the server writes; a client that has gone by then is
+  // dropped and the instance listens on. False when the instance does not listen.
+  bool Take(UniqueFd& connection) {
+    std::lock_guard guard(lock_);
+    if (fd_.Valid()) return false;
+    if (send(connection.Get(), &kInstanceGiven, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+      connection.Reset();
+      return true;
     }
-    for (;;) {
-      pollfd entry{name_->ListenFd(), POLLIN, 0};
-      if (poll(&entry, 1, -1) < 0 && errno != EINTR) return FailWithErrno(), 0;
-      std::lock_guard guard(lock_);
-      if (TryAcceptLocked()) {
-        SignalLocked();
-        return 1;
-      }
-    }
+    fd_ = std::move(connection);
+    if (HasPendingLocked()) FinishPendingLocked(ERROR_SUCCESS, 0);
+    given_.notify_all();
+    return true;
   }
 
   BOOL ClientProcessId(DWORD* processId) {
@@ -200,25 +244,33 @@ class PipeInstance : public PipeEnd {
   BOOL Disconnect() {
     std::lock_guard guard(lock_);
     CloseConnectionLocked(ERROR_PIPE_NOT_CONNECTED);
+    InstanceListens();
     return 1;
   }
 
  protected:
-  bool TryAcceptLocked() override {
-    if (!fd_.Valid()) fd_.Reset(accept4(name_->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    return fd_.Valid();
-  }
-
   DWORD NotConnectedError() const override { return ERROR_PIPE_LISTENING; }
 
  private:
   const std::shared_ptr<PipeName> name_;
+  std::condition_variable given_;
 };
+
+bool PipeName::HasListeningInstance() {
+  const std::lock_guard guard(membersLock_);
+  return std::any_of(members_.begin(), members_.end(), [](PipeInstance* instance) { return instance->Listening(); });
+}
+
+bool PipeName::GiveToListeningInstance(UniqueFd& connection) {
+  const std::lock_guard guard(membersLock_);
+  return std::any_of(members_.begin(), members_.end(),
+                     [&](PipeInstance* instance) { return instance->Take(connection); });
+}
 
 }  // namespace
 
 HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
-                        DWORD, const SECURITY_ATTRIBUTES* securityAttributes) {
+                        DWORD defaultTimeOut, const SECURITY_ATTRIBUTES* securityAttributes) {
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
   if (access == 0 || (openMode & ~kKnownOpenModes) != 0 || (pipeMode & ~kKnownPipeModes) != 0 || maxInstances == 0 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES) {
@@ -273,7 +325,8 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       registry.made.notify_all();
     };
     try {
-      served = PipeName::Serve(socketPath, access, messageType, maxInstances, GrantsOtherAccounts(securityAttributes));
+      served = PipeName::Serve(socketPath, access, messageType, maxInstances, defaultTimeOut,
+                               GrantsOtherAccounts(securityAttributes));
     } catch (...) {
       done();
       throw;

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
+#include "platform/pipes/pipe.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/port_output.h"
@@ -145,12 +146,23 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
 
 // A pipe port's server that is reloading closes the connections it has not served yet and is
 // back a moment later: the job is offered again a few times before it counts as not taken.
+// While every instance of the pipe is taken (its server busy with other jobs), the delivery waits
+// for one to listen, as long as the pipe's default time-out lets it; that costs no try. The status
+// keeps the reason of the last try that reached the server: a server that took the data and did
+// not confirm explains the failure, its absence a moment later does not.
 bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& problem) {
   DWORD pause = kFirstRetryPause;
-  for (int attempt = 1;; ++attempt, pause *= 2) {
-    if (SendToPipePort(port, dataFd, problem)) return true;
-    if (attempt == kPipeAttempts || lseek(dataFd, 0, SEEK_SET) != 0) return false;
+  for (int attempt = 1;;) {
+    std::wstring reason;
+    const PipeOffer offer = SendToPipePort(port, dataFd, reason);
+    if (offer == PipeOffer::Kept) return true;
+    if (offer != PipeOffer::NotServed || problem.empty()) problem = reason;
+    const bool instanceFreed = offer == PipeOffer::Busy && WaitNamedPipeW(port, NMPWAIT_USE_DEFAULT_WAIT);
+    if ((!instanceFreed && attempt == kPipeAttempts) || lseek(dataFd, 0, SEEK_SET) != 0) return false;
+    if (instanceFreed) continue;
     Sleep(pause);
+    pause *= 2;
+    ++attempt;
   }
 }
 
@@ -182,13 +194,15 @@ void HandToPort(DWORD jobId) {
   TheDeliveries().Start(jobId);
 }
 
-std::wstring ErrnoText(int err) {
+std::wstring ErrorText(DWORD error) {
   std::wstring text;
-  if (!FormatSystemMessage(Win32ErrorFromErrno(err), text)) return L"error " + std::to_wstring(err);
+  if (!FormatSystemMessage(error, text)) return L"error " + std::to_wstring(error);
   const auto lineBreak = text.find(L"\r\n");
   if (lineBreak != std::wstring::npos) text.erase(lineBreak);
   return text;
 }
+
+std::wstring ErrnoText(int err) { return ErrorText(Win32ErrorFromErrno(err)); }
 
 }  // namespace platform::spooler
 

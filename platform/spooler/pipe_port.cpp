@@ -45,31 +45,37 @@ bool SendBytes(int connection, int dataFd, const std::wstring& port, std::wstrin
 
 }  // namespace
 
-bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem) {
+PipeOffer SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem) {
   std::string socketPath;
   if (!PipeSocketPath(port, socketPath)) {
     problem = L"The pipe name of port " + port + L" is not valid.";
-    return false;
+    return PipeOffer::NotServed;
   }
-  // Printer ports are byte pipes; a message pipe refuses a byte client with EPROTOTYPE.
-  UniqueFd connection = ConnectPipeSocket(socketPath, SOCK_STREAM);
-  const bool messageType = !connection.Valid() && errno == EPROTOTYPE;
-  if (messageType) connection = ConnectPipeSocket(socketPath, SOCK_SEQPACKET);
+  bool messageType = false;
+  DWORD error = ERROR_SUCCESS;
+  const UniqueFd connection = OpenPipeInstance(socketPath, messageType, error);
   if (!connection.Valid()) {
-    problem = errno == ENOENT || errno == ECONNREFUSED
-                  ? L"No program serves port " + port + L": nothing reads its pipe."
-                  : L"Port " + port + L" cannot be reached: " + ErrnoText(errno);
-    return false;
+    switch (error) {
+      case ERROR_FILE_NOT_FOUND:
+        problem = L"No program serves port " + port + L": nothing reads its pipe.";
+        return PipeOffer::NotServed;
+      case ERROR_PIPE_BUSY:
+        problem = L"The program that serves port " + port + L" has every instance of its pipe taken.";
+        return PipeOffer::Busy;
+      default:
+        problem = L"Port " + port + L" cannot be reached: " + ErrorText(error);
+        return PipeOffer::NotKept;
+    }
   }
   // A byte pipe gets the spool file itself; a message pipe its bytes.
   const bool handed = !messageType && HandFileOver(connection.Get(), dataFd);
-  if (!handed && !SendBytes(connection.Get(), dataFd, port, problem)) return false;
+  if (!handed && !SendBytes(connection.Get(), dataFd, port, problem)) return PipeOffer::NotKept;
   shutdown(connection.Get(), SHUT_WR);
   if (!WaitUntilKept(connection.Get())) {
     problem = L"The program that serves port " + port + L" did not confirm that it has kept the job.";
-    return false;
+    return PipeOffer::NotKept;
   }
-  return true;
+  return PipeOffer::Kept;
 }
 
 }  // namespace platform::spooler

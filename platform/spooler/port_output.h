@@ -7,18 +7,27 @@
 
 namespace platform::spooler {
 
-// A pipe port: connects as a client of the pipe, hands the data over (the open spool file on a
-// byte pipe, its bytes on a message pipe), closes the writing side and returns true once the
-// server has confirmed that it keeps the job; a server that closes without confirming has not
-// taken it.
-bool SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem);
+// How a job's offer to a pipe port ended.
+enum class PipeOffer {
+  Kept,       // the server confirmed that it keeps the job
+  NotServed,  // nothing serves the pipe
+  Busy,       // every instance of the pipe is taken
+  NotKept,    // the server was reached and did not take the job
+};
+
+// A pipe port: takes an instance of the pipe as its client, hands the data over (the open spool
+// file on a byte pipe, its bytes on a message pipe), closes the writing side and waits for the
+// server's confirmation; a server that closes without confirming has not taken the job. The
+// problem text is set for every outcome but Kept.
+PipeOffer SendToPipePort(const std::wstring& port, int dataFd, std::wstring& problem);
 
 // Any other port: the data becomes <machine root>/ports/<encoded port>/<job id>.prn, whole or
 // not at all: the job's spool file itself where it can (dataFd is then not read), a copy of
 // dataFd's bytes elsewhere.
 bool WriteToFilePort(const std::wstring& port, DWORD jobId, int dataFd, std::wstring& problem);
 
-// The system's text for an errno value, for the problem texts.
+// The system's text for a Win32 error, and for an errno value, for the problem texts.
+std::wstring ErrorText(DWORD error);
 std::wstring ErrnoText(int err);
 
 }  // namespace platform::spooler

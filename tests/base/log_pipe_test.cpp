@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/files/file.h"
 #include "platform/files/path_map.h"
+#include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 #include "support/temp_machine.h"
 
@@ -115,6 +116,32 @@ TEST_F(LogPipeTest, SendDropsTextsWhileNoReaderIsConnected) {
   OpenReader();
   server_->Send(L"next reader");
   EXPECT_EQ(WriteMarkerAndReadRecords(), std::vector<std::wstring>{L"next reader"});
+}
+
+// One reader at a time: a second is refused as busy while the first reads. A reader that has
+// gone costs the one entry that finds it gone; the next reader then gets every later entry.
+TEST_F(LogPipeTest, OneReaderAtATimeAndTheNextGetsEveryLaterEntry) {
+  OpenReader();
+  const auto openIsBusy = [] {
+    const platform::HANDLE other = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ,
+                                                         platform::FILE_SHARE_READ, nullptr, platform::OPEN_EXISTING,
+                                                         0, nullptr);
+    if (other == platform::INVALID_HANDLE_VALUE) return platform::GetLastError() == platform::ERROR_PIPE_BUSY;
+    platform::CloseHandle(other);
+    return false;
+  };
+  EXPECT_TRUE(openIsBusy());
+  server_->Send(L"to the first reader");
+  EXPECT_EQ(WriteMarkerAndReadRecords(), std::vector<std::wstring>{L"to the first reader"});
+
+  for (int reader = 0; reader < 3; ++reader) {
+    CloseReader();
+    EXPECT_TRUE(openIsBusy()) << "before the service finds reader " << reader << " gone";
+    server_->Send(L"finds the reader gone");
+    OpenReader();
+  }
+  for (const wchar_t* text : {L"one", L"two", L"three"}) server_->Send(text);
+  EXPECT_EQ(WriteMarkerAndReadRecords(), (std::vector<std::wstring>{L"one", L"two", L"three"}));
 }
 
 TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {

@@ -93,6 +93,30 @@ TEST_F(PipeMessengerTest, EveryRecordBecomesALineAndABrokenPipeIsReported) {
   EXPECT_EQ(connected[4], "Velloran server disconnected.");
 }
 
+// While another console reads the log, this one keeps adding dots; it shows itself connected
+// once the service has let the other go, and reads from the next entry on.
+TEST_F(PipeMessengerTest, ASecondConsoleKeepsConnectingUntilTheFirstIsLetGo) {
+  Serve();
+  LogPipeServer pipe(server_);
+  const platform::HANDLE first = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                                                       nullptr, platform::OPEN_EXISTING, 0, nullptr);
+  ASSERT_FALSE(platform::IsNoHandle(first));
+  PipeControlMessenger messenger;
+  messenger.Start(&events_);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return events_.lines.size() >= 3; }));
+  EXPECT_EQ(events_.lines[1], ".");
+  EXPECT_EQ(events_.lines[2], ".");
+  EXPECT_FALSE(Has(events_.lines, "Connected to Velloran service"));
+
+  platform::CloseHandle(first);
+  pipe.Send(L"finds the first console gone");
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  pipe.Send(L"for the second console");
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "for the second console"); }));
+  messenger.StopAndWait();
+  EXPECT_FALSE(Has(events_.lines, "finds the first console gone"));
+}
+
 TEST_F(PipeMessengerTest, AStopEndsTheThreadWhileItWaitsForARecord) {
   Serve();
   PipeControlMessenger messenger;

@@ -1,15 +1,12 @@
 // Job intake in this process: ports started on a machine of the test's own, jobs printed
 // through its spooler to their pipes, and the actions' runs recorded with the job they saw.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +27,7 @@
 #include "engine_fixture.h"
 #include "platform/codepage.h"
 #include "platform/files/path_map.h"
+#include "platform/pipes/pipe_client.h"
 #include "platform/store.h"
 #include "support/print_spooler.h"
 #include "support/whole_file.h"
@@ -376,13 +374,10 @@ TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
   ASSERT_TRUE(PipeSocketPath(PipePortName(L"A"), socketPath));
   const pid_t intruder = fork();
   if (intruder == 0) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const bool sent =
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "evil", 4) == 4;
-    _exit(sent ? 0 : 1);
+    bool messageType = false;
+    DWORD error = 0;
+    const UniqueFd instance = OpenPipeInstance(socketPath, messageType, error);
+    _exit(instance.Valid() && write(instance.Get(), "evil", 4) == 4 ? 0 : 1);
   }
   int status = -1;
   ASSERT_EQ(waitpid(intruder, &status, 0), intruder);

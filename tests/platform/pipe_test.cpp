@@ -82,6 +82,86 @@ TEST_F(PipeTest, NoWaitServerFollowsAReaderComingAndGoing) {
   CloseHandle(server);
 }
 
+// An open whose name has no instance listening fails busy, and WaitNamedPipeW waits for one.
+class PipeInstanceTest : public PipeTest {
+ protected:
+  // Whether an open now fails with ERROR_PIPE_BUSY (an open that succeeds is closed again).
+  bool OpenIsBusy() {
+    const HANDLE client = OpenClient(GENERIC_READ);
+    if (client == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_PIPE_BUSY;
+    CloseHandle(client);
+    return false;
+  }
+  // WaitNamedPipeW's result as the last error (0 for success), on a thread of its own.
+  static std::future<DWORD> WaitAside(DWORD timeOut) {
+    return std::async(std::launch::async, [timeOut] { return WaitNamedPipeW(kName, timeOut) ? 0 : GetLastError(); });
+  }
+};
+
+// An instance is taken from its client's open until the server lets the client go, also when
+// the client has gone; a new instance, or the disconnect, makes room for the next client.
+TEST_F(PipeInstanceTest, AnInstanceTakesOneClientUntilItsServerLetsItGo) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT, 2);
+  const HANDLE reader = OpenClient(GENERIC_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(OpenIsBusy()) << "a second client while the first holds the only instance";
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+
+  const HANDLE second = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT, 2);
+  const HANDLE other = OpenClient(GENERIC_READ);
+  EXPECT_NE(other, INVALID_HANDLE_VALUE) << "a new instance listens";
+  EXPECT_EQ(Connect(second), ERROR_PIPE_CONNECTED);
+  CloseHandle(other);
+  CloseHandle(second);
+
+  CloseHandle(reader);
+  EXPECT_TRUE(OpenIsBusy()) << "the client has gone, but the server has not let it go";
+  EXPECT_EQ(Connect(server), ERROR_NO_DATA);
+  ASSERT_TRUE(DisconnectNamedPipe(server));
+  const HANDLE next = OpenClient(GENERIC_READ);
+  EXPECT_NE(next, INVALID_HANDLE_VALUE) << "the disconnect makes the instance listen";
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  CloseHandle(next);
+  CloseHandle(server);
+}
+
+TEST_F(PipeInstanceTest, WaitNamedPipeWaitsUntilAnInstanceListens) {
+  EXPECT_FALSE(WaitNamedPipeW(kName, NMPWAIT_USE_DEFAULT_WAIT));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(WaitNamedPipeW(L"C:\\not-a-pipe", NMPWAIT_USE_DEFAULT_WAIT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);  // default time-out 0: 50 ms
+  EXPECT_TRUE(WaitNamedPipeW(kName, NMPWAIT_USE_DEFAULT_WAIT)) << "a new instance listens";
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitNamedPipeW(kName, NMPWAIT_USE_DEFAULT_WAIT));
+  EXPECT_EQ(GetLastError(), ERROR_SEM_TIMEOUT);
+  EXPECT_FALSE(WaitNamedPipeW(kName, 200));
+  EXPECT_EQ(GetLastError(), ERROR_SEM_TIMEOUT);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+
+  auto freed = WaitAside(NMPWAIT_WAIT_FOREVER);
+  EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  CloseHandle(client);
+  EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+      << "a client that has gone keeps its instance until the server lets it go";
+  ASSERT_TRUE(DisconnectNamedPipe(server));
+  ASSERT_EQ(freed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(freed.get(), ERROR_SUCCESS);
+  const HANDLE next = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(next, INVALID_HANDLE_VALUE);
+
+  // A name whose server stops serving it ends the wait.
+  auto abandoned = WaitAside(NMPWAIT_WAIT_FOREVER);
+  EXPECT_EQ(abandoned.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  CloseHandle(server);
+  ASSERT_EQ(abandoned.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(abandoned.get(), ERROR_FILE_NOT_FOUND);
+  CloseHandle(next);
+}
+
 TEST_F(PipeTest, AFullNoWaitPipeDropsWholeRecordsWithoutBlocking) {
   const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_NOWAIT);
   const HANDLE client = OpenClient(GENERIC_READ);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -182,14 +183,12 @@ struct PortReader {
   DWORD statusWhileReading = 0;
   std::size_t jobsAfterReading = 0;
   DWORD client = 0;  // the process at the other end of the pipe
-  DWORD errorBeforeConnect = 0;
   // The process delivering the job while it is read; and (by the last error) after.
   std::function<DWORD(DWORD job)> deliverer;
   DWORD delivererWhileReading = 0;
   bool confirms = true;
 
   void Serve(HANDLE pipe, const std::function<std::vector<JOB_INFO_2W>()>& jobs) {
-    if (!GetNamedPipeClientProcessId(pipe, &client)) errorBeforeConnect = GetLastError();
     if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
     GetNamedPipeClientProcessId(pipe, &client);
     const auto found = jobs();
@@ -210,6 +209,9 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   const HANDLE pipe = CreateNamedPipeW(kPipePort, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                        PIPE_REJECT_REMOTE_CLIENTS, 2, 16384, 16384, INFINITE, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD nobody = 0;
+  EXPECT_FALSE(GetNamedPipeClientProcessId(pipe, &nobody));
+  EXPECT_EQ(GetLastError(), ERROR_PIPE_LISTENING);
   PortReader reader;
   const HANDLE printer = Open(L"Virtual");
   reader.deliverer = [&](DWORD job) {
@@ -225,7 +227,6 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   EXPECT_EQ(reader.data, data);
   EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING);
   // The pipe's client is the process that delivers the job, here this one.
-  EXPECT_EQ(reader.errorBeforeConnect, ERROR_PIPE_LISTENING);
   EXPECT_EQ(reader.client, static_cast<DWORD>(getpid()));
   EXPECT_EQ(reader.delivererWhileReading, static_cast<DWORD>(getpid()));
   DWORD gone = 0;
@@ -260,8 +261,8 @@ TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
 
 // Only a job its port's server confirmed counts as printed: one read to its end but never
 // confirmed (the server went away first; the job is offered again a few times, and nobody is
-// there) stays queued with the reason, keeps its data, and goes to the port again when it is
-// restarted.
+// there) stays queued with the reason that explains it, keeps its data, and goes to the port
+// again when it is restarted.
 TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
   HANDLE pipe = ServeVirtualPrinter();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
@@ -277,7 +278,8 @@ TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
   auto jobs = Jobs(L"Virtual");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Status, JOB_STATUS_ERROR);
-  EXPECT_NE(jobs[0].pStatus.find(L"serves port " + kPipePort), std::wstring::npos);
+  EXPECT_EQ(jobs[0].pStatus,
+            L"The program that serves port " + kPipePort + L" did not confirm that it has kept the job.");
 
   pipe = ServePipe();
   PortReader confirming;
@@ -291,6 +293,28 @@ TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
   EXPECT_EQ(confirming.data, "kept");
   EXPECT_TRUE(Jobs(L"Virtual").empty());
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("spool/" + std::to_string(job) + ".spl")));
+}
+
+// A job whose port has every instance of its pipe taken waits for one, however long the
+// server keeps it, and is delivered then: a busy pipe fails no job.
+TEST_F(SpoolerDeliveryTest, AJobWaitsWhileEveryInstanceOfItsPipeIsTaken) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const HANDLE holder = CreateFileW(kPipePort, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  PortReader reader;
+  std::thread server([&] {
+    // Longer than the delivery's tries with their pauses.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    CloseHandle(holder);
+    DisconnectNamedPipe(pipe);
+    reader.Serve(pipe, [] { return Jobs(L"Virtual"); });
+  });
+  Print(L"Virtual", "waited");
+  server.join();
+  CloseHandle(pipe);
+  EXPECT_EQ(reader.data, "waited");
+  EXPECT_TRUE(Jobs(L"Virtual").empty());
 }
 
 // The server that takes the job as a file gets the spool file itself, on the disk under the name

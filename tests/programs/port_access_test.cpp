@@ -1,6 +1,6 @@
 // Who may reach a virtual printer's port, and what a connection that brings no job costs: the
 // routing service started by the machine tool on a machine of the test's own, its port's socket
-// connected to directly, as a hostile local program would.
+// connected to directly, and an instance of its pipe taken, as a hostile local program would.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/actions/log_message.h"
 #include "engine/ports/pipe_port.h"
 #include "platform/files/path_map.h"
+#include "platform/pipes/pipe.h"
+#include "platform/pipes/pipe_client.h"
 #include "served_printer.h"
 #include "support/child_process.h"
 #include "support/throwaway_account.h"
@@ -48,6 +51,20 @@ class PortAccessTest : public ServedPrinterTest {
     close(fd);
     errno = error;
     return -1;
+  }
+
+  // An instance of the port's pipe (waiting while every instance is taken), or -1.
+  int OpenInstance() const {
+    for (;;) {
+      bool messageType = false;
+      platform::DWORD error = 0;
+      platform::UniqueFd instance = platform::OpenPipeInstance(socketPath_, messageType, error);
+      if (instance.Valid()) return instance.Release();
+      if (error != platform::ERROR_PIPE_BUSY ||
+          !platform::WaitNamedPipeW(PipePortName(platform::Utf8ToWide(kPrinter)), platform::NMPWAIT_USE_DEFAULT_WAIT)) {
+        return -1;
+      }
+    }
   }
 
   std::size_t LogLines() const {
@@ -82,7 +99,7 @@ TEST_F(PortAccessTest, AnAccountThatMayNotPrintCannotConnect) {
 // A connection that brings no job and sends without end holds the port only for a bound; the
 // printer then serves the job printed meanwhile.
 TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServed) {
-  const int fd = Connect();
+  const int fd = OpenInstance();
   ASSERT_GE(fd, 0) << std::strerror(errno);
   std::atomic<bool> dropped{false};
   std::thread flood([&] {
@@ -102,12 +119,56 @@ TEST_F(PortAccessTest, AConnectionThatSendsWithoutEndIsDroppedAndTheNextJobServe
   EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
 }
 
+// Connections that bring no job and send nothing hold the printer no longer than it takes to
+// find that they bring none: the job printed after them is served while they are drained.
+TEST_F(PortAccessTest, ConnectionsThatSendNothingDoNotHoldUpTheNextJob) {
+  constexpr int kSilent = 10;  // each drained for 5 s at most
+  std::vector<int> silent;
+  for (int connection = 0; connection < kSilent; ++connection) {
+    silent.push_back(OpenInstance());
+    ASSERT_GE(silent.back(), 0) << std::strerror(errno);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  Print("after the silent ones", {"--document", "after"});
+  EXPECT_TRUE(WaitForLog(" Served after\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the silent connections held the printer";
+  for (const int fd : silent) close(fd);
+}
+
+// Programs printing at once find the port's pipe instances taken now and then: they wait for
+// one, and every job is reported printed and served.
+TEST_F(PortAccessTest, ParallelPrintingDeliversEveryJob) {
+  constexpr int kPrinters = 4;
+  constexpr int kJobsEach = 12;
+  std::vector<std::thread> printers;
+  std::atomic<int> reported{0};
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    printers.emplace_back([&, printer] {
+      for (int job = 0; job < kJobsEach; ++job) {
+        const std::string name = "p" + std::to_string(printer) + "j" + std::to_string(job);
+        const std::string path = machine_.Path(name + ".prn");
+        std::ofstream(path, std::ios::binary) << name;
+        const ProgramRun run = Tool({"print", kPrinter, path, "--document", name});
+        if (run.exitCode == 0) ++reported;
+      }
+    });
+  }
+  for (auto& printer : printers) printer.join();
+  EXPECT_EQ(reported, kPrinters * kJobsEach);
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    for (int job = 0; job < kJobsEach; ++job) {
+      const std::string name = "p" + std::to_string(printer) + "j" + std::to_string(job);
+      EXPECT_TRUE(WaitForLog(" Served " + name + "\r\n")) << name;
+    }
+  }
+}
+
 // Connections that each bring no job are logged once per burst: thousands of them cannot fill
 // the log and rotate its history away.
 TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
   const std::size_t before = LogLines();
   for (int connection = 0; connection < 3000; ++connection) {
-    const int fd = Connect();
+    const int fd = OpenInstance();
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ASSERT_EQ(send(fd, "bad", 3, MSG_NOSIGNAL), 3);
     close(fd);

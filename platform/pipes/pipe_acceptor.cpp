@@ -1,0 +1,284 @@
+#include "platform/pipes/pipe_acceptor.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/last_error.h"
+#include "platform/pipes/pipe_opening.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A client asks as soon as it has connected; one that says nothing for this long is dropped, so
+// that silent connections cannot pile up in the serving process.
+constexpr std::chrono::seconds kAskBound{10};
+// A listening socket that cannot hand out a connection now (the process has no descriptor
+// left) is tried again after this pause rather than at once.
+constexpr std::chrono::milliseconds kAcceptPause{10};
+constexpr std::uint64_t kWakeToken = 0;
+constexpr int kEventsPerWait = 64;
+
+bool Say(int fd, const void* words, std::size_t size) {
+  return send(fd, words, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
+}
+
+// A client connected to a name and not yet answered.
+struct Client {
+  UniqueFd connection;
+  std::weak_ptr<ServedName> name;
+  Clock::time_point askBy;
+  bool waiting = false;  // asked to wait until an instance listens
+};
+
+struct WatchedName {
+  std::weak_ptr<ServedName> name;
+  int listenFd;
+};
+
+class Acceptor {
+ public:
+  // False with the last error set when the thread cannot be started.
+  bool Start();
+  std::uint64_t Watch(const std::shared_ptr<ServedName>& name);
+  void Forget(std::uint64_t token);
+  void Wake();
+  pid_t Process() const { return process_; }
+
+ private:
+  void Run();
+  std::shared_ptr<ServedName> NameOf(std::uint64_t token);
+  int WaitTimeout() const;
+  void AcceptAll(const std::shared_ptr<ServedName>& name);
+  void Hear(std::uint64_t token);
+  void TellWaiting();
+  void DropSilent();
+  // Stops watching the client's connection and hands it out.
+  UniqueFd Detach(std::uint64_t token);
+
+  const pid_t process_ = getpid();
+  UniqueFd epoll_;
+  UniqueFd wake_;
+  std::atomic<std::uint64_t> nextToken_{kWakeToken + 1};
+  std::mutex lock_;
+  std::map<std::uint64_t, WatchedName> names_;  // guarded by lock_
+  std::map<std::uint64_t, Client> clients_;     // the thread's own
+};
+
+bool Acceptor::Start() {
+  epoll_.Reset(epoll_create1(EPOLL_CLOEXEC));
+  wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = kWakeToken;
+  if (!epoll_.Valid() || !wake_.Valid() || epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, wake_.Get(), &event) != 0)
+    return FailWithErrno(), false;
+  try {
+    std::thread([this] { Run(); }).detach();
+  } catch (const std::system_error&) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, false);
+  }
+  return true;
+}
+
+std::uint64_t Acceptor::Watch(const std::shared_ptr<ServedName>& name) {
+  const std::uint64_t token = nextToken_++;
+  {
+    const std::lock_guard guard(lock_);
+    names_[token] = WatchedName{name, name->ListenFd()};
+  }
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = token;
+  if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, name->ListenFd(), &event) == 0) return token;
+  FailWithErrno();
+  const std::lock_guard guard(lock_);
+  names_.erase(token);
+  return 0;
+}
+
+void Acceptor::Forget(std::uint64_t token) {
+  int listenFd = -1;
+  {
+    const std::lock_guard guard(lock_);
+    const auto found = names_.find(token);
+    if (found == names_.end()) return;
+    listenFd = found->second.listenFd;
+    names_.erase(found);
+  }
+  epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, listenFd, nullptr);
+  Wake();
+}
+
+void Acceptor::Wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(wake_.Get(), &one, sizeof one);
+}
+
+// The name is held only while its clients are served: the thread must never be what keeps a
+// name that its server has given up.
+std::shared_ptr<ServedName> Acceptor::NameOf(std::uint64_t token) {
+  const std::lock_guard guard(lock_);
+  const auto found = names_.find(token);
+  return found == names_.end() ? nullptr : found->second.name.lock();
+}
+
+void Acceptor::Run() {
+  for (;;) {
+    epoll_event events[kEventsPerWait];
+    const int count = epoll_wait(epoll_.Get(), events, kEventsPerWait, WaitTimeout());
+    bool woken = false;
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t token = events[i].data.u64;
+      if (token == kWakeToken) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const auto drained = read(wake_.Get(), &wakes, sizeof wakes);
+        woken = true;
+      } else if (const auto name = NameOf(token)) {
+        AcceptAll(name);
+      } else {
+        Hear(token);
+      }
+    }
+    if (woken) TellWaiting();
+    DropSilent();
+  }
+}
+
+int Acceptor::WaitTimeout() const {
+  auto first = Clock::time_point::max();
+  for (const auto& [token, client] : clients_) {
+    if (!client.waiting) first = std::min(first, client.askBy);
+  }
+  if (first == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1000 * kAskBound.count()));
+}
+
+void Acceptor::AcceptAll(const std::shared_ptr<ServedName>& name) {
+  for (;;) {
+    UniqueFd connection(accept4(name->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!connection.Valid()) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kAcceptPause);
+      return;
+    }
+    const std::uint64_t token = nextToken_++;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.u64 = token;
+    if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, connection.Get(), &event) != 0) continue;  // dropped
+    clients_.emplace(token, Client{std::move(connection), name, Clock::now() + kAskBound});
+  }
+}
+
+void Acceptor::Hear(std::uint64_t token) {
+  const auto found = clients_.find(token);
+  if (found == clients_.end()) return;
+  Client& client = found->second;
+  unsigned char question = 0;
+  const ssize_t got = recv(client.connection.Get(), &question, 1, MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  const std::shared_ptr<ServedName> name = client.name.lock();
+  // A waiting client says nothing more: what comes from it is its leaving.
+  if (got != 1 || client.waiting || !name || (question != kAskInstance && question != kAskWait)) {
+    Detach(token);
+    return;
+  }
+  if (question == kAskInstance) {
+    UniqueFd connection = Detach(token);
+    if (!name->GiveToListeningInstance(connection)) Say(connection.Get(), &kAllBusy, 1);
+    return;
+  }
+  const DWORD timeOut = name->DefaultTimeOut();
+  const unsigned char words[4] = {static_cast<unsigned char>(timeOut), static_cast<unsigned char>(timeOut >> 8),
+                                  static_cast<unsigned char>(timeOut >> 16), static_cast<unsigned char>(timeOut >> 24)};
+  if (!Say(client.connection.Get(), words, sizeof words)) {
+    Detach(token);
+  } else if (name->HasListeningInstance()) {
+    Say(client.connection.Get(), &kInstanceListening, 1);
+    Detach(token);
+  } else {
+    client.waiting = true;
+  }
+}
+
+void Acceptor::TellWaiting() {
+  std::vector<std::uint64_t> answered;
+  for (auto& [token, client] : clients_) {
+    if (!client.waiting) continue;
+    const auto name = client.name.lock();
+    if (name && !name->HasListeningInstance()) continue;
+    // A name that has gone closes the connection unanswered.
+    if (name) Say(client.connection.Get(), &kInstanceListening, 1);
+    answered.push_back(token);
+  }
+  for (const std::uint64_t token : answered) Detach(token);
+}
+
+void Acceptor::DropSilent() {
+  const auto now = Clock::now();
+  std::vector<std::uint64_t> silent;
+  for (const auto& [token, client] : clients_) {
+    if (!client.waiting && client.askBy <= now) silent.push_back(token);
+  }
+  for (const std::uint64_t token : silent) Detach(token);
+}
+
+UniqueFd Acceptor::Detach(std::uint64_t token) {
+  const auto found = clients_.find(token);
+  if (found == clients_.end()) return UniqueFd();
+  UniqueFd connection = std::move(found->second.connection);
+  clients_.erase(found);
+  epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, connection.Get(), nullptr);
+  return connection;
+}
+
+std::mutex& AcceptorLock() {
+  static auto* lock = new std::mutex;  // never destroyed: pipes may close while statics end
+  return *lock;
+}
+
+// This process's acceptor, started when asked to be; none when it has none. A child forked from
+// a serving process has none of its parent's threads, so it starts one of its own.
+Acceptor* TheAcceptor(bool start) {
+  static Acceptor* current = nullptr;
+  const std::lock_guard guard(AcceptorLock());
+  if (current != nullptr && current->Process() == getpid()) return current;
+  if (!start) return nullptr;
+  auto made = std::make_unique<Acceptor>();
+  if (!made->Start()) return nullptr;
+  current = made.release();  // never destroyed, as its thread runs to the process's end
+  return current;
+}
+
+}  // namespace
+
+std::uint64_t AnswerClientsOf(const std::shared_ptr<ServedName>& name) {
+  Acceptor* acceptor = TheAcceptor(true);
+  return acceptor == nullptr ? 0 : acceptor->Watch(name);
+}
+
+void StopAnswering(std::uint64_t token) {
+  if (Acceptor* acceptor = TheAcceptor(false)) acceptor->Forget(token);
+}
+
+void InstanceListens() {
+  if (Acceptor* acceptor = TheAcceptor(false)) acceptor->Wake();
+}
+
+}  // namespace platform
