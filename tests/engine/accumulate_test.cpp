@@ -251,7 +251,9 @@ TEST_F(AccumulateTest, ReleasesTheStoreWhenAPageSizeOrSearchTriggerFires) {
       held.clear();
       heldPages = 0;
     }
-    if (c.releasedBy < 0) EXPECT_TRUE(spy->runs.empty());
+    if (c.releasedBy < 0) {
+      EXPECT_TRUE(spy->runs.empty());
+    }
     action.ClearStore();
   }
 }

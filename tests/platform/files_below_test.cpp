@@ -172,7 +172,9 @@ TEST_F(FilesBelowTest, ALinkOnTheWayIsFollowedOnlyWhereAdministratorsAloneChange
     SetLastError(0);
     EXPECT_EQ(CreateFoldersOfPlace(PlaceBelow{admin, {L"x.prn"}}), c.followed ? 1 : 0);
     EXPECT_EQ(CopyFileToPlace(L"C:\\spool.prn", PlaceBelow{admin, {L"x.prn"}}), c.followed ? 1 : 0);
-    if (!c.followed) EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+    if (!c.followed) {
+      EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+    }
     EXPECT_EQ(std::filesystem::exists(Posix("secret/out/x.prn")), c.followed);
     std::filesystem::remove_all(Posix("secret/out"));
   }

@@ -387,7 +387,9 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
       DisconnectNamedPipe(pipe);
     });
     const UniqueFd data(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    const UniqueFd client = ConnectPipeSocket(socketPath, SOCK_STREAM);
+    bool messageType = false;
+    DWORD error = 0;
+    const UniqueFd client = OpenPipeInstance(socketPath, messageType, error);
     EXPECT_TRUE(client.Valid() && HandFileOver(client.Get(), data.Get()) && shutdown(client.Get(), SHUT_WR) == 0 &&
                 WaitUntilKept(client.Get()));
     server.join();
