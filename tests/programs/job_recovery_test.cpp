@@ -228,9 +228,7 @@ TEST_F(JobRecoveryTest, AServiceKilledWhileItSendsTheBacklogDeliversEveryJobAtIt
   ASSERT_GT(service, 0);
   std::this_thread::sleep_for(100ms);
   ASSERT_EQ(kill(service, SIGKILL), 0);
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (Tool({"service", "status"}).out != "Stopped\n" && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  // The start waits while the killed process ends.
   StartService();
   WaitForEmptyQueue();
   ExpectBacklogDelivered(printed);

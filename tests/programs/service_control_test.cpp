@@ -125,7 +125,10 @@ TEST_F(ServiceControlTest, AServiceThatNeverStopsIsTested30TimesAndReadsStoppedO
   EXPECT_TRUE(service.IsRunning());
 
   ASSERT_EQ(kill(FakePid(), SIGKILL), 0);
-  EXPECT_EQ(WaitWhile(SERVICE_RUNNING), SERVICE_STOPPED);
+  // Stopping until the killed process has let go of what it held.
+  DWORD state = WaitWhile(SERVICE_RUNNING);
+  if (state == SERVICE_STOP_PENDING) state = WaitWhile(SERVICE_STOP_PENDING);
+  EXPECT_EQ(state, SERVICE_STOPPED);
   EXPECT_EQ(Status().dwWin32ExitCode, ERROR_PROCESS_ABORTED);
   // A stopped service starts again.
   StartFake();

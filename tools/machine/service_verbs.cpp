@@ -78,10 +78,16 @@ platform::DWORD WaitForState(NTService& service, Reached reached, Clock::duratio
   }
 }
 
-// Returns once the service runs; fails when it stops again or is still starting after 10 s.
+// Returns once the service runs; fails when it stops again or is still starting after 10 s. A
+// service still stopping (its process ending, also after a kill) is waited for first.
 int Start(const std::vector<std::string>& args) {
   ExpectNoArguments(args, "service start");
   OpenedService routing = OpenRoutingService();
+  const platform::DWORD before = WaitForState(
+      routing.service, [](platform::DWORD current) { return current != platform::SERVICE_STOP_PENDING; }, kStopLimit);
+  if (before == platform::SERVICE_STOP_PENDING) {
+    throw ToolError{"the service is still stopping after 30 seconds: the process of its last run still runs"};
+  }
   routing.service.Start();
   const platform::DWORD state = WaitForState(
       routing.service, [](platform::DWORD current) { return current != platform::SERVICE_START_PENDING; }, kStartLimit);
