@@ -78,16 +78,18 @@ std::wstring QuotedPairs(const std::wstring& value) {
 
 // One address of the template filled in from the job, variable by variable. A job value inside
 // a quoted string that the administrator wrote stays inside it; one elsewhere that holds a quote
-// or a backslash would open a string or escape what follows it, and fails the action.
+// or a backslash would open a string or escape what follows it, and one that holds a parenthesis
+// would open or close a comment, which a server drops from the address ("victim@evil.test(" in
+// "?UN?@example.com" mails victim@evil.test): either fails the action.
 std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
   std::wstring address;
   bool quoted = false;
-  bool strayQuote = false;
+  bool strayDelimiter = false;
   for (std::size_t i = 0; i < item.size();) {
     std::wstring variable;
     if (CopyTemplateVariable(item, i, variable)) {
       const std::wstring value = Expand(variable, job);
-      strayQuote = strayQuote || (!quoted && value.find_first_of(L"\"\\") != std::wstring::npos);
+      strayDelimiter = strayDelimiter || (!quoted && value.find_first_of(L"\"\\()") != std::wstring::npos);
       address += quoted ? QuotedPairs(value) : value;
       continue;
     }
@@ -100,8 +102,8 @@ std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
     }
   }
   address = BlankControlCharacters(address);
-  if (strayQuote) {
-    throw Exception((L"Send Mail action: the job's values put a quote or backslash outside quotes into the recipient " +
+  if (strayDelimiter) {
+    throw Exception((L"Send Mail action: the job's values put a quote, backslash or parenthesis outside quotes into the recipient " +
                      item + L": " + address + L"; no mail was sent")
                         .c_str(),
                     160, kSource);

@@ -244,9 +244,10 @@ TEST_F(SendMailRun, AJobValueNeverAddsARecipient) {
   EXPECT_EQ(mail->Header("To"), "bob.smith@example.com, \"Audit, Team\" <audit@example.com>");
 }
 
-// A job value that holds a quote or a backslash: inside a quoted local part of the
-// administrator's it stays there, escaped; anywhere else it fails the action, so that an open
-// quote never carries over into the addresses behind it.
+// A job value that holds a quote, a backslash or a parenthesis: inside a quoted local part of
+// the administrator's it stays there, escaped; anywhere else it fails the action, so that an
+// open quote never carries over into the addresses behind it, and a comment never swallows the
+// template's domain (a server reads "victim@evil.test(@corp.example" as victim@evil.test).
 TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheAction) {
   SmtpTestServer server({});
   struct Case {
@@ -271,12 +272,25 @@ TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheActi
        {},
        ""},
       {"a backslash outside quotes", L"?UN?@corp.example", L"corp\\ann", L"report.doc", {}, ""},
+      {"a comment that swallows the domain", L"?UN?@corp.example", L"victim@evil.example(", L"report.doc", {}, ""},
+      {"a comment inside the angle brackets",
+       L"<?UN?@corp.example>",
+       L"victim@evil.example(",
+       L"report.doc",
+       {},
+       ""},
+      {"the administrator's comment closed by a job value",
+       L"audit@corp.example (for ?DN?)",
+       L"ann",
+       L"x) victim@evil.example (",
+       {},
+       ""},
       {"a quote and a backslash inside the administrator's quotes",
        L"\"?UN?\"@corp.example, \"Audit ?DN?\" <audit@corp.example>",
-       L"q\",evil@attacker.example,\\",
-       L"x\"",
-       {"\"q\\\",evil@attacker.example,\\\\\"@corp.example", "audit@corp.example"},
-       "\"q\\\",evil@attacker.example,\\\\\"@corp.example, \"Audit x\\\"\" <audit@corp.example>"},
+       L"q\",evil@attacker.example,\\(",
+       L"x\")",
+       {"\"q\\\",evil@attacker.example,\\\\(\"@corp.example", "audit@corp.example"},
+       "\"q\\\",evil@attacker.example,\\\\(\"@corp.example, \"Audit x\\\")\" <audit@corp.example>"},
   };
   std::size_t sent = 0;
   for (const Case& c : cases) {
@@ -288,7 +302,7 @@ TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheActi
         action.Run(job_, true);
         ADD_FAILURE() << c.what << ": the run did not fail";
       } catch (const Exception& e) {
-        EXPECT_NE(e.GetMessage().find(L"put a quote or backslash outside quotes"), std::wstring::npos)
+        EXPECT_NE(e.GetMessage().find(L"put a quote, backslash or parenthesis outside quotes"), std::wstring::npos)
             << c.what << ": " << WideToUtf8(e.GetMessage());
       }
       EXPECT_EQ(server.MessageCount(), sent) << c.what;
