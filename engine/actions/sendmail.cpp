@@ -103,7 +103,8 @@ std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
   }
   address = BlankControlCharacters(address);
   if (strayDelimiter) {
-    throw Exception((L"Send Mail action: the job's values put a quote, backslash or parenthesis outside quotes into the recipient " +
+    throw Exception((L"Send Mail action: the job's values put a quote, backslash or parenthesis outside quotes into "
+                     L"the recipient " +
                      item + L": " + address + L"; no mail was sent")
                         .c_str(),
                     160, kSource);

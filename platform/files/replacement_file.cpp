@@ -26,7 +26,9 @@ constexpr std::size_t kUniqueCharacters = 6;
 constexpr auto kStaleAfter = std::chrono::seconds(10);
 
 // Removes the replacement files of the target that killed writers left behind: they would stay
-// for ever. A writer holds a lock on its file until the file has taken the target's place.
+// for ever. A writer holds a lock on its file until the file has taken the target's place. Only
+// files of the calling account are its writers' own: in a shared folder another account's file
+// of such a name (".notes.backup" beside the target "notes") is that account's, not left over.
 void RemoveStaleReplacements(int folder, const std::string& prefix) {
   DIR* const listing = fdopendir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (listing == nullptr) return;
@@ -37,7 +39,7 @@ void RemoveStaleReplacements(int folder, const std::string& prefix) {
     if (name.size() != prefix.size() + kUniqueCharacters || name.compare(0, prefix.size(), prefix) != 0) continue;
     const UniqueFd file(openat(listed, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
     const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
     if (now - modified < kStaleAfter || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     unlinkat(listed, name.c_str(), 0);

@@ -209,6 +209,27 @@ TEST_F(FilesBelowTest, AFileOfSeveralNamesIsRefused) {
   CloseHandle(own);
 }
 
+// A copy clears the replacement files that a killed writer of its target left, but in a shared
+// folder a file of another account that is named like one (a job names the target: "notes"
+// for ".notes.backup") is that account's, and stays.
+TEST_F(FilesBelowTest, ACopyRemovesOnlyItsOwnLeftReplacementFiles) {
+  SKIP_UNLESS_ROOT();
+  ThrowawayAccount account("pw-Below-1");
+  ASSERT_EQ(chmod(Posix("drop").c_str(), 01777), 0);
+  const std::string others = Posix("drop/.notes.backup");
+  Put("drop/.notes.backup", "the account's own");
+  ASSERT_EQ(chown(others.c_str(), account.Uid(), account.Gid()), 0);
+  Put("drop/.notes.k1LLed", "left by a killed writer");
+  const timespec longAgo[2] = {{0, UTIME_OMIT}, {1000, 0}};
+  for (const std::string& path : {others, Posix("drop/.notes.k1LLed")}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", Drop({L"notes"})));
+  EXPECT_EQ(ReadWholeFile(Posix("drop/notes")), "print data");
+  EXPECT_EQ(ReadWholeFile(others), "the account's own");
+  EXPECT_FALSE(std::filesystem::exists(Posix("drop/.notes.k1LLed")));
+}
+
 TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {
   Put("drop/file", "a file where a folder should be");
   ASSERT_EQ(mkfifo(Posix("drop/pipe").c_str(), 0666), 0);
