@@ -11,7 +11,8 @@ namespace {
 constexpr wchar_t kSource[] = L"template_folder.cpp";
 
 // A path split into its root ("C:\", "\\server\share\", "\" or none) and its folder and file
-// names, with "." and ".." resolved (".." never climbs above the root).
+// names, with "." and ".." resolved (".." never climbs above a root; a relative path keeps those
+// it begins with).
 struct ResolvedPath {
   std::wstring root;
   std::vector<std::wstring> names;
@@ -44,7 +45,11 @@ ResolvedPath Resolve(const std::wstring& path) {
     if (end == std::wstring::npos) end = path.size();
     const std::wstring name = path.substr(start, end - start);
     if (name == L"..") {
-      if (!resolved.names.empty()) resolved.names.pop_back();
+      if (!resolved.names.empty() && resolved.names.back() != L"..") {
+        resolved.names.pop_back();
+      } else if (resolved.root.empty()) {
+        resolved.names.push_back(name);  // a relative path may begin above where it counts from
+      }
     } else if (!name.empty() && name != L".") {
       resolved.names.push_back(name);
     }
@@ -67,13 +72,17 @@ bool IsInside(const ResolvedPath& path, const ResolvedPath& folder) {
 platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& action, const std::wstring& pathTemplate,
                                              const std::wstring& destination) {
   const std::size_t firstVariable = pathTemplate.find(L'?');
-  if (firstVariable == std::wstring::npos || RootLength(destination) == 0) return platform::PlaceOfFile(destination);
+  // An empty destination names no file: opening it fails as such.
+  if (firstVariable == std::wstring::npos || destination.empty()) return platform::PlaceOfFile(destination);
   // Only the text before the first variable is the administrator's own for certain.
   const std::wstring literal = SanitisePath(pathTemplate.substr(0, firstVariable));
   const std::size_t folderEnd = literal.rfind(L'\\');
   const std::wstring folderText = folderEnd == std::wstring::npos ? std::wstring() : literal.substr(0, folderEnd + 1);
   const ResolvedPath path = Resolve(destination);
-  if (RootLength(folderText) == 0) {
+  // A relative folder of the template's own holds the path as a rooted one does: its job values
+  // count from where the service runs ("..\keys" in "out\?DN?"), and a drive that a job value
+  // names without a backslash ("C:etc\x" for "?DN?") is a root of the job's choosing.
+  if (folderText.empty()) {
     throw Exception((action + L" action: the folder of " + destination +
                      L" comes from the job's values; the path must begin with a folder of its own")
                         .c_str(),

@@ -8,9 +8,10 @@
 
 // The destination as a place below the folder that the literal text of the template names
 // before its first variable (both cleaned with SanitisePath, "." and ".." resolved), when it
-// stays inside that folder. A template without variables, and a destination without a root
-// (which the folder creation refuses), give the destination's file in its own folder. Throws
-// Exception when job values would lead the destination out of that folder, or would give it a
-// root where the template's text names none; its message begins with the action's name.
+// stays inside that folder, which may be a relative one (which the folder creation refuses). A
+// template without variables, or an empty destination, gives the destination's file in its own
+// folder. Throws Exception when job values would lead the destination out of that folder, or
+// when the template's text names no folder before its first variable; its message begins with
+// the action's name.
 platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& action, const std::wstring& pathTemplate,
                                              const std::wstring& destination);

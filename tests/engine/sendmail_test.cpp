@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -170,6 +171,53 @@ TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) 
 
   SendMail action = MailTo(server, L"ann@example.com");
   action.Attachment = folder + L"\\?DN?";
+  job_->PutDocument(L"kept.txt");
+  action.Run(job_, true);
+  const auto mail = server.Message(1);
+  ASSERT_TRUE(mail);
+  ASSERT_EQ(mail->attachments.size(), 1u);
+  EXPECT_EQ(mail->attachments[0].bytes, "kept");
+}
+
+// A template whose own text names no root: its job values count from where the service runs
+// (the machine root, which holds the machine key), so they may not climb out of its relative
+// folder, nor name a drive without a backslash where the template names no folder at all.
+TEST_F(SendMailRun, AJobValueCannotLeadARelativeAttachmentOutOfItsFolderNorGiveItARoot) {
+  SmtpTestServer server({});
+  std::filesystem::create_directories(machine_.Path("drop"));
+  std::filesystem::create_directories(machine_.Path("rootonly"));
+  std::ofstream(machine_.Path("rootonly/secret.txt")) << "root only";
+  std::ofstream(machine_.Path("drop/kept.txt")) << "kept";
+  std::wstring drop = std::filesystem::relative(machine_.Path("drop")).wstring();
+  std::replace(drop.begin(), drop.end(), L'/', L'\\');
+  const std::wstring secret = WindowsPath("rootonly/secret.txt");
+  struct Case {
+    std::wstring attachment;
+    std::wstring document;
+    const wchar_t* refusal;
+  };
+  const Case cases[] = {
+      {drop + L"\\?DN?", L"..\\rootonly\\secret.txt", L"lies outside the folder"},
+      {L"?DN?", L"C:" + secret.substr(3), L"comes from the job's values"},
+      {L"?DN?", drop + L"\\..\\rootonly\\secret.txt", L"comes from the job's values"},
+      {L"C:?DN?", secret.substr(3), L"comes from the job's values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.attachment + L" with " + c.document));
+    SendMail action = MailTo(server, L"ann@example.com");
+    action.Attachment = c.attachment;
+    job_->PutDocument(c.document);
+    try {
+      action.Run(job_, true);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.GetMessage().find(c.refusal), std::wstring::npos) << WideToUtf8(e.GetMessage());
+    }
+  }
+  EXPECT_EQ(server.MessageCount(), 0u);
+
+  SendMail action = MailTo(server, L"ann@example.com");
+  action.Attachment = drop + L"\\?DN?";
   job_->PutDocument(L"kept.txt");
   action.Run(job_, true);
   const auto mail = server.Message(1);

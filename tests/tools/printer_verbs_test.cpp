@@ -264,13 +264,14 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
 // printer reports is shown and set beside it.
 TEST_F(PrinterVerbsTest, PausedPrinterHoldsItsJobsUntilResumed) {
   ASSERT_EQ(Tool({"pause", "Office"}).exitCode, 0);
-  const ProgramRun print = Tool({"print", "Office", WriteInput("held"), "--document", "Tab\tbed\nname"});
+  const ProgramRun print = Tool({"print", "Office", WriteInput("held"), "--document", "Tab\tbed\nname\xc2\x9b" "2J"});
   ASSERT_EQ(print.exitCode, 0) << print.err;
   EXPECT_EQ(print.out, "job 1 waits in the queue of Office until the printer is resumed (4 bytes)\n");
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("ports/OFFICE%3A/1.prn")));
-  // A list line stays one line of its columns whatever the document's name holds.
+  // A list line stays one line of its columns whatever the document's name holds, and shows no
+  // control character (U+009B opens a control sequence) to the terminal.
   const std::string jobs = Tool({"jobs", "Office"}).out;
-  EXPECT_NE(jobs.find("\n1\tTab\\tbed\\nname\t"), std::string::npos) << jobs;
+  EXPECT_NE(jobs.find("\n1\tTab\\tbed\\nname\\xc2\\x9b2J\t"), std::string::npos) << jobs;
   EXPECT_NE(jobs.find("\tqueued\n"), std::string::npos) << jobs;
   ASSERT_EQ(Tool({"printer-status", "Office", "offline", "paper-out"}).exitCode, 0);
   EXPECT_EQ(Tool({"printer-status", "Office"}).out, "paused,paper-out,offline\n");

@@ -6,7 +6,8 @@
 
 namespace machine_tool {
 
-// The text with each control character written as an escape: \t, \n, \r, or \xNN.
+// The text (UTF-8) with each control character written as an escape: \t, \n, \r, or \xNN
+// for each of its bytes (a C1 control such as U+009B as \xc2\x9b).
 std::string EscapeControlCharacters(const std::string& text);
 
 }  // namespace machine_tool
