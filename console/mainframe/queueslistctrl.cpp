@@ -218,11 +218,11 @@ void QueuesListCtrl::LayOut() {
   const int height = 2 * kIconMargin + kIconSize + GetCharHeight() + 2 * kLabelMargin;
   const int width = GetClientSize().x;
   const std::vector<wxRect> cells = LayOutIconRows(widths, height, width, kGap);
-  int bottom = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    items_[i].cell = cells[i];
-    bottom = cells[i].GetBottom() + 1 + kGap;
-  }
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].cell = cells[i];
+  // The toolkit scrolls as far as the virtual height rounded up to whole rows, less the rows in
+  // view. Ending the height with the last row, which makes it whole rows, keeps a scroll to the
+  // end on the last row instead of past it to an empty pane.
+  const int bottom = cells.empty() ? 0 : cells.back().GetBottom() + 1;
   SetScrollRate(0, height + kGap);
   SetVirtualSize(width, bottom);
   Refresh();

@@ -21,13 +21,12 @@ constexpr const wchar_t* kCaseOnlyRename =
     L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
     L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
 
-bool IsBlank(const std::wstring& name) {
-  return std::all_of(name.begin(), name.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
-}
+// A space of any kind: the space class leaves out the no-break spaces, which look the same.
+bool IsBlankChar(wchar_t c) { return std::iswspace(c) != 0 || c == L'\u00A0' || c == L'\u2007' || c == L'\u202F'; }
 
-bool HasBlankAround(const std::wstring& name) {
-  return std::iswspace(name.front()) != 0 || std::iswspace(name.back()) != 0;
-}
+bool IsBlank(const std::wstring& name) { return std::all_of(name.begin(), name.end(), IsBlankChar); }
+
+bool HasBlankAround(const std::wstring& name) { return IsBlankChar(name.front()) || IsBlankChar(name.back()); }
 
 // The spooler compares printer and port names without regard to ASCII case.
 bool SameName(const std::wstring& a, const std::wstring& b) {

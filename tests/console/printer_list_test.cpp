@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,32 @@ TEST_F(PrinterListTest, ManyPrintersReadInRowsAtEveryHeightAndANewOneIsInView) {
   PumpUntil([&] { return list_->GetItemRect(zulu, place) && visible.Contains(place); }, std::chrono::milliseconds(500));
   EXPECT_TRUE(visible.Contains(place)) << "at " << place.x << "," << place.y << " size " << place.width << "x"
                                        << place.height << " outside " << visible.width << "x" << visible.height;
+}
+
+// The list scrolled as far down as its scroll bar or the mouse wheel takes it, at pane heights
+// about one and two rows tall and between: the last row is in view, not a blank pane below it.
+TEST_F(PrinterListTest, ScrolledToTheEndTheLastRowIsInView) {
+  for (int i = 1; i <= 14; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
+  controller_ = std::make_unique<MainFrameController>();
+  list_ = controller_->GetFrame()->GetPrinterList();
+  controller_->GetFrame()->SetSize(600, 500);
+  controller_->GetFrame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  const long last = list_->GetItemCount() - 1;
+  for (const int sash : {75, 90, 110, 140, 170}) {
+    SCOPED_TRACE("sash at " + std::to_string(sash));
+    splitter->SetSashPosition(sash);
+    ASSERT_TRUE(PumpUntil([&] { return std::abs(list_->GetSize().y - sash) < 10; }));
+    list_->Scroll(-1, 1000);
+    const wxRect visible(wxPoint(0, 0), list_->GetClientSize());
+    wxRect place;
+    PumpUntil([&] { return list_->GetItemRect(last, place) && visible.Contains(place); },
+              std::chrono::milliseconds(300));
+    EXPECT_TRUE(visible.Contains(place)) << "at " << place.x << "," << place.y << " size " << place.width << "x"
+                                         << place.height << " outside " << visible.width << "x" << visible.height;
+  }
 }
 
 // With the real pointer: a click selects a printer, a right click selects it and asks for its

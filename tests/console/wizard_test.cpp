@@ -59,6 +59,11 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       {L"Sales\t", L"", blanksAround},
       {L" Accounts", L"", blanksAround},
       {L"Accounts ", L"Accounts", blanksAround},
+      // No-break spaces, as a name pasted from a web page or a document may bring.
+      {L"\u00A0\u00A0", L"", blank},
+      {L"Accounts\u00A0", L"", blanksAround},
+      {L"\u202FSales", L"", blanksAround},
+      {L"Sales\u00A0and\u00A0Marketing", L"", L""},
       {L" Kept ", L" Kept ", L""},
       {L"Sales and Marketing", L"", L""},
       {L"ACCOUNTS", L"", printerUsed},
