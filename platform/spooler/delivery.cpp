@@ -137,7 +137,8 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
       removed = true;
       return;
     }
-    job->info.Status = (job->info.Status & ~JOB_STATUS_PRINTING) | JOB_STATUS_ERROR;
+    // Its server's word that it took the job did not come: the job goes again.
+    job->info.Status = (job->info.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_PRINTED)) | JOB_STATUS_ERROR;
     job->info.pStatus = problem;
     UpdateJob(db, job->info);
   });
