@@ -378,6 +378,27 @@ TEST_F(SpoolerDeliveryTest, AJobWaitsWhileEveryInstanceOfItsPipeIsTaken) {
   EXPECT_TRUE(Jobs(L"Virtual").empty());
 }
 
+// A job that waited for a taken pipe whose server then went away failed because nothing serves
+// the port, and its status says so, not that the pipe was taken.
+TEST_F(SpoolerDeliveryTest, AJobWhosePipesServerGoesWhileItWaitsSaysThatNothingServesIt) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const HANDLE holder = CreateFileW(kPipePort, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread server([&] {
+    while (Jobs(L"Virtual").empty() || Jobs(L"Virtual")[0].Status != JOB_STATUS_PRINTING)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CloseHandle(pipe);
+    CloseHandle(holder);
+  });
+  Print(L"Virtual", "unserved");
+  server.join();
+  const auto jobs = Jobs(L"Virtual");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].pStatus, L"No program serves port " + kPipePort + L": nothing reads its pipe.");
+}
+
 // The server that takes the job as a file gets the spool file itself, on the disk under the name
 // it chose, and the spooler's own name goes once the job is confirmed: the bytes are written once.
 TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
