@@ -209,8 +209,8 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     return;
   }
   // The job is safe on the disk (or had no byte to keep): the spooler may count it printed and
-  // drop its own copy. A client that has gone meanwhile sends the job again, since the spooler
-  // still holds it.
+  // drop its own copy, also when its client ends before it hears the confirmation.
+  MarkJobTaken(*job);
   platform::ConfirmNamedPipeData(pipe);
   if (received == 0) {
     platform::DeleteFileW(path);

@@ -1,6 +1,7 @@
 #include "engine/ports/job_search.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "base/exception.h"
 #include "base/stringtools.h"
@@ -67,4 +68,14 @@ std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printe
     return nullptr;
   }
   throw Exception(L"Printer not found for port " + portName);
+}
+
+void MarkJobTaken(const JobInfo2Wrapper& job) {
+  try {
+    const SmartPrinterHandle printer(job.Get(L"PrinterName").c_str(), platform::PRINTER_ALL_ACCESS);
+    const auto id = static_cast<platform::DWORD>(std::wcstoul(job.Get(L"JobID").c_str(), nullptr, 10));
+    platform::SetJobW(printer.Get(), id, 0, nullptr, platform::JOB_CONTROL_SENT_TO_PRINTER);
+  } catch (...) {
+    // Unmarked, the job is the confirmation's alone, as it was before the port took it.
+  }
 }

@@ -18,3 +18,8 @@ class JobInfo2Wrapper;
 // never has its data taken for another's job.
 std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
                                          platform::DWORD client);
+
+// Tells the spooler that the port has taken the job found, before the client hears it: a client
+// that ends before it hears so leaves the job to go, not to come a second time. Never throws: a
+// job the spooler cannot mark is left to its client's hearing of the confirmation.
+void MarkJobTaken(const JobInfo2Wrapper& job);

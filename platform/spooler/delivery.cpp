@@ -137,7 +137,8 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
       removed = true;
       return;
     }
-    job->info.Status = (job->info.Status & ~JOB_STATUS_PRINTING) | JOB_STATUS_ERROR;
+    // Its server's word that it took the job did not come: the job goes again.
+    job->info.Status = (job->info.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_PRINTED)) | JOB_STATUS_ERROR;
     job->info.pStatus = problem;
     UpdateJob(db, job->info);
   });
@@ -148,15 +149,17 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
 // back a moment later: the job is offered again a few times before it counts as not taken.
 // While every instance of the pipe is taken (its server busy with other jobs), the delivery waits
 // for one to listen, as long as the pipe's default time-out lets it; that costs no try. The status
-// keeps the reason of the last try that reached the server: a server that took the data and did
-// not confirm explains the failure, its absence a moment later does not.
+// says why the last try failed, unless a server took the data and did not confirm: that explains
+// the failure, its absence or a taken pipe a moment later does not.
 bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& problem) {
   DWORD pause = kFirstRetryPause;
+  bool notKept = false;
   for (int attempt = 1;;) {
     std::wstring reason;
     const PipeOffer offer = SendToPipePort(port, dataFd, reason);
     if (offer == PipeOffer::Kept) return true;
-    if (offer != PipeOffer::NotServed || problem.empty()) problem = reason;
+    if (!notKept || offer == PipeOffer::NotKept) problem = reason;
+    notKept = notKept || offer == PipeOffer::NotKept;
     const bool instanceFreed = offer == PipeOffer::Busy && WaitNamedPipeW(port, NMPWAIT_USE_DEFAULT_WAIT);
     if ((!instanceFreed && attempt == kPipeAttempts) || lseek(dataFd, 0, SEEK_SET) != 0) return false;
     if (instanceFreed) continue;

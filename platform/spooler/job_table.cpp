@@ -90,6 +90,7 @@ JobRecord ReadRow(const Statement& row, Senders& senders) {
   if (senders.IsRunning(row, 22)) {
     if (printing) record.deliverer = Number(row, 22);
   } else {
+    record.deliveryCut = printing;
     job.Status = (job.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_DELETING)) | JOB_STATUS_ERROR;
     job.pStatus = L"The job's delivery to its port was interrupted.";
   }
@@ -181,7 +182,7 @@ void SendFromThisProcess(sqlite3* db, DWORD jobId) {
 }
 
 void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
-  job.Status = (job.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING;
+  job.Status = (job.Status & ~(JOB_STATUS_ERROR | JOB_STATUS_PRINTED)) | JOB_STATUS_PRINTING;
   job.pStatus.clear();
   UpdateJob(db, job);
   SendFromThisProcess(db, job.JobId);
@@ -189,7 +190,7 @@ void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
 
 std::vector<DWORD> AbandonedJobs(sqlite3* db) {
   Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & ?1 != 0");
-  query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING));
+  query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING | JOB_STATUS_PRINTED));
   std::vector<DWORD> abandoned;
   Senders senders;
   while (query.Step()) {

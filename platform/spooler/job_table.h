@@ -12,8 +12,9 @@ namespace platform::spooler {
 
 struct JobRecord {
   std::int64_t printerId = 0;
-  JOB_INFO_2W info;     // with the printer's name and the job's place in its queue
-  DWORD deliverer = 0;  // the process handing the job to its port while it prints
+  JOB_INFO_2W info;          // with the printer's name and the job's place in its queue
+  DWORD deliverer = 0;       // the process handing the job to its port while it prints
+  bool deliveryCut = false;  // printing when its sending process ended (it reads as failed)
 };
 
 // Each job names the process that is to hand it to its port (the one that printed it, or the
@@ -37,7 +38,9 @@ void SendFromThisProcess(sqlite3* db, DWORD jobId);
 // Marks the job as going to its port from this process.
 void MarkPrinting(sqlite3* db, JOB_INFO_2W& job);
 void DeleteJobRow(sqlite3* db, DWORD jobId);
-// The jobs still spooling whose spooling process has ended: their data will never be whole.
+// The jobs whose process has ended while they were still spooling (their data will never be
+// whole) or after their port's server had taken them (JOB_STATUS_PRINTED: sending them again
+// would run them twice).
 std::vector<DWORD> AbandonedJobs(sqlite3* db);
 // Deletes the job, unless it is going to its port: that one is marked JOB_STATUS_DELETING
 // and goes when its delivery ends. True when the job was deleted.

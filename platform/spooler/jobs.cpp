@@ -100,7 +100,8 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
   bool deliver = false;
   bool removed = false;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
-    JOB_INFO_2W current = PrinterJob(db, record, jobId).info;
+    const JobRecord found = PrinterJob(db, record, jobId);
+    JOB_INFO_2W current = found.info;
     const bool administrator = handle.Grants(PRINTER_ACCESS_ADMINISTER);
     if (!administrator && current.pUserName != CallingUserName()) Refuse(ERROR_ACCESS_DENIED);
     if (level == 2) {
@@ -128,6 +129,14 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
         current.Status &= ~JOB_STATUS_ERROR;
         current.pStatus.clear();
         deliver = (current.Status & JOB_STATUS_PAUSED) == 0;
+        break;
+      case JOB_CONTROL_SENT_TO_PRINTER:
+        // The port's server has the job, also when its sending process has ended meanwhile: the
+        // job leaves the queue once that process has ended without hearing so, rather than go to
+        // the port a second time.
+        if ((current.Status & JOB_STATUS_PRINTING) == 0 && !found.deliveryCut) Refuse(ERROR_INVALID_PARAMETER);
+        current.Status = (current.Status & ~JOB_STATUS_ERROR) | JOB_STATUS_PRINTING | JOB_STATUS_PRINTED;
+        current.pStatus.clear();
         break;
       case JOB_CONTROL_CANCEL:
       case JOB_CONTROL_DELETE:

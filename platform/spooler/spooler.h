@@ -96,7 +96,10 @@ BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId);
 // change the user or machine name. Level 0 only runs the command. Commands:
 // JOB_CONTROL_PAUSE, JOB_CONTROL_RESUME (a spooled job then goes to its port),
 // JOB_CONTROL_RESTART (a job that failed at its port goes to it again, unless paused; one that
-// is spooling or printing is left as it is), JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need
+// is spooling or printing is left as it is), JOB_CONTROL_SENT_TO_PRINTER (a port's server that
+// has taken a printing job says so before it confirms, also when the job's sending process has
+// ended meanwhile: the job shows JOB_STATUS_PRINTED, and leaves the queue, not sent again, once
+// its sending process has ended without hearing the confirmation), JOB_CONTROL_CANCEL and JOB_CONTROL_DELETE. Other users' jobs need
 // administrator access. A cancelled job leaves the queue at once, unless it is going to its port: then it shows
 // JOB_STATUS_DELETING and leaves once its delivery has ended.
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command);

@@ -1,6 +1,8 @@
 // Job intake in this process: ports started on a machine of the test's own, jobs printed
 // through its spooler to their pipes, and the actions' runs recorded with the job they saw.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe_client.h"
+#include "platform/services/process.h"
 #include "platform/store.h"
 #include "support/print_spooler.h"
 #include "support/whole_file.h"
@@ -399,6 +402,58 @@ TEST_F(JobIntakeTest, DataFromAProcessThatDeliversNoJobIsNeverTakenForAnother) {
   EXPECT_TRUE(
       Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 4 bytes received "
              L"were discarded"));
+}
+
+// The port tells the spooler that it has taken a job before it confirms: a sending process that
+// ends before it hears the confirmation leaves the job to go from the queue, not to be sent and
+// run a second time.
+TEST_F(JobIntakeTest, AJobTakenFromASenderThatEndsUnconfirmedLeavesTheQueue) {
+  AddVirtualPrinter(L"A", L"Printer A");
+  StartPorts();
+  const HANDLE printer = Open(L"Printer A", PRINTER_ALL_ACCESS);
+  const DOC_INFO_1W document{L"doc", L"", L"RAW"};
+  const DWORD job = StartDocPrinterW(printer, 1, &document);
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  ClosePrinter(printer);
+
+  // The sender writes the job's bytes, ends its side and waits for the confirmation, which it
+  // never reads: it is killed first.
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(PipePortName(L"A"), socketPath));
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t sender = fork();
+  if (sender == 0) {
+    char start = 0;
+    bool messageType = false;
+    DWORD error = 0;
+    if (read(go[0], &start, 1) != 1) _exit(1);
+    const UniqueFd instance = OpenPipeInstance(socketPath, messageType, error);
+    if (!instance.Valid() || write(instance.Get(), "sent once", 9) != 9) _exit(1);
+    shutdown(instance.Get(), SHUT_WR);
+    pause();
+    _exit(0);
+  }
+  ProcessIdentity identity;
+  ASSERT_TRUE(IdentifyProcess(sender, identity));
+  Store::ForMachine()->Write([&](sqlite3* db) {
+    Statement(db, "UPDATE spool_jobs SET status = ?1, deliverer = ?2, deliverer_start = ?3 WHERE id = ?4")
+        .Bind(1, static_cast<std::int64_t>(JOB_STATUS_PRINTING))
+        .Bind(2, static_cast<std::int64_t>(identity.pid))
+        .Bind(3, static_cast<std::int64_t>(identity.startTime))
+        .Bind(4, static_cast<std::int64_t>(job))
+        .Run();
+  });
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  kill(sender, SIGKILL);
+  waitpid(sender, nullptr, 0);
+  close(go[0]);
+  close(go[1]);
+
+  EXPECT_EQ(runs_.All()[1].data, "sent once");
+  EXPECT_TRUE(Jobs(L"Printer A").empty());
 }
 
 // A job whose actions never ran has failed too: its data is kept.

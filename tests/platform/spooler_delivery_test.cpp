@@ -1,5 +1,6 @@
 // Jobs go to their ports: files under the machine root, or the pipe of whoever serves the port.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/pipes/pipe_client.h"
 #include "platform/pipes/pipe_handover.h"
 #include "spooler_fixture.h"
+#include "support/child_process.h"
 #include "support/whole_file.h"
 
 namespace platform {
@@ -186,6 +188,8 @@ struct PortReader {
   // The process delivering the job while it is read; and (by the last error) after.
   std::function<DWORD(DWORD job)> deliverer;
   DWORD delivererWhileReading = 0;
+  // What the server does with the job once it has read it all, before it confirms.
+  std::function<void(DWORD job)> taken;
   bool confirms = true;
 
   void Serve(HANDLE pipe, const std::function<std::vector<JOB_INFO_2W>()>& jobs) {
@@ -198,6 +202,7 @@ struct PortReader {
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) data.append(buffer, got);
     jobsAfterReading = jobs().size();
+    if (!found.empty() && taken) taken(found[0].JobId);
     if (confirms) ConfirmNamedPipeData(pipe);
     DisconnectNamedPipe(pipe);
   }
@@ -259,14 +264,22 @@ TEST_F(SpoolerDeliveryTest, PurgeWhilePrintingLetsTheDeliveryEnd) {
   EXPECT_TRUE(Jobs(L"Virtual").empty());
 }
 
+// The port's server says that it has taken a job before it confirms.
+void MarkTaken(DWORD job) {
+  const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
+  EXPECT_TRUE(SetJobW(admin, job, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER)) << GetLastError();
+  ClosePrinter(admin);
+}
+
 // Only a job its port's server confirmed counts as printed: one read to its end but never
-// confirmed (the server went away first; the job is offered again a few times, and nobody is
-// there) stays queued with the reason that explains it, keeps its data, and goes to the port
-// again when it is restarted.
+// confirmed (the server went away first, also after saying that it took the job; the job is
+// offered again a few times, and nobody is there) stays queued with the reason that explains it,
+// keeps its data, and goes to the port again when it is restarted.
 TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
   HANDLE pipe = ServeVirtualPrinter();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   PortReader forgetful;
+  forgetful.taken = MarkTaken;
   forgetful.confirms = false;
   std::thread server([&] {
     forgetful.Serve(pipe, [] { return Jobs(L"Virtual"); });
@@ -295,6 +308,54 @@ TEST_F(SpoolerDeliveryTest, UnconfirmedJobStaysQueuedUntilSentAgain) {
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("spool/" + std::to_string(job) + ".spl")));
 }
 
+// A job its port's server has taken goes once: when the process sending it ends before it hears
+// the confirmation, also before the server says that it took the job, the job leaves the queue
+// with its data rather than go to the port again.
+TEST_F(SpoolerDeliveryTest, AJobTakenByItsPortLeavesWhenItsSenderEndsUnconfirmed) {
+  AddPort(kPipePort);
+  AddPrinter(L"Virtual", kPipePort);
+  struct Sender {
+    bool endsBeforeTheMark;
+    int go[2] = {-1, -1};
+    pid_t process = 0;
+  };
+  Sender senders[] = {{false}, {true}};
+  // Forked before the pipe's server starts its threads; each prints when told to.
+  for (auto& sender : senders) {
+    ASSERT_EQ(pipe(sender.go), 0);
+    sender.process = ForkChild([&] {
+      char go = 0;
+      if (read(sender.go[0], &go, 1) != 1) return 1;
+      Print(L"Virtual", "once");
+      return 0;
+    });
+    close(sender.go[0]);
+  }
+  for (auto& sender : senders) {
+    const HANDLE pipe = ServePipe();
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(write(sender.go[1], "g", 1), 1);
+    close(sender.go[1]);
+    const auto end = [&] {
+      kill(sender.process, SIGKILL);
+      WaitChild(sender.process);
+    };
+    PortReader reader;
+    reader.taken = [&](DWORD job) {
+      if (sender.endsBeforeTheMark) end();
+      MarkTaken(job);
+      if (!sender.endsBeforeTheMark) end();
+    };
+    reader.confirms = false;
+    reader.Serve(pipe, [] { return Jobs(L"Virtual"); });
+    CloseHandle(pipe);
+
+    EXPECT_EQ(reader.data, "once") << sender.endsBeforeTheMark;
+    EXPECT_TRUE(Jobs(L"Virtual").empty()) << sender.endsBeforeTheMark;
+    EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("spool"))) << sender.endsBeforeTheMark;
+  }
+}
+
 // A job whose port has every instance of its pipe taken waits for one, however long the
 // server keeps it, and is delivered then: a busy pipe fails no job.
 TEST_F(SpoolerDeliveryTest, AJobWaitsWhileEveryInstanceOfItsPipeIsTaken) {
@@ -315,6 +376,27 @@ TEST_F(SpoolerDeliveryTest, AJobWaitsWhileEveryInstanceOfItsPipeIsTaken) {
   CloseHandle(pipe);
   EXPECT_EQ(reader.data, "waited");
   EXPECT_TRUE(Jobs(L"Virtual").empty());
+}
+
+// A job that waited for a taken pipe whose server then went away failed because nothing serves
+// the port, and its status says so, not that the pipe was taken.
+TEST_F(SpoolerDeliveryTest, AJobWhosePipesServerGoesWhileItWaitsSaysThatNothingServesIt) {
+  const HANDLE pipe = ServeVirtualPrinter();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const HANDLE holder = CreateFileW(kPipePort, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread server([&] {
+    while (Jobs(L"Virtual").empty() || Jobs(L"Virtual")[0].Status != JOB_STATUS_PRINTING)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CloseHandle(pipe);
+    CloseHandle(holder);
+  });
+  Print(L"Virtual", "unserved");
+  server.join();
+  const auto jobs = Jobs(L"Virtual");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].pStatus, L"No program serves port " + kPipePort + L": nothing reads its pipe.");
 }
 
 // The server that takes the job as a file gets the spool file itself, on the disk under the name
