@@ -50,6 +50,48 @@ class SendMailRun : public ConfigTest {
 
   std::string LogText() const { return ReadWholeFile(machine_.Path("test.log")); }
 
+  // "drop" with "kept.txt" (holding "kept"), beside "rootonly" with "secret.txt".
+  void MakeDropBesideARootOnlyFolder() {
+    std::filesystem::create_directories(machine_.Path("drop"));
+    std::filesystem::create_directories(machine_.Path("rootonly"));
+    std::ofstream(machine_.Path("rootonly/secret.txt")) << "root only";
+    std::ofstream(machine_.Path("drop/kept.txt")) << "kept";
+  }
+
+  struct AttachmentCase {
+    std::wstring attachment;
+    std::wstring document;
+    std::wstring refusal;
+  };
+
+  // Each case fails the action with its refusal and sends nothing; then the attachment template
+  // of a file that may be mailed ("kept.txt" in it, holding "kept") still attaches it.
+  void ExpectRefusedThenKeptAttaches(const SmtpTestServer& server, const std::vector<AttachmentCase>& cases,
+                                     const std::wstring& keptTemplate) {
+    for (const AttachmentCase& c : cases) {
+      SCOPED_TRACE(WideToUtf8(c.attachment + L" with " + c.document));
+      SendMail action = MailTo(server, L"ann@example.com");
+      action.Attachment = c.attachment;
+      job_->PutDocument(c.document);
+      try {
+        action.Run(job_, true);
+        ADD_FAILURE() << "the run did not fail";
+      } catch (const Exception& e) {
+        EXPECT_NE(e.GetMessage().find(c.refusal), std::wstring::npos) << WideToUtf8(e.GetMessage());
+      }
+    }
+    EXPECT_EQ(server.MessageCount(), 0u);
+
+    SendMail action = MailTo(server, L"ann@example.com");
+    action.Attachment = keptTemplate;
+    job_->PutDocument(L"kept.txt");
+    action.Run(job_, true);
+    const auto mail = server.Message(1);
+    ASSERT_TRUE(mail);
+    ASSERT_EQ(mail->attachments.size(), 1u);
+    EXPECT_EQ(mail->attachments[0].bytes, "kept");
+  }
+
   std::string printFile_;
   JobPtr job_ = NewJob();
 };
@@ -137,46 +179,22 @@ TEST_F(SendMailRun, AnAttachmentThatCannotBeReadFailsTheRunAndNothingIsSent) {
 // folder, and a file of several names is refused; nothing is sent then.
 TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) {
   SmtpTestServer server({});
-  std::filesystem::create_directories(machine_.Path("drop"));
-  std::filesystem::create_directories(machine_.Path("rootonly"));
-  std::ofstream(machine_.Path("rootonly/secret.txt")) << "root only";
-  std::ofstream(machine_.Path("drop/kept.txt")) << "kept";
+  MakeDropBesideARootOnlyFolder();
   std::filesystem::create_symlink(machine_.Path("rootonly/secret.txt"), machine_.Path("drop/link.txt"));
   std::filesystem::create_hard_link(machine_.Path("rootonly/secret.txt"), machine_.Path("drop/alias.txt"));
   const std::wstring folder = WindowsPath("drop");
-  struct Case {
-    const wchar_t* document;
-    std::wstring refusal;
-  };
-  const Case cases[] = {
-      {L"..\\rootonly\\secret.txt", L"Send Mail action: " + folder +
-                                        L"\\..\\rootonly\\secret.txt lies outside the folder " + folder +
-                                        L" that the path names"},
-      {L"../rootonly/secret.txt", L"lies outside the folder"},
-      {L"link.txt", L"code:681 "},
-      {L"alias.txt", L"code:5 "},
-  };
-  for (const Case& c : cases) {
-    SendMail action = MailTo(server, L"ann@example.com");
-    action.Attachment = folder + L"\\?DN?";
-    job_->PutDocument(c.document);
-    try {
-      action.Run(job_, true);
-      ADD_FAILURE() << WideToUtf8(c.document) << ": the run did not fail";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.GetMessage().find(c.refusal), std::wstring::npos) << WideToUtf8(e.GetMessage());
-    }
-  }
-  EXPECT_EQ(server.MessageCount(), 0u);
-
-  SendMail action = MailTo(server, L"ann@example.com");
-  action.Attachment = folder + L"\\?DN?";
-  job_->PutDocument(L"kept.txt");
-  action.Run(job_, true);
-  const auto mail = server.Message(1);
-  ASSERT_TRUE(mail);
-  ASSERT_EQ(mail->attachments.size(), 1u);
-  EXPECT_EQ(mail->attachments[0].bytes, "kept");
+  const std::wstring attachment = folder + L"\\?DN?";
+  ExpectRefusedThenKeptAttaches(
+      server,
+      {
+          {attachment, L"..\\rootonly\\secret.txt",
+           L"Send Mail action: " + folder + L"\\..\\rootonly\\secret.txt lies outside the folder " + folder +
+               L" that the path names"},
+          {attachment, L"../rootonly/secret.txt", L"lies outside the folder"},
+          {attachment, L"link.txt", L"code:681 "},
+          {attachment, L"alias.txt", L"code:5 "},
+      },
+      attachment);
 }
 
 // A template whose own text names no root: its job values count from where the service runs
@@ -184,46 +202,18 @@ TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) 
 // folder, nor name a drive without a backslash where the template names no folder at all.
 TEST_F(SendMailRun, AJobValueCannotLeadARelativeAttachmentOutOfItsFolderNorGiveItARoot) {
   SmtpTestServer server({});
-  std::filesystem::create_directories(machine_.Path("drop"));
-  std::filesystem::create_directories(machine_.Path("rootonly"));
-  std::ofstream(machine_.Path("rootonly/secret.txt")) << "root only";
-  std::ofstream(machine_.Path("drop/kept.txt")) << "kept";
+  MakeDropBesideARootOnlyFolder();
   std::wstring drop = std::filesystem::relative(machine_.Path("drop")).wstring();
   std::replace(drop.begin(), drop.end(), L'/', L'\\');
   const std::wstring secret = WindowsPath("rootonly/secret.txt");
-  struct Case {
-    std::wstring attachment;
-    std::wstring document;
-    const wchar_t* refusal;
-  };
-  const Case cases[] = {
-      {drop + L"\\?DN?", L"..\\rootonly\\secret.txt", L"lies outside the folder"},
-      {L"?DN?", L"C:" + secret.substr(3), L"comes from the job's values"},
-      {L"?DN?", drop + L"\\..\\rootonly\\secret.txt", L"comes from the job's values"},
-      {L"C:?DN?", secret.substr(3), L"comes from the job's values"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(WideToUtf8(c.attachment + L" with " + c.document));
-    SendMail action = MailTo(server, L"ann@example.com");
-    action.Attachment = c.attachment;
-    job_->PutDocument(c.document);
-    try {
-      action.Run(job_, true);
-      ADD_FAILURE() << "the run did not fail";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.GetMessage().find(c.refusal), std::wstring::npos) << WideToUtf8(e.GetMessage());
-    }
-  }
-  EXPECT_EQ(server.MessageCount(), 0u);
-
-  SendMail action = MailTo(server, L"ann@example.com");
-  action.Attachment = drop + L"\\?DN?";
-  job_->PutDocument(L"kept.txt");
-  action.Run(job_, true);
-  const auto mail = server.Message(1);
-  ASSERT_TRUE(mail);
-  ASSERT_EQ(mail->attachments.size(), 1u);
-  EXPECT_EQ(mail->attachments[0].bytes, "kept");
+  ExpectRefusedThenKeptAttaches(server,
+                                {
+                                    {drop + L"\\?DN?", L"..\\rootonly\\secret.txt", L"lies outside the folder"},
+                                    {L"?DN?", L"C:" + secret.substr(3), L"comes from the job's values"},
+                                    {L"?DN?", drop + L"\\..\\rootonly\\secret.txt", L"comes from the job's values"},
+                                    {L"C:?DN?", secret.substr(3), L"comes from the job's values"},
+                                },
+                                drop + L"\\?DN?");
 }
 
 TEST_F(SendMailRun, LogsOnOverStartTlsWithTheStoredAccountAndReportsTheServersRefusals) {
