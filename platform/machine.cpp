@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +17,12 @@ std::string MachinePath(const std::string& relative) {
   std::string path = MachineRoot();
   if (!path.empty() && path.back() != '/') path += '/';
   return path + relative;
+}
+
+bool IsMachineAdministrator(uid_t account) {
+  if (account == 0) return true;
+  struct stat root {};
+  return stat(MachineRoot().c_str(), &root) == 0 && root.st_uid == account;
 }
 
 std::string HostName() {

@@ -20,20 +20,14 @@ constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask or the folder'
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int kMostLinks = 40;  // as the kernel's own resolution
 
-bool IsAdministrator(uid_t account) {
-  if (account == 0) return true;
-  struct stat root {};
-  return stat(MachineRoot().c_str(), &root) == 0 && account == root.st_uid;
-}
-
 bool ChangedByAdministratorsAlone(int folder) {
   struct stat info {};
-  if (fstat(folder, &info) != 0 || !IsAdministrator(info.st_uid) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+  if (fstat(folder, &info) != 0 || !IsMachineAdministrator(info.st_uid) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     return false;
   AccessList list(folder);
   // A file system without access lists has nothing but the mode.
   if (!list.Valid()) return errno == EOPNOTSUPP || errno == ENOTSUP;
-  return !list.LetsWrite(IsAdministrator);
+  return !list.LetsWrite(IsMachineAdministrator);
 }
 
 void PutNamesFirst(const std::string& path, std::deque<std::string>& names) {

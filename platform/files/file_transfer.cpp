@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
 #include "platform/accounts/file_loan.h"
 #include "platform/files/descriptor_io.h"
@@ -32,27 +31,21 @@ bool RemoveMovedSource(const std::string& from) {
 }
 
 // Gives the open file the permissions of a new file made in the folder beside the target, so
-// that a moved file reads as a written one would. The new file made to learn them has no name
-// where the file system allows it, so that a process killed meanwhile leaves nothing in the
-// folder; elsewhere it is a replacement file of the target, which the target's next writer
-// removes when a killed process left it.
+// that a moved file reads as a written one would. The new file made to learn them is never
+// committed: it has no name in the folder where the file system allows it (a process killed
+// meanwhile leaves nothing there), and elsewhere the target's next writer removes it when a
+// killed process left it.
 bool GiveNewFilePermissions(int file, int folder, const std::string& target) {
-  const UniqueFd unnamed(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode));
-  std::optional<ReplacementFile> named;
-  if (!unnamed.Valid()) {
-    if (errno != EOPNOTSUPP && errno != EISDIR) return FailWithErrno(), false;
-    named.emplace(folder, target, kNewFileMode);
-    if (!named->Valid()) return false;
-  }
-  const int probe = unnamed.Valid() ? unnamed.Get() : named->Fd();
+  const ReplacementFile probe(folder, target, kNewFileMode);
+  if (!probe.Valid()) return false;
   struct stat made {};
-  if (fstat(probe, &made) != 0) return FailWithErrno(), false;
+  if (fstat(probe.Fd(), &made) != 0) return FailWithErrno(), false;
   struct stat current {};
   if (fstat(file, &current) != 0) return FailWithErrno(), false;
   if (made.st_gid != current.st_gid && fchown(file, static_cast<uid_t>(-1), made.st_gid) != 0)
     return FailWithErrno(), false;
   // The access list of a new file (without one: the same as its mode) carries the mode too.
-  const acl_t access = acl_get_fd(probe);
+  const acl_t access = acl_get_fd(probe.Fd());
   const bool given = access != nullptr && acl_set_fd(file, access) == 0;
   if (access != nullptr) acl_free(access);
   if (given) return true;

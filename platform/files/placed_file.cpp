@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/files/descriptor_io.h"
+#include "platform/files/open_file_name.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -16,11 +17,6 @@ namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
 constexpr std::size_t kCopyBlock = 1 << 20;
-
-bool LinkFile(int dataFd, int folder, const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(dataFd);
-  return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
 
 // Copies at most mostBytes from the start of dataFd whatever its position, in the kernel where
 // it can.
@@ -74,7 +70,7 @@ bool Place(int folder, const std::string& name, Put put) {
 
 bool PlaceFileAt(int folder, const std::string& name, int dataFd) {
   return Place(folder, name, [&](const std::string& partial) {
-    return LinkFile(dataFd, folder, partial) || CopyAt(folder, partial, dataFd, UINT64_MAX);
+    return NameOpenFile(dataFd, folder, partial) || CopyAt(folder, partial, dataFd, UINT64_MAX);
   });
 }
 

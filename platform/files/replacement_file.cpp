@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/files/open_file_name.h"
 #include "platform/files/path_errors.h"
 #include "platform/last_error.h"
 
@@ -104,10 +105,9 @@ bool ReplacementFile::MakeNamed(mode_t mode) {
 }
 
 bool ReplacementFile::GiveName() {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
   do {
     name_ = prefix_ + UniqueCharacters();
-    if (linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (NameOpenFile(fd_.Get(), folder_, name_)) {
       created_ = true;
       return true;
     }
@@ -123,8 +123,7 @@ bool ReplacementFile::Commit(bool replace, DWORD existsCode) {
   if (fsync(fd_.Get()) != 0) return FailWithErrno(), false;
   if (!created_ && !replace) {
     // A link never replaces: the unnamed file takes the target's name only while it is free.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
-    if (linkat(AT_FDCWD, self.c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!NameOpenFile(fd_.Get(), folder_, target_)) {
       return errno == EEXIST ? Fail(existsCode, false) : (FailWithErrno(), false);
     }
     committed_ = true;

@@ -1,7 +1,6 @@
 #include "platform/spooler/names.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,12 +80,7 @@ std::wstring CallingUserName() {
   return std::to_wstring(uid);
 }
 
-bool IsPrinterAdministrator() {
-  const uid_t uid = geteuid();
-  if (uid == 0) return true;
-  struct stat root {};
-  return stat(MachineRoot().c_str(), &root) == 0 && root.st_uid == uid;
-}
+bool IsPrinterAdministrator() { return IsMachineAdministrator(geteuid()); }
 
 bool IsSupportedDatatype(const std::wstring& datatype) {
   return SameName(datatype, L"RAW") || SameName(datatype, L"XPS_PASS");
