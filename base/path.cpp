@@ -37,11 +37,14 @@ std::wstring FileNameOfPath(const wchar_t* path) {
 std::wstring SanitisePath(const std::wstring& path) {
   std::wstring result;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const wchar_t c = path[i];
-    if (c == L'*' || c == L'?' || (c == L':' && i != 1)) continue;
-    result += c == L'/' ? L'\\' : c;
+    if (const std::optional<wchar_t> c = SanitisedPathCharacter(path[i], i)) result += *c;
   }
   return result;
+}
+
+std::optional<wchar_t> SanitisedPathCharacter(wchar_t c, std::size_t index) {
+  if (c == L'*' || c == L'?' || (c == L':' && index != 1)) return std::nullopt;
+  return c == L'/' ? L'\\' : c;
 }
 
 void CreateFoldersForFile(const platform::PlaceBelow& place) {

@@ -1,6 +1,7 @@
 #pragma once
 // Path helpers: the file-name part of a path, the sanitiser for written paths, folder creation
 // for a file and appending one file to another.
+#include <optional>
 #include <string>
 
 #include "platform/files/files_below.h"
@@ -11,6 +12,8 @@ std::wstring FileNameOfPath(const wchar_t* path);
 
 // "/" becomes "\", "*" and "?" are dropped, ":" stays only as the second character.
 std::wstring SanitisePath(const std::wstring& path);
+// What SanitisePath makes of the character at that index of a path; none for one it drops.
+std::optional<wchar_t> SanitisedPathCharacter(wchar_t c, std::size_t index);
 
 // Creates every missing folder of the place's file below its root (below server and share for
 // a UNC path), following no link but those on the way to the place's own folder that only

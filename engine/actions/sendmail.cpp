@@ -6,12 +6,12 @@
 #include "base/exception.h"
 #include "base/globalmemory.h"
 #include "base/log.h"
-#include "base/path.h"
 #include "base/protected_password.h"
 #include "base/stringtools.h"
 #include "base/web_site.h"
 #include "engine/delivery/template_folder.h"
 #include "engine/mail/mail_addresses.h"
+#include "engine/mail/mailbox.h"
 #include "engine/mail/mime_message.h"
 #include "engine/mail/smtp_client.h"
 #include "engine/sxp/element.h"
@@ -114,7 +114,9 @@ std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
 
 // The recipients of the template, split into its addresses before each is filled in on its own,
 // as a program's arguments are, so that no job value (a user name holding a comma ...) can add a
-// recipient, nor bracket an address of its own choosing. The list goes to the envelope as it is.
+// recipient, nor bracket an address of its own choosing; each address must then be a mailbox, so
+// that no value adds an "@", a source route or a blank to lead the mail elsewhere. The list goes
+// to the envelope as it is.
 std::vector<std::wstring> ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
   std::vector<std::wstring> recipients;
   for (const std::wstring& item : mail::SplitAddressList(recipientTemplate, CopyTemplateVariable)) {
@@ -132,6 +134,13 @@ std::vector<std::wstring> ExpandRecipients(const std::wstring& recipientTemplate
                        address + L"; no mail was sent")
                           .c_str(),
                       156, kSource);
+    }
+    const std::wstring envelope = mail::AddressOf(addresses.front());
+    if (!mail::IsMailbox(envelope)) {
+      throw Exception((L"Send Mail action: the recipient " + item + L" gives the address " + envelope +
+                       L", which is no mailbox (a local part, one @ and a domain); no mail was sent")
+                          .c_str(),
+                      175, kSource);
     }
     recipients.push_back(addresses.front());
   }
@@ -215,14 +224,15 @@ void SendMail::Run(JobPtr& job, bool) {
   message.SetHeader(L"From", From);
   message.SetBody(Expand(Body, job));
   if (!Attachment.empty()) {
-    const std::wstring path = Expand(Attachment, job);
+    const std::vector<ExpandedRun> pathRuns = ExpandTemplateRuns(Attachment, job ? &*job : nullptr);
+    const std::wstring path = JoinedText(pathRuns);
     std::wstring name = Expand(AttachmentName, job);
     if (name.empty()) name = FileNameOf(path);
     // The job's print file is the service's own; any other stays below the template's folder.
-    if (job && path == job->GetPrintFilePath()) {
+    if (path == job->GetPrintFilePath()) {
       message.AttachFile(path, name);
     } else {
-      message.AttachFile(ConfineToTemplateFolder(GetName(), Attachment, SanitisePath(path)), name);
+      message.AttachFile(ConfineToTemplateFolder(GetName(), Attachment, pathRuns), name);
     }
   }
   GlobalMemory exported;

@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/path.h"
+#include "engine/delivery/job_values_in_path.h"
 #include "platform/ascii_case.h"
 #include "platform/files/files_below.h"
 
@@ -70,7 +71,10 @@ bool IsInside(const ResolvedPath& path, const ResolvedPath& folder) {
 }  // namespace
 
 platform::PlaceBelow ConfineToTemplateFolder(const std::wstring& action, const std::wstring& pathTemplate,
-                                             const std::wstring& destination) {
+                                             const std::vector<ExpandedRun>& expanded) {
+  const std::vector<ExpandedRun> runs = SanitisePathRuns(expanded);
+  RequireJobValuesInTheirPlaces(action, runs);
+  const std::wstring destination = JoinedText(runs);
   const std::size_t firstVariable = pathTemplate.find(L'?');
   // An empty destination names no file: opening it fails as such.
   if (firstVariable == std::wstring::npos || destination.empty()) return platform::PlaceOfFile(destination);

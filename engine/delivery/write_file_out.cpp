@@ -36,7 +36,7 @@ void WriteFileOut::EndElement(SXP::IParser&, SXP::IElement& element) {
 
 void WriteFileOut::Run(JobPtr& job, bool lastAction) {
   const platform::PlaceBelow place =
-      ConfineToTemplateFolder(GetName(), Path, SanitisePath(ExpandTemplate(Path, &*job)));
+      ConfineToTemplateFolder(GetName(), Path, ExpandTemplateRuns(Path, &*job));
   const std::wstring destination = place.Path();
   CreateFoldersForFile(place);
   const std::wstring source = job->GetPrintFilePath();

@@ -76,3 +76,9 @@ std::wstring ExpandTemplate(const std::wstring& text, const IJob* job) {
   const TemplateVariables variables = JobVariables(*job);
   return TemplateParser(text).Evaluate(variables);
 }
+
+std::vector<ExpandedRun> ExpandTemplateRuns(const std::wstring& text, const IJob* job) {
+  if (job == nullptr) throw ComError{platform::E_POINTER};
+  const TemplateVariables variables = JobVariables(*job);
+  return TemplateParser(text).EvaluateRuns(variables);
+}

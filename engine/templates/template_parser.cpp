@@ -11,22 +11,35 @@ bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
 
 }  // namespace
 
-std::wstring TemplateParser::Evaluate(const TemplateVariables& variables) {
-  std::wstring output;
+template <typename Emit>
+void TemplateParser::EvaluateEach(const TemplateVariables& variables, Emit emit) {
   while (!AtEnd()) {
     const std::shared_ptr<Token> token = NextToken();
     const auto* variable = dynamic_cast<const VariableToken*>(token.get());
     if (variable == nullptr) {
-      output += token->GetText();
+      emit(token->GetText(), nullptr);
       continue;
     }
     const Variant* stored = variables.Find(variable->GetText());
     if (stored == nullptr) continue;
     Variant value = *stored;
     for (std::size_t i = 0; i < variable->GetFilterCount(); ++i) value = variable->GetFilter(i)->Apply(value);
-    output += value.ToText();
+    emit(value.ToText(), variable);
   }
+}
+
+std::wstring TemplateParser::Evaluate(const TemplateVariables& variables) {
+  std::wstring output;
+  EvaluateEach(variables, [&output](const std::wstring& text, const VariableToken*) { output += text; });
   return output;
+}
+
+std::vector<ExpandedRun> TemplateParser::EvaluateRuns(const TemplateVariables& variables) {
+  std::vector<ExpandedRun> runs;
+  EvaluateEach(variables, [&runs](std::wstring text, const VariableToken* variable) {
+    runs.push_back(ExpandedRun{std::move(text), variable == nullptr ? std::wstring() : variable->GetText()});
+  });
+  return runs;
 }
 
 void TemplateParser::SkipWhitespace() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/templates/expanded_run.h"
 #include "engine/templates/template_variables.h"
 #include "engine/templates/tokens.h"
 
@@ -16,6 +17,9 @@ class TemplateParser {
   // expanded, throws Exception and returns nothing; an unknown variable gives no text and its
   // filters are not applied.
   std::wstring Evaluate(const TemplateVariables& variables);
+  // The same expansion, run by run: each text run of the template, and the value of each variable
+  // it knows, an empty value too, in their order.
+  std::vector<ExpandedRun> EvaluateRuns(const TemplateVariables& variables);
 
   bool AtEnd() const { return position_ >= text_.size(); }
   void SkipWhitespace();
@@ -23,6 +27,9 @@ class TemplateParser {
   std::shared_ptr<Token> NextToken();
 
  private:
+  // Calls emit(text, variable) for each run in order; variable is null for the template's text.
+  template <typename Emit>
+  void EvaluateEach(const TemplateVariables& variables, Emit emit);
   std::shared_ptr<Token> ParseText();
   std::shared_ptr<Token> ParseVariable();
   void ParseFilters(VariableToken& token);

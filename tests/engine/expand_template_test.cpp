@@ -114,6 +114,22 @@ TEST_F(ExpandTemplateTest, TemplatesOfTheActions) {
   EXPECT_EQ(Expand(L"[?DN?]"), "[?SN? and ?UN|upper?]");
 }
 
+// The runs tell the template's own text from each value, under the name the template gives its
+// variable; an empty value is a run too, an unknown variable none.
+TEST_F(ExpandTemplateTest, RunsTellTheTemplatesTextFromEachValue) {
+  job.PutUserName(L"");
+  job.PutDocument(L"report.doc");
+  const std::vector<ExpandedRun> runs = ExpandTemplateRuns(L"C:\\?DocumentName|upper?\\?un??XX?-?SN?", &job);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"C:\\", ""}, {"REPORT.DOC", "DocumentName"}, {"\\", ""}, {"", "un"}, {"-", ""}, {"123", "SN"}};
+  ASSERT_EQ(runs.size(), expected.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(Narrow(runs[i].text), expected[i].first) << i;
+    EXPECT_EQ(Narrow(runs[i].variable), expected[i].second) << i;
+  }
+  EXPECT_EQ(Narrow(JoinedText(runs)), "C:\\REPORT.DOC\\-123");
+}
+
 TEST_F(ExpandTemplateTest, DocumentWithoutFoldersAndExtension) {
   struct Case {
     std::wstring document;

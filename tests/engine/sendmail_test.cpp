@@ -188,9 +188,12 @@ TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) 
       server,
       {
           {attachment, L"..\\rootonly\\secret.txt",
-           L"Send Mail action: " + folder + L"\\..\\rootonly\\secret.txt lies outside the folder " + folder +
-               L" that the path names"},
-          {attachment, L"../rootonly/secret.txt", L"lies outside the folder"},
+           L"Send Mail action: the name \"..\" in the path " + folder +
+               L"\\..\\rootonly\\secret.txt comes from the job's value ?DN?"},
+          {attachment, L"../rootonly/secret.txt", L"comes from the job's value ?DN?"},
+          // The folder of "drop?DN?" is the one above it: a ".." of the value climbed no higher.
+          {folder + L"?DN?", L"x\\..\\rootonly\\secret.txt", L"comes from the job's value ?DN?"},
+          {attachment, L"", L"ends in a separator and names no file"},
           {attachment, L"link.txt", L"code:681 "},
           {attachment, L"alias.txt", L"code:5 "},
       },
@@ -208,9 +211,9 @@ TEST_F(SendMailRun, AJobValueCannotLeadARelativeAttachmentOutOfItsFolderNorGiveI
   const std::wstring secret = WindowsPath("rootonly/secret.txt");
   ExpectRefusedThenKeptAttaches(server,
                                 {
-                                    {drop + L"\\?DN?", L"..\\rootonly\\secret.txt", L"lies outside the folder"},
+                                    {drop + L"\\?DN?", L"..\\rootonly\\secret.txt", L"comes from the job's value"},
                                     {L"?DN?", L"C:" + secret.substr(3), L"comes from the job's values"},
-                                    {L"?DN?", drop + L"\\..\\rootonly\\secret.txt", L"comes from the job's values"},
+                                    {L"?DN?", drop + L"\\..\\rootonly\\secret.txt", L"comes from the job's value"},
                                     {L"C:?DN?", secret.substr(3), L"comes from the job's values"},
                                 },
                                 drop + L"\\?DN?");
@@ -346,6 +349,57 @@ TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheActi
     ASSERT_TRUE(mail) << c.what;
     EXPECT_EQ(mail->recipients, c.recipients) << c.what;
     EXPECT_EQ(mail->Header("To"), c.toHeader) << c.what;
+  }
+}
+
+// Every envelope address, once the job's values fill it, is one mailbox: a value that adds an
+// "@", a source route or a blank would let a server route the mail away from the template's
+// domain, so it fails the action and nothing reaches the server. "%" and "!" are a local part's
+// own characters, and a value inside the administrator's quotes stays quoted.
+TEST_F(SendMailRun, EveryRecipientIsOneMailboxOnceTheJobsValuesFillIt) {
+  SmtpTestServer server({});
+  struct Case {
+    std::wstring to;
+    std::wstring userName;
+    std::vector<std::string> recipients;  // empty: the action fails and nothing is sent
+  };
+  const Case cases[] = {
+      {L"?UN?@corp.example", L"evil@attacker.example", {}},
+      {L"?UN?@corp.example", L"@attacker.example:evil", {}},
+      {L"<?UN?@corp.example>", L"@attacker.example:evil", {}},
+      {L"?UN?@corp.example", L"evil attacker.example", {}},
+      {L"?UN?@corp.example", L"evil\tattacker.example", {}},
+      {L"?UN?@corp.example", L"", {}},
+      {L"?UN?@corp.example", L"evil.", {}},
+      {L"Ann <?UN?@corp.example>", L"evil@attacker.example", {}},
+      {L"ann@?UN?", L"corp.example.", {}},
+      {L"ann@?UN?", L"[127.0.0.1]:25", {}},
+      {L"?UN?@corp.example", L"ann%relay!x", {"ann%relay!x@corp.example"}},
+      {L"\"?UN?\"@corp.example", L"evil@attacker.example", {"\"evil@attacker.example\"@corp.example"}},
+      {L"\"?UN?\"@corp.example", L"evil attacker", {"\"evil attacker\"@corp.example"}},
+      {L"Ann <?UN?@corp.example>, audit@[127.0.0.1]", L"ann.lee", {"ann.lee@corp.example", "audit@[127.0.0.1]"}},
+  };
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.to + L" with " + c.userName));
+    SendMail action = MailTo(server, c.to);
+    job_->PutUserName(c.userName);
+    if (c.recipients.empty()) {
+      try {
+        action.Run(job_, true);
+        ADD_FAILURE() << "the run did not fail";
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.GetMessage().starts_with(L"Send Mail action: the recipient " + c.to + L" gives the address "))
+            << WideToUtf8(e.GetMessage());
+        EXPECT_NE(e.GetMessage().find(L"which is no mailbox"), std::wstring::npos) << WideToUtf8(e.GetMessage());
+      }
+      EXPECT_EQ(server.MessageCount(), sent);
+      continue;
+    }
+    action.Run(job_, true);
+    const auto mail = server.Message(++sent);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->recipients, c.recipients);
   }
 }
 

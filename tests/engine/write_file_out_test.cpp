@@ -80,41 +80,82 @@ TEST_F(WriteFileOutTest, FailuresLeaveWithTheirMessages) {
   EXPECT_EQ(Run(Out("append.prn"), true, false).rfind(L"code:2 The system cannot find the file specified.", 0), 0u);
 }
 
-// What the printing user chose (the document name here) may make folders inside the one the
-// path names, never leave it; the administrator's own text may name any folder.
-TEST_F(WriteFileOutTest, JobValuesStayInsideTheFolderThePathNames) {
+// A job value fills only its own place in the path: its separators may make folders below that
+// place, but a "." or ".." that it makes, wholly or in part (also once the cleaning drops what
+// stood between two dots), or a place that it leaves without a name, fails the action and writes
+// nothing; the template's own ".." still counts.
+TEST_F(WriteFileOutTest, AJobValueFillsOnlyItsOwnPlaceInThePath) {
+  for (const char* folder : {"keys", "rootonly", "plant", "drop/subs/bob", "drop/subs/carol"})
+    std::filesystem::create_directories(machine_.Path(folder));
+  WriteFile("keys/machine.key", "key");
+  WriteFile("drop/subs/bob/report.pdf", "bob's");
   struct Case {
+    const char* path;  // under the machine
+    const wchar_t* user;
     const wchar_t* document;
-    const char* written;  // under the machine; null when refused
+    const wchar_t* refusal;  // null when written
+    const char* written;     // under the machine
   };
+  const wchar_t* const climbs = L"the name \"..\" in the path ";
   const Case cases[] = {
-      {L"..\\..\\etc\\x", nullptr},       {L"a/../../b", nullptr},      {L"..", nullptr},
-      {L"sub\\..\\..\\out2\\x", nullptr}, {L"sub\\doc", "out/sub/doc"}, {L"a/./b/../c", "out/a/c"},
+      {"job-?DN?", L"ann", L"x\\..\\keys\\machine.key", climbs, nullptr},
+      {"job-?DN?", L"ann", L"x\\..\\rootonly\\evil", climbs, nullptr},
+      {"job-?DN?", L"ann", L"x/../keys/machine.key", climbs, nullptr},
+      {"job-?DN?", L"ann", L"x\\.*.\\keys\\machine.key", climbs, nullptr},
+      {"job-?DN?", L"ann", L"x\\.:.\\keys\\machine.key", climbs, nullptr},
+      {"drop/subs/?UN?/?DN?", L"alice", L"..\\bob\\report.pdf", L"comes from the job's value ?DN?;", nullptr},
+      {"drop/subs/?UN?/?DN?", L"..", L"bob\\report.pdf", L"comes from the job's value ?UN?;", nullptr},
+      {"plant/job-?DN?.prn", L"ann", L"x\\..\\own", climbs, nullptr},
+      {"out/.?DN?/x", L"ann", L".", climbs, nullptr},
+      {"out/?DN?/x", L"ann", L".", L"the name \".\" in the path ", nullptr},
+      {"out/?DN?..\\x", L"ann", L"a\\", L"comes from the job's value ?DN?;", nullptr},
+      {"out/?DN?", L"ann", L"..", climbs, nullptr},
+      {"drop/subs/?UN?/?DN?", L"carol", L"", L"ends in a separator and names no file", nullptr},
+      {"out/?DN?", L"ann", L"sub\\", L"ends in a separator and names no file", nullptr},
+      {"drop/subs/?UN?/?DN?", L"", L"carol", L"has an empty name in the place of the job's value ?UN?", nullptr},
+      {"drop/subs/?UN?/?DN?", L"\\", L"carol", L"has an empty name in the place of the job's value ?UN?", nullptr},
+      {"drop/?UN??DN?/x", L"", L"", L"the job's values ?UN? and ?DN?", nullptr},
+      {"out/?DN?", L"ann", L"2026\\march.pdf", nullptr, "out/2026/march.pdf"},
+      {"out/?DN?", L"ann", L"2026/april.pdf", nullptr, "out/2026/april.pdf"},
+      {"out/?DN?", L"ann", L"\\\\server\\share\\x.pdf", nullptr, "out/server/share/x.pdf"},
+      {"out/?DN?", L"ann", L"..report", nullptr, "out/..report"},
+      {"out/../admin/?DN?", L"ann", L"doc", nullptr, "admin/doc"},
+      {"out/?DN?/../?UN?.prn", L"ann", L"sub", nullptr, "out/ann.prn"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(platform::WideToUtf8(c.document));
+    SCOPED_TRACE(std::string(c.path) + " with " + platform::WideToUtf8(c.user) + ", " +
+                 platform::WideToUtf8(c.document));
+    job_->PutUserName(c.user);
     job_->PutDocument(c.document);
-    const std::wstring error = Run(Out("?DN?"), false, false);
-    if (c.written == nullptr) {
+    const std::wstring error = Run(WindowsPath(c.path), false, false);
+    if (c.refusal != nullptr) {
       EXPECT_EQ(error.rfind(L"Write File action: ", 0), 0u) << platform::WideToUtf8(error);
-      EXPECT_NE(error.find(L" lies outside the folder " + WindowsPath("out")), std::wstring::npos);
+      EXPECT_NE(error.find(c.refusal), std::wstring::npos) << platform::WideToUtf8(error);
     } else {
       EXPECT_EQ(error, L"");
       EXPECT_EQ(ReadFile(c.written), kPrintData);
     }
   }
-  EXPECT_FALSE(Exists("etc"));
-  EXPECT_FALSE(Exists("b"));
-  EXPECT_FALSE(Exists("out2"));
+  EXPECT_EQ(ReadFile("keys/machine.key"), "key");
+  EXPECT_EQ(ReadFile("drop/subs/bob/report.pdf"), "bob's");
+  EXPECT_TRUE(std::filesystem::is_directory(machine_.Path("drop/subs/carol")));
+  EXPECT_FALSE(Exists("rootonly/evil"));
+  EXPECT_FALSE(Exists("own"));
+  EXPECT_FALSE(Exists("drop/carol"));
+  EXPECT_FALSE(Exists("out/x"));
+}
 
-  // A path that starts with a job value would let the job choose the root.
+// A path whose folder is the job's choice: one that starts with a job value, or whose own text
+// climbs out of its folder after a value.
+TEST_F(WriteFileOutTest, APathThatLeavesTheFolderItsOwnTextNamesIsRefused) {
   job_->PutDocument(WindowsPath("elsewhere"));
   EXPECT_NE(Run(L"?DN?", false, false).find(L"comes from the job's values"), std::wstring::npos);
   EXPECT_FALSE(Exists("elsewhere"));
 
   job_->PutDocument(L"doc");
-  EXPECT_EQ(Run(WindowsPath("out/../admin/?DN?"), false, false), L"");
-  EXPECT_EQ(ReadFile("admin/doc"), kPrintData);
+  EXPECT_NE(Run(Out("?DN?\\..\\..\\x"), false, false).find(L" lies outside the folder " + WindowsPath("out")),
+            std::wstring::npos);
+  EXPECT_FALSE(Exists("x"));
 }
 
 TEST_F(WriteFileOutTest, DefaultPathFollowsTheDriverKind) {

@@ -119,6 +119,26 @@ TEST_F(KeptJobsTest, AJobWhoseWriteFileFailsIsKeptAndOneThatSucceedsLeavesNothin
   EXPECT_TRUE(std::filesystem::is_directory(machine_.Path("out/payroll.pdf")));
 }
 
+// A document name that climbs out of its place in Write File's path ("x\..\keys\machine.key" in
+// "job-?DN?" directly below the machine's root) fails the action: the job is kept, and the
+// machine key stays as it was.
+TEST_F(KeptJobsTest, ADocumentNameThatClimbsOutOfItsPlaceKeepsTheJobAndLeavesTheMachineKeyAlone) {
+  const std::string key = Read("keys/machine.key");
+  ASSERT_NE(key, "<missing>");
+  auto action = std::make_shared<WriteFileOut>();
+  action->Path = WindowsPath("job-?DN?");
+  ServePrinterWith(ActionsOf({action}));
+
+  const std::string id = PrintDocument("hostile", "x\\..\\keys\\machine.key");
+  ASSERT_TRUE(WaitForLog("Write File action: the name \"..\" in the path " +
+                         platform::WideToUtf8(WindowsPath("job-x")) +
+                         "\\..\\keys\\machine.key comes from the job's value ?DN?"))
+      << Log();
+  ExpectKept(id, "hostile");
+  EXPECT_TRUE(Read("keys/machine.key") == key) << "the machine key changed";
+  EXPECT_EQ(LogCount("Writing to file://"), 0u) << Log();
+}
+
 // A raw folder on a file system of its own: the failed job's file is copied whole to the kept
 // folder, and leaves the raw folder.
 TEST_F(KeptJobsTest, AJobKeptFromARawFolderOnAnotherFileSystemIsCopiedThere) {
