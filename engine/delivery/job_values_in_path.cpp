@@ -63,7 +63,7 @@ void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector
       Refuse(action,
              L"the name \"" + name + L"\" in the path " + text + L" comes from " + nameValues.Text() +
                  L"; only the path's own text may name \".\" or \"..\"",
-             64);
+             63);
     }
     placeHasName = placeHasName || !name.empty();
     placeValues.Add(nameValues);
@@ -72,7 +72,7 @@ void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector
   };
   const auto endPlace = [&] {
     if (!placeHasName && !placeValues.Empty()) {
-      Refuse(action, L"the path " + text + L" has an empty name in the place of " + placeValues.Text(), 74);
+      Refuse(action, L"the path " + text + L" has an empty name in the place of " + placeValues.Text(), 75);
     }
     placeHasName = false;
     placeValues.Clear();
