@@ -10,12 +10,12 @@ namespace {
 constexpr wchar_t kSource[] = L"job_values_in_path.cpp";
 
 // The variables a part of the path holds, each once, in their order.
-class Variables {
+class ValueNames {
  public:
   void Add(const std::wstring& variable) {
     if (std::find(names_.begin(), names_.end(), variable) == names_.end()) names_.push_back(variable);
   }
-  void Add(const Variables& other) {
+  void Add(const ValueNames& other) {
     for (const std::wstring& name : other.names_) Add(name);
   }
   bool Empty() const { return names_.empty(); }
@@ -55,8 +55,8 @@ void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector
   if (text.empty()) return;  // names no file either, which opening it reports
   // A name lies between two separators; a place between two separators of the template's text.
   std::wstring name;
-  Variables nameValues;
-  Variables placeValues;
+  ValueNames nameValues;
+  ValueNames placeValues;
   bool placeHasName = false;
   const auto endName = [&] {
     if ((name == L"." || name == L"..") && !nameValues.Empty()) {
