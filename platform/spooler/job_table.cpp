@@ -189,8 +189,9 @@ void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
 }
 
 std::vector<DWORD> AbandonedJobs(sqlite3* db) {
-  Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & ?1 != 0");
-  query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING | JOB_STATUS_PRINTED));
+  // As the index of unfinished jobs reads it: the cost does not grow with the jobs that wait.
+  Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & 136 != 0");
+  static_assert((JOB_STATUS_SPOOLING | JOB_STATUS_PRINTED) == 136);
   std::vector<DWORD> abandoned;
   Senders senders;
   while (query.Step()) {
@@ -222,6 +223,22 @@ std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId) {
     if ((job.info.Status & notWaiting) == 0) waiting.push_back(job.info.JobId);
   }
   return waiting;
+}
+
+std::vector<PrintingJob> PrintingJobs(sqlite3* db, std::int64_t printerId) {
+  // The status test is written as the printing index's own condition, so that the index serves.
+  Statement query(db, "SELECT id, deliverer FROM spool_jobs WHERE printer_id = ?1 AND status & 16 != 0 ORDER BY id");
+  static_assert(JOB_STATUS_PRINTING == 16);
+  query.Bind(1, printerId);
+  std::vector<PrintingJob> printing;
+  while (query.Step()) printing.push_back({Number(query, 0), Number(query, 1)});
+  return printing;
+}
+
+bool HoldsJobs(sqlite3* db, std::int64_t printerId) {
+  Statement query(db, "SELECT 1 FROM spool_jobs WHERE printer_id = ?1 LIMIT 1");
+  query.Bind(1, printerId);
+  return query.Step();
 }
 
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {
