@@ -159,15 +159,14 @@ void Log::WriteEntry(const std::wstring& text) {
   const platform::ActAsProcess machineLog;
   LogMutex mutex;
   MutexLock lock(mutex);
-  RotateWhenFull();
+  const platform::HANDLE file = FileToAppendTo();
+  if (platform::IsNoHandle(file)) return;
   platform::SYSTEMTIME now{};
   platform::GetLocalTime(&now);
-  SmartHandle file(OpenForAppend(GetFileName()));
-  if (file.IsInvalid()) return;
   // One entry is one line: a line break or escape in a job's values (a document name ...) must
   // neither forge entries nor reach a terminal that shows the log.
   const std::string line = FormatEntryLine(now, buildText_, ToNarrow(BlankControlCharacters(text), platform::CP_ACP));
-  WriteText(file.Get(), line + "\n");
+  WriteText(file, line + "\n");
   WriteToStandardOutput(line + "\n");
   std::lock_guard guard(pipeLock_);
   if (pipeServer_ != nullptr) pipeServer_->Send(ToWide(line));
@@ -182,15 +181,12 @@ void Log::Raw(const char* data, std::int32_t length) {
     // lock, a rotation never moves the file while a block is being written to it.
     LogMutex mutex;
     MutexLock lock(mutex);
-    RotateWhenFull();
-    {
-      SmartHandle file(OpenForAppend(GetFileName()));
-      if (file.IsInvalid()) return;
-      // The file and standard output take the block up to its first NUL.
-      const std::string text = std::string(block.c_str()) + "\n";
-      WriteToStandardOutput(text);
-      WriteText(file.Get(), text);
-    }
+    const platform::HANDLE file = FileToAppendTo();
+    if (platform::IsNoHandle(file)) return;
+    // The file and standard output take the block up to its first NUL.
+    const std::string text = std::string(block.c_str()) + "\n";
+    WriteToStandardOutput(text);
+    WriteText(file, text);
     SendRawBlockToPipe(block);
   });
 }
@@ -215,15 +211,33 @@ void Log::SendRawBlockToPipe(const std::string& block) {
   pipeServer_->Send(L"");  // the end of the block
 }
 
-void Log::RotateWhenFull() {
-  if (GetFileSize() <= kRotationSize) return;
-  const std::wstring path = GetFileName();
-  platform::DeleteFileW(path + L"~");
-  platform::MoveFileW(path, path + L"~");
+platform::HANDLE Log::FileToAppendTo() {
+  const std::wstring path = ReadLogFilePath();
+  const bool held = file_.IsValid() && path == filePath_ && platform::PathNamesOpenFile(path, file_.Get());
+  bool narrowed = false;
+  if (!held) {
+    OpenToAppend(path);
+  } else if (platform::KeepFileToItsOwner(file_.Get(), &narrowed) && narrowed) {
+    OpenAndKeepToOwner(path + L"~");  // as a file opened anew is
+  }
+  platform::LARGE_INTEGER size{};
+  if (file_.IsValid() && platform::GetFileSizeEx(file_.Get(), &size) && size.QuadPart > kRotationSize) {
+    file_.Reset(platform::INVALID_HANDLE_VALUE);
+    platform::DeleteFileW(path + L"~");
+    platform::MoveFileW(path, path + L"~");
+    OpenToAppend(path);
+  }
+  return file_.Get();
 }
 
-std::wstring Log::GetFileName() {
-  const std::wstring path = ReadLogFilePath();
+void Log::OpenToAppend(const std::wstring& path) {
+  file_.Reset(OpenForAppend(PrepareFile(path)));
+  filePath_ = path;
+}
+
+std::wstring Log::GetFileName() { return PrepareFile(ReadLogFilePath()); }
+
+std::wstring Log::PrepareFile(const std::wstring& path) {
   // The log names documents, users, paths and what programs printed: administrators only, also
   // when an older file was readable by others; its rotation file, as old, holds older entries.
   if (OpenAndKeepToOwner(path)) return path;

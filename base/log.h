@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/noncopyable.h"
+#include "base/smarthandle.h"
 #include "platform/shell/message_box.h"
 #include "platform/win_types.h"
 
@@ -55,11 +56,20 @@ class Log : public ILog {
  private:
   Log();
   void WriteEntry(const std::wstring& text);
-  // Moves a file grown beyond the rotation size aside; the caller holds the log mutex.
-  static void RotateWhenFull();
+  // The log file, held open between entries and opened again only when its path names another
+  // file now (another program rotated it, or it was removed or replaced) or the setting names
+  // another path; a file grown beyond the rotation size is first moved aside. The caller holds
+  // the log mutex. No handle when the file cannot be opened.
+  platform::HANDLE FileToAppendTo();
+  void OpenToAppend(const std::wstring& path);
+  // The path, its file made when missing and narrowed to its owner when others could read it.
+  static std::wstring PrepareFile(const std::wstring& path);
   void SendRawBlockToPipe(const std::string& block);
 
   std::string buildText_;
+  // Guarded by the log mutex.
+  SmartHandle file_;
+  std::wstring filePath_;
   // Keeps the records of one entry or one Raw block together on the log pipe.
   std::mutex pipeLock_;
   LogPipeServer* pipeServer_ = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
+#include "platform/prepared_statements.h"
 
 namespace platform {
 
@@ -58,11 +59,11 @@ StoreError ErrorOf(sqlite3* db, const char* step) {
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) ThrowStoreError(db, "prepare");
+Statement::Statement(sqlite3* db, const char* sql) : db_(db), statement_(TakePreparedStatement(db, sql)) {
+  if (statement_ == nullptr) ThrowStoreError(db, "prepare");
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() { ReturnPreparedStatement(db_, statement_); }
 
 Statement& Statement::Bind(int index, const std::string& text) {
   sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -196,7 +197,9 @@ void Store::Open() {
 void Store::Close() {
   std::lock_guard guard(lock_);
   if (db_ == nullptr) return;
-  sqlite3_close(db_);  // every statement is finalised by its owner, so the close succeeds
+  // No statement is in use while the lock is held, so the close succeeds.
+  FinalizePreparedStatements(db_);
+  sqlite3_close(db_);
   db_ = nullptr;
   schemas_.clear();
 }

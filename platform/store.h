@@ -18,7 +18,8 @@
 
 namespace platform {
 
-// One prepared statement; binds and reads by position, starting at 1 for binds and 0 for columns.
+// One use of a prepared statement, which the connection keeps for the next use of its query;
+// binds and reads by position, starting at 1 for binds and 0 for columns.
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql);

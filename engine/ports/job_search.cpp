@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
 #include "base/exception.h"
 #include "base/stringtools.h"
@@ -15,39 +16,18 @@ namespace {
 constexpr wchar_t kSource[] = L"NamedPipeVirtualPrinter.cpp";
 constexpr int kSearchPasses = 15;
 
-platform::DWORD GetPrinterJobCount(platform::HANDLE printer) {
-  platform::PRINTER_INFO_2W info;
-  if (!platform::GetPrinterW(printer, info)) throw Win32Exception(351, kSource);
-  return info.cJobs;
-}
-
-// One pass: the fields of the printer's first printing job (with an empty spool path), or
-// empty. Clears keepTrying when the printer holds no job at all, and when it holds printing
-// jobs none of which is the client's (a client's job prints before the client connects).
+// One pass: the fields of the printer's first printing job that the client delivers (with an
+// empty spool path), or empty. Clears keepTrying unless the printer holds jobs none of which
+// prints yet (a client's job prints before the client connects).
 std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
                                                  const std::wstring& portName, platform::DWORD client,
                                                  bool& keepTrying) {
-  const platform::DWORD count = GetPrinterJobCount(printer);
-  std::vector<platform::JOB_INFO_2W> jobs;
-  if (!platform::EnumJobsW(printer, 0, count, jobs)) throw Win32Exception(313, kSource);
-  if (jobs.empty()) {
-    keepTrying = false;
-    return nullptr;
-  }
-  bool printing = false;
-  for (const auto& job : jobs) {
-    if ((job.Status & platform::JOB_STATUS_PRINTING) == 0) continue;
-    printing = true;
-    platform::DWORD deliverer = 0;
-    if (client != 0 && (!platform::GetJobDeliveryProcessId(printer, job.JobId, &deliverer) || deliverer != client)) {
-      continue;
-    }
-    auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
-    fields->Load(printerName, job, L"", portName);
-    return fields;
-  }
-  if (printing) keepTrying = false;
-  return nullptr;
+  std::optional<platform::JOB_INFO_2W> job;
+  if (!platform::FindJobDeliveredBy(printer, client, job, keepTrying)) throw Win32Exception(313, kSource);
+  if (!job) return nullptr;
+  auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
+  fields->Load(printerName, *job, L"", portName);
+  return fields;
 }
 
 }  // namespace

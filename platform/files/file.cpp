@@ -181,4 +181,14 @@ BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed) {
   return fchmod(object->Fd(), info.st_mode & 07700) == 0 ? 1 : (FailWithErrno(), 0);
 }
 
+bool PathNamesOpenFile(const std::wstring& path, HANDLE file) {
+  const auto object = File(file);
+  std::string posixPath;
+  if (!object || !MapPath(path, posixPath)) return false;
+  struct stat named {};
+  struct stat open {};
+  return stat(posixPath.c_str(), &named) == 0 && fstat(object->Fd(), &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
 }  // namespace platform

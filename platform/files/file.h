@@ -69,4 +69,8 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
 // narrowed, when given, tells whether there was something to take away.
 BOOL KeepFileToItsOwner(HANDLE file, bool* narrowed = nullptr);
 
+// Whether the path names the open file itself now: false when it names another file (one moved
+// or made there since the file was opened) or none.
+bool PathNamesOpenFile(const std::wstring& path, HANDLE file);
+
 }  // namespace platform

@@ -163,13 +163,18 @@ bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
 }
 
 bool IsProcessAlive(const ProcessIdentity& process) {
+  if (process.pid == getpid()) return process.startTime == ThisProcess().startTime;  // known without a look
   ProcessIdentity current;
   return process.pid > 0 && IdentifyProcess(process.pid, current) && current.startTime == process.startTime;
 }
 
 ProcessIdentity ThisProcess() {
-  ProcessIdentity self;
-  IdentifyProcess(getpid(), self);
+  // Read once per thread and process: a forked child, with a pid of its own, reads its own.
+  thread_local ProcessIdentity self;
+  if (self.pid != getpid()) {
+    self = {};
+    IdentifyProcess(getpid(), self);
+  }
   return self;
 }
 

@@ -14,12 +14,17 @@ namespace platform::spooler {
 
 namespace {
 
-constexpr const char* kSelect =
-    "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
-    "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, "
-    "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), j.start_time, "
-    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, j.deliverer_start, p.status "
-    "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
+// The job's place in its queue is counted for one job, and numbered along a whole queue read.
+#define VELLORAN_SELECT_JOBS(position)                                                                              \
+  "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "         \
+  "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, " position      \
+  ", j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, "                \
+  "j.deliverer_start, p.status FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
+constexpr const char* kSelectOne = VELLORAN_SELECT_JOBS(
+    "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id)") "WHERE j.id = ?1";
+constexpr const char* kSelectQueue =
+    VELLORAN_SELECT_JOBS("ROW_NUMBER() OVER (ORDER BY j.id)") "WHERE j.printer_id = ?1 ORDER BY j.id";
+#undef VELLORAN_SELECT_JOBS
 
 std::int64_t NowMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -108,7 +113,7 @@ void BindSettings(Statement& statement, int index, const std::optional<DEVMODEW>
 }  // namespace
 
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
-  Statement query(db, (std::string(kSelect) + "WHERE j.id = ?1").c_str());
+  Statement query(db, kSelectOne);
   query.Bind(1, static_cast<std::int64_t>(jobId));
   if (!query.Step()) return std::nullopt;
   Senders senders;
@@ -116,7 +121,7 @@ std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
 }
 
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
-  Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
+  Statement query(db, kSelectQueue);
   query.Bind(1, printerId);
   std::vector<JobRecord> jobs;
   Senders senders;
@@ -189,8 +194,9 @@ void MarkPrinting(sqlite3* db, JOB_INFO_2W& job) {
 }
 
 std::vector<DWORD> AbandonedJobs(sqlite3* db) {
-  Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & ?1 != 0");
-  query.Bind(1, static_cast<std::int64_t>(JOB_STATUS_SPOOLING | JOB_STATUS_PRINTED));
+  // As the index of unfinished jobs reads it: the cost does not grow with the jobs that wait.
+  Statement query(db, "SELECT id, deliverer, deliverer_start FROM spool_jobs WHERE status & 136 != 0");
+  static_assert((JOB_STATUS_SPOOLING | JOB_STATUS_PRINTED) == 136);
   std::vector<DWORD> abandoned;
   Senders senders;
   while (query.Step()) {
@@ -222,6 +228,22 @@ std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId) {
     if ((job.info.Status & notWaiting) == 0) waiting.push_back(job.info.JobId);
   }
   return waiting;
+}
+
+std::vector<PrintingJob> PrintingJobs(sqlite3* db, std::int64_t printerId) {
+  // The status test is written as the printing index's own condition, so that the index serves.
+  Statement query(db, "SELECT id, deliverer FROM spool_jobs WHERE printer_id = ?1 AND status & 16 != 0 ORDER BY id");
+  static_assert(JOB_STATUS_PRINTING == 16);
+  query.Bind(1, printerId);
+  std::vector<PrintingJob> printing;
+  while (query.Step()) printing.push_back({Number(query, 0), Number(query, 1)});
+  return printing;
+}
+
+bool HoldsJobs(sqlite3* db, std::int64_t printerId) {
+  Statement query(db, "SELECT 1 FROM spool_jobs WHERE printer_id = ?1 LIMIT 1");
+  query.Bind(1, printerId);
+  return query.Step();
 }
 
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {

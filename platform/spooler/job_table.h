@@ -49,6 +49,15 @@ bool CancelJob(sqlite3* db, JOB_INFO_2W& job);
 // paused nor failed nor on their way already. (Read while the printer is paused, as it is
 // resumed, none has failed for want of its process.)
 std::vector<DWORD> WaitingJobs(sqlite3* db, std::int64_t printerId);
+// The printing jobs of the printer, in queue order, each with the process recorded as handing it
+// to its port (its liveness unchecked): read through the index of printing jobs, so the cost
+// does not grow with the jobs that wait.
+struct PrintingJob {
+  DWORD id = 0;
+  DWORD deliverer = 0;
+};
+std::vector<PrintingJob> PrintingJobs(sqlite3* db, std::int64_t printerId);
+bool HoldsJobs(sqlite3* db, std::int64_t printerId);
 // Cancels every job of the printer; returns the ids of those deleted.
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);
 

@@ -1,4 +1,6 @@
 // Jobs: enumerate, read, change, pause, resume and cancel.
+#include <optional>
+
 #include "platform/last_error.h"
 #include "platform/spooler/delivery.h"
 #include "platform/spooler/job_table.h"
@@ -80,12 +82,22 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job) {
   });
 }
 
-BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId) {
-  if (processId == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_2W>& job, bool& mayCome) {
+  job.reset();
+  mayCome = false;
   return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
-    const JobRecord job = PrinterJob(db, record, jobId);
-    if (job.deliverer == 0) Refuse(ERROR_INVALID_PARAMETER);
-    *processId = job.deliverer;
+    const std::vector<PrintingJob> printing = PrintingJobs(db, record.id);
+    for (const PrintingJob& candidate : printing) {
+      if (processId != 0 && candidate.deliverer != processId) continue;
+      // Only the job at hand has its sender looked at: a job whose sender has ended reads as
+      // failed, and no process that came after it with its pid delivers it.
+      auto found = LoadJob(db, candidate.id);
+      if (found && found->deliverer != 0) {
+        job = std::move(found->info);
+        return;
+      }
+    }
+    mayCome = printing.empty() && HoldsJobs(db, record.id);
   });
 }
 

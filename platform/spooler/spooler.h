@@ -7,6 +7,7 @@
 // Administrators (the effective user root, and the owner of the machine root) print and may
 // change printers, ports, drivers and every job; other users may read printers and their
 // queues but not print. Access that is refused fails with ERROR_ACCESS_DENIED (5).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,12 @@ BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INF
 // A job that is not the printer's fails with ERROR_INVALID_PARAMETER (87).
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job);
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
-// The process that is handing a printing job to its port: for a pipe port, the client that
-// delivers the job's data. A job that is not the printer's, or not printing, fails with
-// ERROR_INVALID_PARAMETER (87).
-BOOL GetJobDeliveryProcessId(HANDLE printer, DWORD jobId, DWORD* processId);
+// The job that a port's server takes from the client that connected: the printer's first
+// printing job, in queue order, that the process (its id; 0 for any) is handing to its port,
+// read as GetJobW reads it. The cost does not grow with the jobs that wait, and only the sender
+// of the job found is looked at. None found: job empty, and mayCome set when the printer holds
+// jobs none of which is printing yet (one may be on its way).
+BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_2W>& job, bool& mayCome);
 // Level 2 writes the document, user, machine and notify names, the status text, the priority
 // (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may
 // change the user or machine name. Level 0 only runs the command. Commands:

@@ -73,6 +73,8 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
   deliverer INTEGER NOT NULL DEFAULT 0,
   deliverer_start INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
+CREATE INDEX IF NOT EXISTS spool_jobs_printing ON spool_jobs(printer_id, id) WHERE status & 16 != 0;
+CREATE INDEX IF NOT EXISTS spool_jobs_unfinished ON spool_jobs(id) WHERE status & 136 != 0;
 CREATE TABLE IF NOT EXISTS spool_settings(
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL);

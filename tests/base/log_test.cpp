@@ -139,6 +139,26 @@ TEST_F(LogTest, AFileAboveTenMebibytesIsMovedAsideBeforeTheNextEntryOrRawBlock) 
   }
 }
 
+// The log file stays open between entries: one that another program moved aside (its own
+// rotation) or removed meanwhile is not written any more; the next entry makes the file anew.
+TEST_F(LogTest, AnEntryAfterAnotherProgramMovedOrRemovedTheFileGoesToANewFile) {
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "moved aside" : "removed");
+    std::filesystem::remove(LogPath());
+    Log::Instance().Message(L"first", false, nullptr);
+    if (moved) {
+      std::filesystem::rename(LogPath(), LogPath() + "~");
+    } else {
+      std::filesystem::remove(LogPath());
+    }
+    Log::Instance().Message(L"second", false, nullptr);
+    EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("second"));
+    if (moved) {
+      EXPECT_EQ(ReadWholeFile(LogPath() + "~"), kHeader + Line("first"));
+    }
+  }
+}
+
 // The log names documents, users and paths: a new file, and one that others could read before,
 // is for its owner alone.
 TEST_F(LogTest, TheFileIsReadableByItsOwnerOnly) {

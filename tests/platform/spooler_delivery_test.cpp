@@ -185,9 +185,9 @@ struct PortReader {
   DWORD statusWhileReading = 0;
   std::size_t jobsAfterReading = 0;
   DWORD client = 0;  // the process at the other end of the pipe
-  // The process delivering the job while it is read; and (by the last error) after.
-  std::function<DWORD(DWORD job)> deliverer;
-  DWORD delivererWhileReading = 0;
+  // The job that the port's server finds delivered by the client while it reads (0 for none).
+  std::function<DWORD(DWORD process)> deliveredBy;
+  DWORD foundWhileReading = 0;
   // What the server does with the job once it has read it all, before it confirms.
   std::function<void(DWORD job)> taken;
   bool confirms = true;
@@ -197,7 +197,7 @@ struct PortReader {
     GetNamedPipeClientProcessId(pipe, &client);
     const auto found = jobs();
     if (!found.empty()) statusWhileReading = found[0].Status;
-    if (!found.empty() && deliverer) delivererWhileReading = deliverer(found[0].JobId);
+    if (deliveredBy) foundWhileReading = deliveredBy(client);
     char buffer[4096];
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) data.append(buffer, got);
@@ -219,10 +219,12 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   EXPECT_EQ(GetLastError(), ERROR_PIPE_LISTENING);
   PortReader reader;
   const HANDLE printer = Open(L"Virtual");
-  reader.deliverer = [&](DWORD job) {
-    DWORD process = 0;
-    return GetJobDeliveryProcessId(printer, job, &process) ? process : 0;
+  bool mayCome = true;
+  const auto deliveredBy = [&](DWORD process) {
+    std::optional<JOB_INFO_2W> found;
+    return FindJobDeliveredBy(printer, process, found, mayCome) && found ? found->JobId : 0;
   };
+  reader.deliveredBy = deliveredBy;
   std::thread server([&] { reader.Serve(pipe, [] { return Jobs(L"Virtual"); }); });
   const std::string data(50000, 'p');
   const DWORD job = Print(L"Virtual", data);
@@ -233,10 +235,9 @@ TEST_F(SpoolerDeliveryTest, PipePortIsWrittenWhileTheJobPrints) {
   EXPECT_EQ(reader.statusWhileReading, JOB_STATUS_PRINTING);
   // The pipe's client is the process that delivers the job, here this one.
   EXPECT_EQ(reader.client, static_cast<DWORD>(getpid()));
-  EXPECT_EQ(reader.delivererWhileReading, static_cast<DWORD>(getpid()));
-  DWORD gone = 0;
-  EXPECT_FALSE(GetJobDeliveryProcessId(printer, job, &gone));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(reader.foundWhileReading, job);
+  EXPECT_EQ(deliveredBy(getpid()), 0u);
+  EXPECT_FALSE(mayCome);
   ClosePrinter(printer);
   EXPECT_EQ(reader.jobsAfterReading, 1u);
   EXPECT_TRUE(Jobs(L"Virtual").empty());

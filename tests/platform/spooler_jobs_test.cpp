@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "platform/services/process.h"
 #include "platform/spooler/names.h"
 #include "platform/store.h"
 #include "spooler_fixture.h"
@@ -252,6 +254,53 @@ TEST_F(SpoolerJobTest, AJobOutlivesItsProcessWhateverNowHasThatPid) {
     EXPECT_TRUE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(jobs[0].JobId) + ".prn")));
     if (!reaped) WaitChild(child);
   }
+}
+
+// A port's server takes from the client that connected the printing job that client hands over,
+// and only while the process recorded for it still runs: a later process with its pid does not
+// pass for it. While the queue holds no printing job, a job may still come.
+TEST_F(SpoolerJobTest, APortsServerFindsThePrintingJobOfItsClient) {
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const DWORD first = Print(L"Queue", "waits");
+  const DWORD second = Print(L"Queue", "waits too");
+  const auto find = [&](DWORD process, bool& mayCome) {
+    std::optional<JOB_INFO_2W> found;
+    EXPECT_TRUE(FindJobDeliveredBy(printer_, process, found, mayCome)) << GetLastError();
+    return found ? found->JobId : 0;
+  };
+  bool mayCome = false;
+  EXPECT_EQ(find(0, mayCome), 0u);
+  EXPECT_TRUE(mayCome);
+
+  // The second job printing, handed over by the system's first process.
+  ProcessIdentity init;
+  ASSERT_TRUE(IdentifyProcess(1, init));
+  const auto deliverBy = [&](std::uint64_t startTime) {
+    Store::ForMachine()->Write([&](sqlite3* db) {
+      Statement(db, "UPDATE spool_jobs SET status = 16, deliverer = 1, deliverer_start = ?1 WHERE id = ?2")
+          .Bind(1, static_cast<std::int64_t>(startTime))
+          .Bind(2, static_cast<std::int64_t>(second))
+          .Run();
+    });
+  };
+  deliverBy(init.startTime);
+  const struct {
+    const char* what;
+    DWORD process;
+    DWORD found;
+  } cases[] = {{"its sender", 1, second}, {"any client", 0, second}, {"another client", static_cast<DWORD>(getpid()), 0}};
+  for (const auto& search : cases) {
+    SCOPED_TRACE(search.what);
+    mayCome = true;
+    EXPECT_EQ(find(search.process, mayCome), search.found);
+    EXPECT_FALSE(mayCome);
+  }
+  EXPECT_EQ(Job(second).Position, 2u);
+
+  deliverBy(init.startTime + 1);  // recorded by a process that has ended since
+  EXPECT_EQ(find(1, mayCome), 0u);
+  EXPECT_EQ(find(0, mayCome), 0u);
+  EXPECT_EQ(Job(first).Status, 0u);
 }
 
 }  // namespace
