@@ -18,9 +18,11 @@ class LogHtmlListBox : public wxHtmlListBox {
                  const wxSize& size = wxDefaultSize, long style = wxSIMPLE_BORDER,
                  const wxString& name = "htmlListBox");
 
+  // Adds the line as the newest row. The view follows it only when it showed the last row, so
+  // that an older row being read stays in view.
   void AddLine(wxString text);
   void Clear();
-  // Every held row followed by CR LF, oldest first, markup included.
+  // Every held row as shown, followed by CR LF, oldest first: plain text, without the markup.
   wxString GetText() const;
   size_t GetLineCount() const { return lines_.size(); }
 
@@ -31,7 +33,9 @@ class LogHtmlListBox : public wxHtmlListBox {
   void OnLinkClicked(size_t n, const wxHtmlLinkInfo& link) override;
 
  private:
+  bool ShowsLastRow() const;
   void RefreshLines();
+  void ShowLastRow();
 
   std::deque<LogViewLine> lines_;
   FolderOpener openFolder_;
