@@ -28,8 +28,10 @@ class LogHtmlListBox : public wxHtmlListBox {
 
   void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
 
- protected:
+  // The row as the HTML that the view draws; "*" beyond the rows.
   wxString OnGetItem(size_t n) const override;
+
+ protected:
   void OnLinkClicked(size_t n, const wxHtmlLinkInfo& link) override;
 
  private:

@@ -58,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
 class TestLogView : public LogHtmlListBox {
  public:
   using LogHtmlListBox::LogHtmlListBox;
-  using LogHtmlListBox::OnGetItem;
   using LogHtmlListBox::OnLinkClicked;
 };
 
