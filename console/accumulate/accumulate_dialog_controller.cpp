@@ -7,7 +7,6 @@
 #include "console/accumulate/trigger_entries.h"
 #include "console/actions/actions_box.h"
 #include "console/groups/group_dialog_parts.h"
-#include "platform/shell/message_box.h"
 
 wxBEGIN_EVENT_TABLE(AccumulateDialogController, wxEvtHandler)
   EVT_CHECKBOX(AccumulateDialog::ID_TIMEOUT_CHECK, AccumulateDialogController::OnTriggerClicked)
@@ -46,10 +45,7 @@ bool AccumulateDialogController::CheckSettings() {
   entries.searchText = dialog_.searchText->GetValue().ToStdWstring();
   entries.actionCount = dialog_.actionsBox->GetActions().Count();
   const std::wstring problem = CheckTriggerEntries(entries);
-  if (!problem.empty()) {
-    platform::MessageBoxW(&dialog_, problem, L"Validation error", platform::MB_OK);
-    return false;
-  }
+  if (!problem.empty()) return group_dialog::Refuse(dialog_, problem);
   return dialog_.Validate() && dialog_.TransferDataFromWindow();
 }
 

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 
+#include "console/app/box_titles.h"
 #include "console/app/message_wrapping.h"
 
 class ConsoleMutex;
@@ -23,4 +24,5 @@ class App : public wxApp {
   std::unique_ptr<ConsoleMutex> consoleMutex_;
   std::wstring consoleMutexError_;
   MessageWrapping messageWrapping_;
+  BoxTitles boxTitles_;
 };

@@ -25,6 +25,12 @@ long ButtonStyle(unsigned type) {
   }
 }
 
+// The button that Return presses: the first, unless the box names the second.
+long DefaultButtonStyle(unsigned type, long buttons) {
+  if ((type & platform::MB_DEFBUTTON2) == 0) return 0;
+  return (buttons & wxYES_NO) ? wxNO_DEFAULT : (buttons & wxCANCEL) ? wxCANCEL_DEFAULT : 0;
+}
+
 long IconStyle(unsigned type) {
   switch (type & 0xF0) {
     case platform::MB_ICONERROR:
@@ -74,7 +80,8 @@ int ShowWxMessageBox(platform::HWND owner, const std::wstring& text, const std::
     // unattended one, so no worker ever blocks on the user or on the main thread.
     return (buttons & wxYES_NO) ? platform::IDNO : platform::IDOK;
   }
-  wxMessageDialog dialog(static_cast<wxWindow*>(owner), text, caption, buttons | IconStyle(type) | wxCENTRE);
+  wxMessageDialog dialog(static_cast<wxWindow*>(owner), text, caption,
+                         buttons | DefaultButtonStyle(type, buttons) | IconStyle(type) | wxCENTRE);
   // The toolkit makes the box as wide as its text and its window only once it is shown.
   // A box answered without being shown (a modal hook's answer) is gone by then.
   wxTheApp->CallAfter([box = wxWeakRef<wxMessageDialog>(&dialog), caption] {

@@ -126,7 +126,7 @@ void Restore(MainFrameController& controller) {
   if (frame->GetPrinterList()->GetItemCount() > 0 &&
       platform::MessageBoxW(
           frame, L"Restoring a backup will remove your existing printers, are you sure you want to go ahead?", kCaption,
-          platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) != platform::IDOK) {
+          platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) != platform::IDOK) {
     return;
   }
   ReplacePrinters(controller, backup);

@@ -125,7 +125,8 @@ void DeletePrinterCommand(MainFrameController& controller) {
   for (long item = SelectedItem(*list); item >= 0; item = SelectedItem(*list, item - 1)) {
     const wxString question = wxString::Format(
         L"Are you sure you want to remove the printer \"%s\" and all its actions?", list->GetPrinterName(item));
-    if (wxMessageBox(question, L"Delete Printer", wxYES_NO, nullptr) != wxYES) return;
+    // Return keeps the printer: only a deliberate Yes deletes.
+    if (wxMessageBox(question, L"Delete Printer", wxYES_NO | wxNO_DEFAULT, nullptr) != wxYES) return;
     try {
       RunDelete(controller, *list, item);
     } catch (const Exception& error) {

@@ -1,5 +1,10 @@
 #include "console/groups/failover_dialog.h"
 
+#include <wx/textctrl.h>
+
+#include "console/actions/actions_box.h"
+#include "console/groups/group_dialog_parts.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(FailoverDialog, NamedGroupDialog);
 
 wxBEGIN_EVENT_TABLE(FailoverDialog, NamedGroupDialog)
@@ -11,4 +16,14 @@ FailoverDialog::FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& 
                                const wxSize& size, long style)
     : FailoverDialog() {
   Create(parent, id, caption, position, size, style);
+}
+
+bool FailoverDialog::Validate() {
+  if (nameText->GetValue().Strip(wxString::both).empty()) {
+    return group_dialog::Refuse(*this, L"The name must be at least one character long.");
+  }
+  if (actionsBox->GetActions().Count() == 0) {
+    return group_dialog::Refuse(*this, L"At least one action must be added to try in turn.");
+  }
+  return NamedGroupDialog::Validate();
 }

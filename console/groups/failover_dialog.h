@@ -11,6 +11,10 @@ class FailoverDialog : public NamedGroupDialog {
   FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
                  long style);
 
+  // Refuses a group with nothing to try, whose jobs would all fail, and one without a name,
+  // which its action list would show as a blank row.
+  bool Validate() override;
+
  private:
   wxDECLARE_EVENT_TABLE();
 };

@@ -6,6 +6,7 @@
 
 #include "console/actions/actions_box.h"
 #include "console/controls/dialog_buttons.h"
+#include "platform/shell/message_box.h"
 
 namespace group_dialog {
 
@@ -47,6 +48,11 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
 
 void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext) {
   AddDialogButtons(dialog, top, kHelpButtonId, helpContext, false);
+}
+
+bool Refuse(wxDialog& dialog, const std::wstring& problem) {
+  platform::MessageBoxW(&dialog, problem, L"Validation error", platform::MB_OK);
+  return false;
 }
 
 void EndWithOk(wxDialog& dialog) {

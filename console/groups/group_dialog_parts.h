@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <string>
 
 class ActionsBox;
 class wxSizer;
@@ -40,6 +41,9 @@ ActionsBox* AddActionsBox(wxDialog& dialog, wxSizer& top, const wxString& label,
 
 // OK and Cancel, handled by the dialog's standard handling, and Help at the dialog's topic.
 void AddButtonRow(wxDialog& dialog, wxSizer& top, int helpContext);
+
+// Tells why the dialog cannot be confirmed as it is, in a box over it; false, for its check.
+bool Refuse(wxDialog& dialog, const std::wstring& problem);
 
 // Closes the dialog as confirmed: ends it with wxID_OK when it is modal, else sets that as its
 // return code and hides it.

@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "console/actions/actions_box.h"
 #include "console/groups/group_dialog_parts.h"
 
 namespace {
@@ -28,4 +29,11 @@ void LoadBalanceDialog::CreateControls() {
   SetSizer(top);
   actionsBox = group_dialog::AddActionsBox(*this, *top, L"Printers", L"groupBox");
   group_dialog::AddButtonRow(*this, *top, kHelpContext);
+}
+
+bool LoadBalanceDialog::Validate() {
+  if (actionsBox->GetActions().Count() == 0) {
+    return group_dialog::Refuse(*this, L"At least one printer must be added to spread the jobs across.");
+  }
+  return wxDialog::Validate();
 }

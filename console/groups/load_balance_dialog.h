@@ -16,6 +16,9 @@ class LoadBalanceDialog : public wxDialog {
   bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position, const wxSize& size,
               long style);
 
+  // Refuses a group with no printer to spread the jobs across: each of its jobs would fail.
+  bool Validate() override;
+
   ActionsBox* actionsBox = nullptr;
 
  private:

@@ -53,9 +53,11 @@ wxString EscapeHtml(const wxString& text) {
 LogViewLine FormatLogLine(const wxString& text) {
   LogViewLine line;
   line.text = text;
+  line.shown = text;
   const size_t schemeAt = text.find(kFileScheme);
   if (schemeAt != wxString::npos && FileEntryPattern().Matches(text)) {
     line.linkTarget = text.substr(schemeAt + kFileScheme.size());
+    line.shown = text.substr(0, schemeAt) + line.linkTarget;
     const wxString shown = EscapeHtml(line.linkTarget);
     line.markup = EscapeHtml(text.substr(0, schemeAt)) + "<a href='" + kFileScheme + shown + "'>" + shown + "</a>";
   } else {
@@ -70,6 +72,7 @@ bool ReportsFailedWrite(const wxString& text) { return text.find(kFailedWrite) !
 LogViewLine WithoutLink(const LogViewLine& line) {
   LogViewLine plain;
   plain.text = line.text;
+  plain.shown = line.text;
   plain.markup = MarkError(line.text, EscapeHtml(line.text));
   return plain;
 }

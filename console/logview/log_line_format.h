@@ -8,6 +8,7 @@ struct LogViewLine {
   wxString markup;      // the row as HTML
   wxString linkTarget;  // the file the row's link names (Windows path), empty when it has none
   wxString text;        // the log line it was made from
+  wxString shown;       // the row as the user reads it: no markup, no entities
 };
 
 // The row for one log line: escaped, red when it holds "[Error]", with a link for the file of

@@ -7,9 +7,12 @@ LogHtmlListBox::LogHtmlListBox(wxWindow* parent, wxWindowID id, const wxPoint& p
     : wxHtmlListBox(parent, id, pos, size, style, name), openFolder_(&OpenFolderOfFile) {}
 
 void LogHtmlListBox::AddLine(wxString text) {
-  if (lines_.size() >= kMaxLines) lines_.pop_front();
+  const bool following = ShowsLastRow();
+  const bool dropsOldest = lines_.size() >= kMaxLines;
+  if (dropsOldest) lines_.pop_front();
   if (text == "." && !lines_.empty()) {
     lines_.back().markup += ".";
+    lines_.back().shown += ".";
   } else {
     // A file that could not be written is no place to go to.
     if (ReportsFailedWrite(text) && !lines_.empty() && !lines_.back().linkTarget.empty()) {
@@ -17,7 +20,14 @@ void LogHtmlListBox::AddLine(wxString text) {
     }
     lines_.push_back(FormatLogLine(text));
   }
+  const size_t firstInView = GetVisibleRowsBegin();
   RefreshLines();
+  if (following) {
+    ShowLastRow();
+  } else if (dropsOldest && firstInView > 0) {
+    // The rows in view moved up by one with the oldest gone; they stay where the reader had them.
+    ScrollToRow(firstInView - 1);
+  }
 }
 
 void LogHtmlListBox::Clear() {
@@ -27,7 +37,7 @@ void LogHtmlListBox::Clear() {
 
 wxString LogHtmlListBox::GetText() const {
   wxString text;
-  for (const auto& line : lines_) text += line.markup + "\r\n";
+  for (const auto& line : lines_) text += line.shown + "\r\n";
   return text;
 }
 
@@ -41,8 +51,21 @@ void LogHtmlListBox::OnLinkClicked(size_t n, const wxHtmlLinkInfo& link) {
   if (!target.empty() && openFolder_) openFolder_(target);
 }
 
+bool LogHtmlListBox::ShowsLastRow() const {
+  // A view with no room for a row shows nothing to keep in place.
+  const size_t begin = GetVisibleRowsBegin();
+  const size_t end = GetVisibleRowsEnd();
+  return begin == end || end >= lines_.size();
+}
+
 void LogHtmlListBox::RefreshLines() {
   SetItemCount(lines_.size());
   RefreshAll();
-  if (!lines_.empty()) SetSelection(static_cast<int>(lines_.size()) - 1);
+}
+
+void LogHtmlListBox::ShowLastRow() {
+  if (lines_.empty()) return;
+  const int last = static_cast<int>(lines_.size()) - 1;
+  SetSelection(last);
+  ScrollToRow(last);
 }

@@ -18,20 +18,26 @@ class LogHtmlListBox : public wxHtmlListBox {
                  const wxSize& size = wxDefaultSize, long style = wxSIMPLE_BORDER,
                  const wxString& name = "htmlListBox");
 
+  // Adds the line as the newest row. The view follows it only when it showed the last row, so
+  // that an older row being read stays in view.
   void AddLine(wxString text);
   void Clear();
-  // Every held row followed by CR LF, oldest first, markup included.
+  // Every held row as shown, followed by CR LF, oldest first: plain text, without the markup.
   wxString GetText() const;
   size_t GetLineCount() const { return lines_.size(); }
 
   void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
 
- protected:
+  // The row as the HTML that the view draws; "*" beyond the rows.
   wxString OnGetItem(size_t n) const override;
+
+ protected:
   void OnLinkClicked(size_t n, const wxHtmlLinkInfo& link) override;
 
  private:
+  bool ShowsLastRow() const;
   void RefreshLines();
+  void ShowLastRow();
 
   std::deque<LogViewLine> lines_;
   FolderOpener openFolder_;

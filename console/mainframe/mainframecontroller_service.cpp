@@ -35,9 +35,7 @@ void WithService(Command command) {
 void MainFrameController::OnServiceLogLine(wxCommandEvent& event) {
   ManagerFrame* frame = LiveFrame();
   if (!frame) return;
-  LogHtmlListBox* view = frame->GetLogView();
-  view->AddLine(event.GetString());
-  view->ScrollToRow(view->GetItemCount() - 1);
+  frame->GetLogView()->AddLine(event.GetString());
 }
 
 void MainFrameController::OnServiceStatus(wxCommandEvent& event) {

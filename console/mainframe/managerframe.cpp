@@ -1,7 +1,6 @@
 #include "console/mainframe/managerframe.h"
 
 #include <wx/menu.h>
-#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -12,6 +11,7 @@
 #include "console/app/pictures.h"
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
+#include "console/mainframe/kept_panes_splitter.h"
 #include "console/mainframe/queueslistctrl.h"
 
 wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
@@ -113,7 +113,7 @@ void ManagerFrame::CreateMenuBar() {
 
 void ManagerFrame::CreateSplitView() {
   using namespace console_ids;
-  auto* splitter = new wxSplitterWindow(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
+  auto* splitter = new KeptPanesSplitter(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
   splitter->SetMinimumPaneSize(0);
   printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
                                     wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator,

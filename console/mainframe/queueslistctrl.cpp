@@ -50,6 +50,7 @@ QueuesListCtrl::QueuesListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
   Bind(wxEVT_LEFT_DCLICK, &QueuesListCtrl::OnMouse, this);
   Bind(wxEVT_RIGHT_DOWN, &QueuesListCtrl::OnMouse, this);
   Bind(wxEVT_MOTION, &QueuesListCtrl::OnMouseMove, this);
+  Bind(wxEVT_MOUSEWHEEL, &QueuesListCtrl::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &QueuesListCtrl::OnKeyDown, this);
   Bind(wxEVT_SET_FOCUS, &QueuesListCtrl::OnFocus, this);
   Bind(wxEVT_KILL_FOCUS, &QueuesListCtrl::OnFocus, this);
@@ -162,10 +163,8 @@ bool QueuesListCtrl::GetItemRect(long item, wxRect& rect, int code) const {
 
 bool QueuesListCtrl::EnsureVisible(long item) {
   if (!IsItem(item)) return false;
-  // The list scrolls by whole rows.
-  const int rowStep = items_.front().cell.height + kGap;
-  const int row = items_[static_cast<std::size_t>(item)].cell.y / rowStep;
-  const int rowsInView = std::max(1, (GetClientSize().y - kGap) / rowStep);
+  const int row = items_[static_cast<std::size_t>(item)].cell.y / RowStep();
+  const int rowsInView = RowsInView();
   const int top = GetViewStart().y;
   if (row < top) {
     Scroll(-1, row);
@@ -209,13 +208,19 @@ wxString QueuesListCtrl::Label(const std::wstring& name) const {
   return wxControl::Ellipsize(name, dc, wxELLIPSIZE_MIDDLE, kMaxLabelWidth, wxELLIPSIZE_FLAGS_NONE);
 }
 
+int QueuesListCtrl::RowStep() const {
+  return 2 * kIconMargin + kIconSize + GetCharHeight() + 2 * kLabelMargin + kGap;
+}
+
+int QueuesListCtrl::RowsInView() const { return std::max(1, (GetClientSize().y - kGap) / RowStep()); }
+
 void QueuesListCtrl::LayOut() {
   std::vector<int> widths;
   widths.reserve(items_.size());
   for (const Item& item : items_) {
     widths.push_back(std::max(kNarrowestCell, GetTextExtent(item.label).x + 2 * kLabelMargin));
   }
-  const int height = 2 * kIconMargin + kIconSize + GetCharHeight() + 2 * kLabelMargin;
+  const int height = RowStep() - kGap;
   const int width = GetClientSize().x;
   const std::vector<wxRect> cells = LayOutIconRows(widths, height, width, kGap);
   for (std::size_t i = 0; i < items_.size(); ++i) items_[i].cell = cells[i];
@@ -223,7 +228,8 @@ void QueuesListCtrl::LayOut() {
   // view. Ending the height with the last row, which makes it whole rows, keeps a scroll to the
   // end on the last row instead of past it to an empty pane.
   const int bottom = cells.empty() ? 0 : cells.back().GetBottom() + 1;
-  SetScrollRate(0, height + kGap);
+  // The list scrolls by whole rows.
+  SetScrollRate(0, RowStep());
   SetVirtualSize(width, bottom);
   Refresh();
 }
@@ -340,6 +346,22 @@ void QueuesListCtrl::OnMouse(wxMouseEvent& event) {
   if (event.RightDown() && item < 0) return;
   SelectOnly(item);
   if (event.RightDown()) Notify(wxEVT_LIST_ITEM_RIGHT_CLICK, item);
+}
+
+// The toolkit scrolls three rows a wheel notch; more rows than the pane shows would pass some
+// printers by unseen. A notch moves the rows the event asks for, at most the rows in view.
+void QueuesListCtrl::OnWheel(wxMouseEvent& event) {
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+    event.Skip();
+    return;
+  }
+  // A touchpad reports parts of a notch.
+  wheelRotation_ += event.GetWheelRotation();
+  const int notches = wheelRotation_ / event.GetWheelDelta();
+  wheelRotation_ -= notches * event.GetWheelDelta();
+  const int asked = event.IsPageScroll() ? RowsInView() : std::max(1, event.GetLinesPerAction());
+  const int rows = notches * std::min(asked, RowsInView());
+  if (rows != 0) Scroll(-1, std::max(0, GetViewStart().y - rows));
 }
 
 void QueuesListCtrl::OnMouseMove(wxMouseEvent& event) {

@@ -68,6 +68,9 @@ class QueuesListCtrl : public wxScrolledCanvas {
 
   wxString Label(const std::wstring& name) const;
   void LayOut();
+  // The height of a row with the gap below it, and how many rows the pane shows (at least one).
+  int RowStep() const;
+  int RowsInView() const;
   wxRect IconRect(const wxRect& cell) const;
   wxRect LabelRect(const Item& item) const;
   bool IsItem(long item) const { return item >= 0 && item < GetItemCount(); }
@@ -80,10 +83,12 @@ class QueuesListCtrl : public wxScrolledCanvas {
   void OnSize(wxSizeEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
+  void OnWheel(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnFocus(wxFocusEvent& event);
 
   std::unique_ptr<wxImageList> images_;
   std::vector<Item> items_;
   long focused_ = -1;
+  int wheelRotation_ = 0;  // of a notch begun and not yet scrolled
 };

@@ -28,6 +28,15 @@ struct DisabledOwner {
   wxWindow* window;
 };
 
+// Why the driver could not be installed, for the user: the spooler's code and source line say
+// nothing to one who only typed a name that is taken.
+std::wstring InstallFailure(const std::wstring& name, const Win32Exception& error) {
+  if (error.GetErrorCode() == platform::ERROR_PRINTER_DRIVER_ALREADY_INSTALLED) {
+    return L"A printer driver named \"" + name + L"\" is already installed.";
+  }
+  return error.GetMessage();
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(NewDriverDialog, wxDialog)
@@ -57,6 +66,9 @@ void NewDriverDialog::OnOk(wxCommandEvent&) {
   }
   try {
     InstallPrinterDriver(name);
+  } catch (const Win32Exception& error) {
+    wxMessageBox(InstallFailure(name, error), L"Message", wxOK | wxCENTRE, nullptr);
+    return;
   } catch (const Exception& error) {
     wxMessageBox(error.GetMessage(), L"Message", wxOK | wxCENTRE, nullptr);
     return;

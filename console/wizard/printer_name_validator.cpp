@@ -3,7 +3,6 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
-#include <cwctype>
 
 #include "base/exception.h"
 #include "base/log.h"
@@ -21,28 +20,29 @@ constexpr const wchar_t* kCaseOnlyRename =
     L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
     L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
 
-// A space of any kind: the space class leaves out the no-break spaces, which look the same.
-bool IsBlankChar(wchar_t c) { return std::iswspace(c) != 0 || c == L'\u00A0' || c == L'\u2007' || c == L'\u202F'; }
+bool IsBlank(const std::wstring& name) { return std::all_of(name.begin(), name.end(), IsBlankInName); }
 
-bool IsBlank(const std::wstring& name) { return std::all_of(name.begin(), name.end(), IsBlankChar); }
-
-bool HasBlankAround(const std::wstring& name) { return IsBlankChar(name.front()) || IsBlankChar(name.back()); }
+bool HasBlankAround(const std::wstring& name) { return IsBlankInName(name.front()) || IsBlankInName(name.back()); }
 
 // The spooler compares printer and port names without regard to ASCII case.
 bool SameName(const std::wstring& a, const std::wstring& b) {
   return platform::AsciiLower(a) == platform::AsciiLower(b);
 }
 
+// A name that only looks like one in use would stand beside it in every list with the same
+// label, so it counts as that name.
+bool LooksTheSame(const std::wstring& a, const std::wstring& b) { return SameName(NameAsSeen(a), NameAsSeen(b)); }
+
 std::wstring FindNameInUse(const std::wstring& name) {
   for (const auto& printer : GetPrinters(false)) {
-    if (SameName(printer, name)) return kPrinterNameUsed;
+    if (LooksTheSame(printer, name)) return kPrinterNameUsed;
   }
   const std::wstring pipePort = PipePortName(name);
   for (const auto& port : PortNames()) {
-    if (SameName(port, name)) return kPortNameUsed;
+    if (LooksTheSame(port, name)) return kPortNameUsed;
     // A pipe port left over from an earlier printer may be reused; one that a printer still
     // uses may not, or two printers would share one port and one action list.
-    if (SameName(port, pipePort) && !FindPrintersForPort(port).empty()) return kPortNameUsed;
+    if (LooksTheSame(port, pipePort) && !FindPrintersForPort(port).empty()) return kPortNameUsed;
   }
   return std::wstring();
 }

@@ -291,7 +291,8 @@ TEST_F(BackupCommandsTest, AMissingDriverIsAskedForOncePerPrinterOrOnceForAll) {
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text,
             L"Restoring a backup will remove your existing printers, are you sure you want to go ahead?");
-  EXPECT_EQ(boxes_.boxes[0].type, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
+  // Return cancels: only a deliberate OK removes the printers.
+  EXPECT_EQ(boxes_.boxes[0].type, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2);
   Settings restored;
   restored.Load();
   ASSERT_EQ(restored.ports.portList.size(), 4u);

@@ -175,8 +175,9 @@ TEST_F(ControllerTest, LogLinesReachTheLogViewErrorsInRed) {
   wxCommandEvent line(EVT_SERVICE_LOG_LINE, console_ids::MainWindow);
   line.SetString("2026/03/07 09:05 0001 [Error]<b>x</b>");
   Dispatch(line);
-  EXPECT_EQ(Frame()->GetLogView()->GetText(),
-            "<font color='red'>2026/03/07 09:05 0001 [Error]&lt;b&gt;x&lt;/b&gt;</font>\r\n");
+  EXPECT_EQ(Frame()->GetLogView()->GetText(), "2026/03/07 09:05 0001 [Error]<b>x</b>\r\n");
+  EXPECT_EQ(Frame()->GetLogView()->OnGetItem(0),
+            "<font color='red'>2026/03/07 09:05 0001 [Error]&lt;b&gt;x&lt;/b&gt;</font>");
   Command(console_ids::PopupClearLog);
   EXPECT_EQ(Frame()->GetLogView()->GetLineCount(), 0u);
 }

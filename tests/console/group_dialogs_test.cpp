@@ -18,6 +18,7 @@
 #include "console/groups/load_balance_dialog.h"
 #include "group_dialog_driver.h"
 #include "platform/codepage.h"
+#include "support/message_box_recorder.h"
 #include "test_actions.h"
 #include "wizard_driver.h"
 
@@ -63,6 +64,7 @@ class GroupDialogsTest : public ::testing::Test {
 
   ScopedGroupEditors editors;
   DialogAnswerer answers;
+  MessageBoxRecorder recorder;
   wxFrame* frame = nullptr;
   EditContext context;
 };
@@ -157,6 +159,43 @@ TEST_F(GroupDialogsTest, FailoverOpensCentredAndTakesBackDescriptionAndChildrenO
     EXPECT_EQ(confirmed, button == wxID_OK);
     EXPECT_EQ(group.label, confirmed ? L"Only B" : L"Try A, then B");
     EXPECT_EQ(group.actions.children, confirmed ? Children{before[1]} : before);
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// Every job of a group with nothing to run would fail; OK tells why and the dialog stays open
+// with the entries as they were, as the Accumulate dialog does with no trigger.
+TEST_F(GroupDialogsTest, LoadBalancingAndFailoverRefuseOkWithNothingToRunOrNoName) {
+  const std::wstring noPrinter = L"At least one printer must be added to spread the jobs across.";
+  const std::wstring noAction = L"At least one action must be added to try in turn.";
+  const std::wstring noName = L"The name must be at least one character long.";
+  const auto expectRefused = [&](wxDialog& dialog, const std::wstring& reason) {
+    recorder.boxes.clear();
+    Press(&dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, reason);
+    EXPECT_EQ(recorder.boxes[0].caption, L"Validation error");
+  };
+
+  LoadBalancing balancing;
+  ThenDrive<LoadBalanceDialog>(answers, [&](LoadBalanceDialog& dialog) { expectRefused(dialog, noPrinter); });
+  EXPECT_FALSE(balancing.Edit(frame, context));
+
+  struct Case {
+    const wchar_t* label;
+    bool withChildren;
+    std::wstring reason;
+  };
+  for (const Case& c : {Case{L"Try in turn", false, noAction}, Case{L"", true, noName}, Case{L" \t", true, noName},
+                        Case{L"", false, noName}}) {
+    SCOPED_TRACE(platform::WideToUtf8(c.label));
+    FailOver failover;
+    failover.label = c.label;
+    if (c.withChildren) failover.actions = TwoChildren();
+    ThenDrive<FailoverDialog>(answers, [&](FailoverDialog& dialog) { expectRefused(dialog, c.reason); });
+    EXPECT_FALSE(failover.Edit(frame, context));
+    EXPECT_EQ(failover.label, c.label);
   }
   EXPECT_EQ(answers.Unanswered(), 0);
 }

@@ -47,6 +47,7 @@ class HelpTopicsTest : public ::testing::Test {
           ShowHelpTopic(static_cast<wxWindow*>(owner), VELLORAN_HELP_DIR "/vl3_help.hhp", static_cast<int>(topic));
       auto* html = help ? dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("helpPage", help)) : nullptr;
       shown_ = html ? wxFileName(html->GetOpenedPage()).GetFullName() : wxString("(none)");
+      shownText_ = html ? html->ToText() : wxString();
       return static_cast<platform::HWND>(help);
     });
   }
@@ -87,6 +88,7 @@ class HelpTopicsTest : public ::testing::Test {
   DialogAnswerer answers_;
   wxFrame* frame_ = nullptr;
   wxString shown_;
+  wxString shownText_;
 };
 
 TEST_F(HelpTopicsTest, EveryDialogsHelpButtonOpensItsOwnPage) {
@@ -123,6 +125,25 @@ TEST_F(HelpTopicsTest, TheWizardAndTheMainWindowOpenTheirOwnPages) {
   wxCommandEvent contents(wxEVT_MENU, console_ids::MenuHelpContents);
   controller.GetFrame()->GetEventHandler()->ProcessEvent(contents);
   EXPECT_EQ(shown_, "main_window.html");
+}
+
+// Add New installs a driver before the wizard or the restore ends, and Cancel leaves it: the
+// pages of both dialogs that offer it say so rather than that nothing changes before the end.
+TEST_F(HelpTopicsTest, ThePagesOfferingAddNewSayThatTheDriverIsInstalledAtOnceAndStays) {
+  {
+    CreatePrinterWizardController wizard(frame_);
+    wxWizardEvent help(wxEVT_WIZARD_HELP, CreatePrinterWizard::ID_WIZARD);
+    wizard.GetWizard().GetEventHandler()->ProcessEvent(help);
+  }
+  ASSERT_EQ(shown_, "printer_wizard.html");
+  EXPECT_EQ(shownText_.Find("Nothing changes until"), wxNOT_FOUND) << shownText_;
+  EXPECT_NE(shownText_.Find("Add New on the driver page installs the driver"), wxNOT_FOUND) << shownText_;
+  EXPECT_NE(shownText_.Find("stays installed when you then cancel the wizard"), wxNOT_FOUND) << shownText_;
+
+  std::unique_ptr<wxDialog> restore = Make<DriverResolutionDialog>()(frame_);
+  ASSERT_EQ(PageOfHelpButton(*restore), "driver_resolution.html");
+  EXPECT_NE(shownText_.Find("Add New Driver installs the driver you name at once"), wxNOT_FOUND) << shownText_;
+  EXPECT_NE(shownText_.Find("stays installed when you then cancel the restore"), wxNOT_FOUND) << shownText_;
 }
 
 }  // namespace

@@ -73,18 +73,20 @@ class LogCommandsTest : public ::testing::Test {
   std::unique_ptr<MainFrameController> controller_;
 };
 
-TEST_F(LogCommandsTest, CopyPutsTheViewsRowsWithTheirMarkupOnTheClipboard) {
+TEST_F(LogCommandsTest, CopyPutsTheViewsRowsAsShownOnTheClipboard) {
   PutOnClipboard("older text");
   Command(console_ids::PopupCopyLog);
   EXPECT_EQ(ClipboardText(), "");  // an empty view copies an empty text
 
   View()->AddLine("Connecting to Velloran service");
   View()->AddLine(".");
-  View()->AddLine("2026/03/07 09:05 0001 [Error]<b>x</b>");
+  View()->AddLine("2026/03/07 09:05 0001 [Error]<b>Bob's</b> job");
+  View()->AddLine("2026/03/07 09:05 0001 Writing to file://C:\\Out\\a.prn");
   Command(console_ids::PopupCopyLog);
   EXPECT_EQ(ClipboardText(),
             "Connecting to Velloran service.\r\n"
-            "<font color='red'>2026/03/07 09:05 0001 [Error]&lt;b&gt;x&lt;/b&gt;</font>\r\n");
+            "2026/03/07 09:05 0001 [Error]<b>Bob's</b> job\r\n"
+            "2026/03/07 09:05 0001 Writing to C:\\Out\\a.prn\r\n");
 }
 
 TEST_F(LogCommandsTest, SaveCopiesTheWholeLogFileAndReplacesAnExistingOne) {

@@ -7,6 +7,7 @@
 
 #include "console/logview/log_line_format.h"
 #include "console/logview/loghtmllistbox.h"
+#include "pump_until.h"
 #include "support/case_name.h"
 
 namespace {
@@ -57,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
 class TestLogView : public LogHtmlListBox {
  public:
   using LogHtmlListBox::LogHtmlListBox;
-  using LogHtmlListBox::OnGetItem;
   using LogHtmlListBox::OnLinkClicked;
 };
 
@@ -124,8 +124,52 @@ TEST_F(LogViewTest, AFileThatCouldNotBeWrittenLosesItsLink) {
   Click(1, "file://\\\\server\\gone\\b.prn");
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
-  EXPECT_EQ(view_->GetText().Find("<a "), view_->GetText().find("<a href='file://C:\\Out\\a.prn'>"));
-  EXPECT_NE(view_->GetText().find("Writing to file://\\\\server\\gone\\b.prn"), wxString::npos);
+  EXPECT_NE(view_->OnGetItem(0).find("<a href='file://C:\\Out\\a.prn'>"), wxString::npos);
+  EXPECT_EQ(view_->OnGetItem(1), "2026/03/07 09:05 0123 Writing to file://\\\\server\\gone\\b.prn");
+}
+
+// What the rows say, as the user reads them: copied to the clipboard as plain text.
+TEST_F(LogViewTest, TheTextIsTheRowsAsReadWithoutMarkupOrEntities) {
+  view_->AddLine("Connecting to Velloran service");
+  view_->AddLine(".");
+  view_->AddLine("2026/03/07 09:05 0001 [Error]<b>Bob's</b> & \"job\"");
+  view_->AddLine("2026/03/07 09:05 0001 Writing to file://C:\\Out\\x'<b>.prn");
+  view_->AddLine("2026/03/07 09:05 0001 Printed x file://C:\\a.prn");
+  EXPECT_EQ(view_->GetText(),
+            "Connecting to Velloran service.\r\n"
+            "2026/03/07 09:05 0001 [Error]<b>Bob's</b> & \"job\"\r\n"
+            "2026/03/07 09:05 0001 Writing to C:\\Out\\x'<b>.prn\r\n"
+            "2026/03/07 09:05 0001 Printed x file://C:\\a.prn\r\n");
+}
+
+// New entries are followed while the last row is in view; a reader scrolled up to an older
+// row keeps it in view, also when the oldest row goes.
+TEST_F(LogViewTest, FollowsNewEntriesOnlyWhenTheLastRowWasInView) {
+  frame_->SetClientSize(400, 120);
+  view_->SetSize(frame_->GetClientSize());
+  frame_->Show();
+  ASSERT_TRUE(PumpUntil([this] { return view_->IsShownOnScreen(); }));
+  for (int i = 1; i <= 40; ++i) view_->AddLine(wxString::Format("L%d", i));
+  ASSERT_GT(view_->GetVisibleRowsBegin(), 0u);
+  EXPECT_EQ(view_->GetVisibleRowsEnd(), 40u);
+
+  view_->ScrollToRow(5);
+  ASSERT_EQ(view_->GetVisibleRowsBegin(), 5u);
+  view_->AddLine("L41");
+  EXPECT_EQ(view_->GetVisibleRowsBegin(), 5u);
+  EXPECT_LT(view_->GetVisibleRowsEnd(), 41u);
+
+  view_->ScrollToRow(40);
+  view_->AddLine("L42");
+  EXPECT_EQ(view_->GetVisibleRowsEnd(), 42u);
+  EXPECT_EQ(view_->GetSelection(), 41);
+
+  for (int i = 43; i <= 101; ++i) view_->AddLine(wxString::Format("L%d", i));
+  view_->ScrollToRow(10);
+  const wxString read = view_->OnGetItem(10);
+  view_->AddLine("L102");
+  ASSERT_EQ(view_->GetLineCount(), 101u);
+  EXPECT_EQ(view_->OnGetItem(view_->GetVisibleRowsBegin()), read);
 }
 
 }  // namespace

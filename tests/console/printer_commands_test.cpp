@@ -3,6 +3,7 @@
 #include "console/commands/printer_commands.h"
 
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/progdlg.h>
@@ -192,7 +193,11 @@ TEST_F(ExistingPrinterTest, ARenameInLetterCaseOnlyIsRefusedOnTheNamePageBeforeA
 }
 
 TEST_F(ExistingPrinterTest, DeleteAsksThenRemovesPrinterPortAndRecord) {
-  answers.ThenReturn(wxID_NO);
+  answers.Then([](wxDialog* dialog) {
+    auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+    EXPECT_TRUE(box != nullptr && (box->GetMessageDialogStyle() & wxNO_DEFAULT)) << "Return keeps the printer";
+    return static_cast<int>(wxID_NO);
+  });
   wxListEvent deleteKey(wxEVT_LIST_KEY_DOWN, console_ids::PrinterList);
   deleteKey.m_code = WXK_DELETE;
   controller->GetFrame()->GetEventHandler()->ProcessEvent(deleteKey);

@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -191,6 +192,47 @@ TEST_F(PrinterListTest, ScrolledToTheEndTheLastRowIsInView) {
               std::chrono::milliseconds(300));
     EXPECT_TRUE(visible.Contains(place)) << "at " << place.x << "," << place.y << " size " << place.width << "x"
                                          << place.height << " outside " << visible.width << "x" << visible.height;
+  }
+}
+
+// A wheel notch, as the toolkit reports one, moves at most the rows the pane shows: with a pane
+// one row tall, every row of printers is in view on the way down and on the way back.
+TEST_F(PrinterListTest, AWheelNotchMovesNoMoreRowsThanThePaneShows) {
+  for (int i = 1; i <= 30; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
+  controller_ = std::make_unique<MainFrameController>();
+  list_ = controller_->GetFrame()->GetPrinterList();
+  controller_->GetFrame()->SetSize(600, 500);
+  controller_->GetFrame()->Show();
+  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  const auto wheel = [this](int notches) {
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.SetEventObject(list_);
+    event.m_wheelRotation = -120 * notches;
+    event.m_wheelDelta = 120;
+    event.m_linesPerAction = 3;
+    list_->GetEventHandler()->ProcessEvent(event);
+  };
+  for (const int sash : {75, 160, 250}) {
+    SCOPED_TRACE("sash at " + std::to_string(sash));
+    splitter->SetSashPosition(sash);
+    ASSERT_TRUE(PumpUntil([&] { return std::abs(list_->GetSize().y - sash) < 10; }));
+    list_->Scroll(-1, 0);
+    wxRect first;
+    ASSERT_TRUE(list_->GetItemRect(0, first));
+    const int rowsShown = std::max(1, list_->GetClientSize().y / first.height);
+    int top = list_->GetViewStart().y;
+    for (int notch = 0; notch < 12; ++notch) {
+      wheel(1);
+      const int moved = list_->GetViewStart().y - top;
+      EXPECT_GE(moved, 0);
+      EXPECT_LE(moved, std::min(3, rowsShown)) << "notch " << notch;
+      top = list_->GetViewStart().y;
+    }
+    EXPECT_GT(top, 0);
+    wheel(-2);
+    EXPECT_LE(top - list_->GetViewStart().y, 2 * std::min(3, rowsShown));
   }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/tokenzr.h>
 #include <wx/weakref.h>
 
 #include <fstream>
@@ -41,11 +40,11 @@ class ServiceLinkTest : public ::testing::Test {
   }
 
   // The first row of the log view that holds the text, as markup; empty when none does.
+  // The first row that holds the text, as the HTML the view draws.
   wxString RowWith(const wxString& text) const {
-    wxStringTokenizer rows(frame_->GetLogView()->GetText(), "\r\n", wxTOKEN_STRTOK);
-    while (rows.HasMoreTokens()) {
-      const wxString row = rows.GetNextToken();
-      if (row.Contains(text)) return row;
+    const LogHtmlListBox* view = frame_->GetLogView();
+    for (size_t row = 0; row < view->GetLineCount(); ++row) {
+      if (view->OnGetItem(row).Contains(text)) return view->OnGetItem(row);
     }
     return wxString();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,48 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindPrinterNameProblem(c.name, c.original), c.problem) << platform::WideToUtf8(c.name);
   }
+}
+
+// "Office" followed by an em space would stand in every list as a second "Office".
+TEST_F(WizardTest, NameCheckTakesEveryUnicodeBlankForASpaceAndRefusesLookAlikes) {
+  AddPort(PipePortName(L"Office"));
+  AddPrinter(L"Office", PipePortName(L"Office"));
+  AddPort(PipePortName(L"Sales Floor"));
+  AddPrinter(L"Sales Floor", PipePortName(L"Sales Floor"));
+
+  const std::wstring printerUsed = L"This printer name is already used, please enter a unique name";
+  const std::wstring blank =
+      L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
+  const std::wstring blanksAround =
+      L"A printer name cannot begin or end with a space, please remove the spaces around the name";
+  struct Case {
+    const wchar_t* name;
+    std::wstring problem;
+  };
+  const Case cases[] = {
+      {L"Office\u2003", blanksAround},
+      {L"Office\u2002", blanksAround},
+      {L"\u205FOffice", blanksAround},
+      {L"Office\u3000", blanksAround},
+      {L"Office\u200B", blanksAround},
+      {L"\uFEFFPrinter", blanksAround},
+      {L"Printer\u2060", blanksAround},
+      {L"\u200B", blank},
+      {L"\u2003\u200D\u3000", blank},
+      {L"Off\u200Bice", printerUsed},
+      {L"Sales\u2003Floor", printerUsed},
+      {L"sales\u00A0floor", printerUsed},
+      {L"Sales\u2003Office", L""},
+      {L"Back\u2009Office", L""},
+  };
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+    for (const Case& c : cases) {
+      EXPECT_EQ(FindPrinterNameProblem(c.name, L""), c.problem) << locale << " " << platform::WideToUtf8(c.name);
+    }
+  }
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(WizardTest, EditPresetsKeepADriverThatTheListDoesNotOffer) {
@@ -187,9 +230,14 @@ TEST_F(WizardTest, TheConsolesDriverDialogAddsTheNamedDriver) {
   AddPrinterDriver(frame);
   answers.Then(typeAndConfirm(L"Label Printer"));
   AddPrinterDriver(frame);
+  // A name that is taken is named as such, as the user typed it, in place of the spooler's code.
+  answers.Then(typeAndConfirm(wxString(L" ") + kDriver));
+  answers.ThenReturn(wxID_OK);
+  AddPrinterDriver(frame);
 
-  ASSERT_EQ(answers.Boxes().size(), 1u);
+  ASSERT_EQ(answers.Boxes().size(), 2u);
   EXPECT_EQ(answers.Boxes()[0].text, L"Please enter the name of the printer driver");
+  EXPECT_EQ(answers.Boxes()[1].text, L"A printer driver named \"" + std::wstring(kDriver) + L"\" is already installed.");
   EXPECT_TRUE(DriverList().Contains(L"Label Printer"));
   EXPECT_TRUE(frame->IsEnabled());
   SetAddDriverDialog(previous);

@@ -3,8 +3,10 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/modalhook.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include "console/app/box_titles.h"
 #include "console/app/wx_message_box.h"
 #include "platform/shell/message_box.h"
 #include "pump_until.h"
@@ -57,6 +59,71 @@ TEST(WxMessageBoxTest, AShortTextGetsABoxAsWideAsItsCaption) {
   EXPECT_GT(measurer.boxWidth, measurer.captionWidth + kTitleBarRoom)
       << "box " << measurer.boxWidth << ", caption " << measurer.captionWidth;
   platform::SetMessageBoxHook(previous);
+}
+
+// Presses Return in the box once the toolkit shows it, after noting the box's title.
+class ReturnPresser : public wxModalDialogHook {
+ public:
+  ReturnPresser() { Register(); }
+  ~ReturnPresser() override { Unregister(); }
+
+  wxString title;
+
+ protected:
+  int Enter(wxDialog* box) override {
+    wxTheApp->CallAfter([this, box] {
+      PumpUntil([&] { return box->GetHandle() && gtk_widget_get_mapped(static_cast<GtkWidget*>(box->GetHandle())); },
+                std::chrono::seconds(3));
+      if (box->GetHandle() == nullptr) return;
+      auto* window = GTK_WINDOW(box->GetHandle());
+      title = wxString::FromUTF8(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
+      if (!gtk_window_activate_default(window)) gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// A box that asks before something is destroyed can name its second button as the one that
+// Return presses: Cancel, or No.
+TEST(WxMessageBoxTest, ReturnPressesTheButtonTheBoxNamesAsItsDefault) {
+  const platform::MessageBoxHook previous = platform::SetMessageBoxHook(nullptr);
+  InstallWxMessageBox();
+  ReturnPresser presser;
+  struct Case {
+    unsigned type;
+    int pressed;
+  };
+  for (const Case& c : {Case{platform::MB_OKCANCEL, platform::IDOK},
+                        Case{platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, platform::IDCANCEL},
+                        Case{platform::MB_YESNO, platform::IDYES},
+                        Case{platform::MB_YESNO | platform::MB_DEFBUTTON2, platform::IDNO}}) {
+    EXPECT_EQ(platform::MessageBoxW(nullptr, L"Remove everything?", L"Velloran", c.type | platform::MB_ICONEXCLAMATION),
+              c.pressed)
+        << "type " << c.type;
+  }
+  platform::SetMessageBoxHook(previous);
+}
+
+// The toolkit shows no title for a box captioned with its default "Message" or with nothing;
+// such a box takes the title of the window it stands over, or the console's name.
+TEST(WxMessageBoxTest, EveryBoxShowsATitle) {
+  BoxTitles titles;
+  ReturnPresser presser;
+  wxMessageBox(L"Please enter the name of the printer driver", L"Message", wxOK | wxCENTRE, nullptr);
+  EXPECT_EQ(presser.title, L"Velloran");
+  wxMessageBox(L"No title given", wxEmptyString, wxOK | wxCENTRE, nullptr);
+  EXPECT_EQ(presser.title, L"Velloran");
+
+  auto* owner = new wxFrame(nullptr, wxID_ANY, L"Edit Virtual Printer");
+  owner->Show();
+  ASSERT_TRUE(PumpUntil([&] { return owner->IsShownOnScreen(); }));
+  wxMessageBox(L"Please select a printer driver to continue", L"Message", wxOK | wxCENTRE, owner);
+  EXPECT_EQ(presser.title, L"Edit Virtual Printer");
+  // A caption of its own stays.
+  wxMessageBox(L"The ports have been deleted", L"Velloran Error", wxOK | wxCENTRE, owner);
+  EXPECT_EQ(presser.title, L"Velloran Error");
+  owner->Destroy();
 }
 
 }  // namespace

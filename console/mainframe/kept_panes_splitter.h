@@ -1,0 +1,15 @@
+#pragma once
+// The split view of the main window. Its panes may be dragged as small as nothing, but the
+// window is never unsplit by the mouse: the lower pane is the only view of the service's live
+// log, and nothing in the window could bring a removed pane back.
+#include <wx/splitter.h>
+
+class KeptPanesSplitter : public wxSplitterWindow {
+ public:
+  KeptPanesSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                    const wxString& name);
+
+ private:
+  void OnDoubleClick(wxSplitterEvent& event);
+  void OnSashMoved(wxSplitterEvent& event);
+};
