@@ -19,8 +19,8 @@ void KeepFailedJob(const std::wstring& path, const platform::UniqueFd& held, con
 // folder: <path>; it is kept in <path>".
 void KeepLeftSpoolFile(const std::wstring& path);
 
-// The store of held jobs whose release ended failed, before it is cleared: "The release of the
-// <n> jobs held for the printer "<printer>" failed; their data is kept in <path>". A store that
+// The store of held jobs whose release ended failed, before it is cleared: "The release of <n>
+// jobs held for the printer "<printer>" failed; the data is kept in <path>". A store that
 // is no longer there logs nothing; one that cannot be moved stays where it is, and the entry
 // says so.
 void KeepFailedRelease(const std::wstring& storePath, const std::wstring& printer, platform::DWORD jobs);

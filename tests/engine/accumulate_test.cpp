@@ -440,7 +440,7 @@ TEST_F(AccumulateTest, AFailedReleaseKeepsTheHeldJobsAndOneThatSucceedsKeepsNoth
     EXPECT_EQ("first second", ReadWholeFile(kept, "<missing>"));
     const std::vector<std::wstring> errors = LoggedErrors();
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(),
-                            L"The release of the 2 jobs held for the printer \"Mail\" failed; their data is kept in " +
+                            L"The release of 2 jobs held for the printer \"Mail\" failed; the data is kept in " +
                                 platform::Utf8ToWide(kept)));
   }
 }

@@ -98,8 +98,8 @@ TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
   // Names another account took first: folders where the released jobs are to be written.
   std::filesystem::create_directories(machine_.Path("out/second.doc"));
   std::filesystem::create_directories(machine_.Path("out/fourth.doc"));
-  const std::regex keptEntry("The release of the 2 jobs held for the printer \"" + kPrinter +
-                             "\" failed; their data is kept in ([^\r\n]*)\r\n");
+  const std::regex keptEntry("The release of 2 jobs held for the printer \"" + kPrinter +
+                             "\" failed; the data is kept in ([^\r\n]*)\r\n");
   const auto keptData = [&] {
     std::vector<std::string> data;
     const std::string log = Log();
@@ -113,7 +113,7 @@ TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
   StartService();
   Print("first ", "1", "first.doc", "alice");
   Print("second", "2", "second.doc", "bob");
-  ASSERT_TRUE(WaitForLog("their data is kept in ")) << Log();
+  ASSERT_TRUE(WaitForLog("failed; the data is kept in ")) << Log();
   EXPECT_EQ(keptData(), std::vector<std::string>{"first second"});
   EXPECT_FALSE(std::filesystem::exists(store));
 
@@ -123,7 +123,7 @@ TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
   settings.Load();
   HeldBy(settings)->timeoutTriggerEnabled = true;
   settings.Save();
-  ASSERT_TRUE(WaitForLog("their data is kept in ", 2)) << Log();
+  ASSERT_TRUE(WaitForLog("failed; the data is kept in ", 2)) << Log();
   EXPECT_EQ(keptData(), (std::vector<std::string>{"first second", "third fourth"}));
   EXPECT_FALSE(std::filesystem::exists(store));
 
@@ -131,7 +131,7 @@ TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
   for (int i = 0; i < 1000 && ReadWholeFile(machine_.Path("out/fifth.doc"), "") != "fifth"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadWholeFile(machine_.Path("out/fifth.doc"), "<missing>"), "fifth") << Log();
-  EXPECT_EQ(LogCount("The release of the "), 2u) << Log();
+  EXPECT_EQ(LogCount("The release of "), 2u) << Log();
   EXPECT_FALSE(std::filesystem::exists(store));
 }
 
