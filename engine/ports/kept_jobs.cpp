@@ -35,7 +35,7 @@ void KeepFailedRelease(const std::wstring& storePath, const std::wstring& printe
   platform::DWORD error = 0;
   const std::wstring kept = Keep(storePath, nullptr, error);
   const std::wstring release = L"The release of " + std::to_wstring(jobs) + (jobs == 1 ? L" job" : L" jobs") +
-                                L" held for the printer \"" + printer + L"\" failed; ";
+                               L" held for the printer \"" + printer + L"\" failed; ";
   if (!kept.empty()) return LogError(release + L"the data is kept in " + kept);
   if (error == platform::ERROR_FILE_NOT_FOUND) return;
   LogError(release + L"the data could not be kept from " + storePath + L": " + GetSystemErrorText(error));

@@ -1,8 +1,9 @@
 #pragma once
 // The jobs whose data outlives them: a job that ended failed, the jobs held by an Accumulate
-// whose release ended failed, and a job that a service which died left in the raw folder, are kept in the machine's kept folder ("<machine root>/kept", for its
-// administrators only) under their file's own name, until an administrator removes them (once
-// printed again, say). Each is logged once, with the path it is kept under.
+// whose release ended failed, and a job that a service which died left in the raw folder, are
+// kept in the machine's kept folder ("<machine root>/kept", for its administrators only) under
+// their file's own name, until an administrator removes them (once printed again, say). Each is
+// logged once, with the path it is kept under.
 #include <string>
 
 #include "platform/unique_fd.h"

@@ -103,8 +103,7 @@ TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
   const auto keptData = [&] {
     std::vector<std::string> data;
     const std::string log = Log();
-    for (auto match = std::sregex_iterator(log.begin(), log.end(), keptEntry); match != std::sregex_iterator();
-         ++match)
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), keptEntry); match != std::sregex_iterator(); ++match)
       data.push_back(ReadWholeFile((*match)[1].str(), "<missing>"));
     return data;
   };

@@ -31,8 +31,8 @@ TEST_F(ConsoleLogLinkTest, AnIdleServiceTakesAConsoleAgainAfterOneClosedOrWasKil
 
   platform::CloseHandle(reader);
   reader = OpenLogPipeAsConsole(kAttempts, attempts);
-  ASSERT_NE(reader, platform::INVALID_HANDLE_VALUE) << "no connection in " << attempts
-                                                    << " attempts after a reader closed its end";
+  ASSERT_NE(reader, platform::INVALID_HANDLE_VALUE)
+      << "no connection in " << attempts << " attempts after a reader closed its end";
   EventLoadConfig().Set();
   EXPECT_TRUE(ReadLogUntil(reader, L"Configuration loaded"));
   platform::CloseHandle(reader);
@@ -55,8 +55,8 @@ TEST_F(ConsoleLogLinkTest, AnIdleServiceTakesAConsoleAgainAfterOneClosedOrWasKil
   ASSERT_TRUE(childConnected) << "the console that was to be killed did not connect";
 
   reader = OpenLogPipeAsConsole(kAttempts, attempts);
-  ASSERT_NE(reader, platform::INVALID_HANDLE_VALUE) << "no connection in " << attempts
-                                                    << " attempts after a reader was killed";
+  ASSERT_NE(reader, platform::INVALID_HANDLE_VALUE)
+      << "no connection in " << attempts << " attempts after a reader was killed";
   EventLoadConfig().Set();
   EXPECT_TRUE(ReadLogUntil(reader, L"Configuration loaded"));
   platform::CloseHandle(reader);

@@ -19,9 +19,9 @@ inline platform::HANDLE OpenLogPipeAsConsole(int mostAttempts, int& attempts) {
   EventClientConnect clientConnect;
   for (attempts = 1;; ++attempts) {
     clientConnect.Set();
-    const platform::HANDLE pipe = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ,
-                                                        nullptr, platform::OPEN_EXISTING,
-                                                        platform::FILE_FLAG_OVERLAPPED, nullptr);
+    const platform::HANDLE pipe =
+        platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
+                              platform::OPEN_EXISTING, platform::FILE_FLAG_OVERLAPPED, nullptr);
     if (pipe != platform::INVALID_HANDLE_VALUE || attempts == mostAttempts) return pipe;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     clientConnect.Pulse();

@@ -10,11 +10,11 @@
 
 #include "base/event.h"
 #include "base/server_pipe.h"
+#include "log_pipe_reader.h"
 #include "platform/codepage.h"
 #include "platform/files/file.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
-#include "log_pipe_reader.h"
 #include "support/child_process.h"
 #include "support/program_runner.h"
 #include "support/temp_machine.h"
