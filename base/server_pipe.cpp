@@ -22,22 +22,36 @@ LogPipeRecord MakeLogPipeRecord(const std::wstring& text) {
 }
 
 void LogPipeServer::Send(const std::wstring& text) {
+  const std::lock_guard guard(lock_);
+  if (HasReaderLocked()) WriteLocked(text);
+}
+
+void LogPipeServer::Write(const std::wstring& text) {
+  const std::lock_guard guard(lock_);
+  WriteLocked(text);
+}
+
+bool LogPipeServer::HasReader() {
+  const std::lock_guard guard(lock_);
+  return HasReaderLocked();
+}
+
+bool LogPipeServer::HasReaderLocked() {
   if (platform::ConnectNamedPipe(pipe_, &overlapped_) || platform::GetLastError() == platform::ERROR_PIPE_CONNECTED) {
-    Write(text);
-    return;
+    return true;
   }
   switch (platform::GetLastError()) {
     case platform::ERROR_NO_DATA:
       platform::DisconnectNamedPipe(pipe_);
-      return;
+      return false;
     case platform::ERROR_PIPE_LISTENING:
-      return;
+      return false;
     default:
       throw Win32Exception(60, kSource);
   }
 }
 
-void LogPipeServer::Write(const std::wstring& text) {
+void LogPipeServer::WriteLocked(const std::wstring& text) {
   const LogPipeRecord record = MakeLogPipeRecord(text);
   platform::DWORD written = 0;
   if (!platform::WriteFile(pipe_, record.data(), static_cast<platform::DWORD>(record.size()), &written, nullptr) &&

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/security_attributes.h"
 #include "platform/clock.h"
+#include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 
@@ -13,6 +14,11 @@ constexpr wchar_t kSource[] = L"log_pipe.cpp";
 // A service stopped a moment ago may still hold the pipe while its process ends.
 constexpr int kCreateTries = 50;
 constexpr platform::DWORD kCreatePause = 100;
+
+// A console tries to open the pipe once a second: a console that is trying when the service
+// starts gets at least one attempt in this time.
+constexpr int kConsoleWaitSteps = 40;
+constexpr platform::DWORD kConsoleWaitStep = 50;
 
 platform::HANDLE CreateLogPipe() {
   const SecurityAttributes administratorsOnly(kAdministratorsOnlySecurity);
@@ -34,7 +40,24 @@ platform::HANDLE CreateLogPipe() {
 }  // namespace
 
 ServedLogPipe::ServedLogPipe() : pipe_(CreateLogPipe()), server_(std::make_unique<LogPipeServer>(pipe_.Get())) {
+  WaitForTryingConsole();
   Log::Instance().SetPipeServer(server_.get());
 }
 
 ServedLogPipe::~ServedLogPipe() { Log::Instance().SetPipeServer(nullptr); }
+
+void ServedLogPipe::AnswerConsole() {
+  clientConnect_.Reset();
+  try {
+    server_->HasReader();
+  } catch (const Exception& error) {
+    Log::Instance().Error(L"The log pipe cannot take a console: " + error.GetMessage(), false, nullptr);
+  }
+}
+
+// No console is trying unless the event is set; a console that left it set when it was killed
+// costs one wait.
+void ServedLogPipe::WaitForTryingConsole() {
+  if (clientConnect_.Wait(0) != platform::WAIT_OBJECT_0) return;
+  for (int step = 0; step < kConsoleWaitSteps && !server_->HasReader(); ++step) platform::Sleep(kConsoleWaitStep);
+}

@@ -50,18 +50,22 @@ void RoutingService::Run() {
   if (status_ == nullptr) throw Win32Exception(24, kSource);
   Report(platform::SERVICE_START_PENDING);
   try {
-    const ServedLogPipe logPipe;
+    ServedLogPipe logPipe;
     Log::Instance().Message(L"Velloran service started", false, nullptr);
     KeepLeftSpoolFiles();
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 
-    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle()};
+    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle(), logPipe.ConsoleTryingToConnect()};
     for (;;) {
-      const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, platform::INFINITE);
+      const platform::DWORD woken = platform::WaitForMultipleObjects(3, events, 0, platform::INFINITE);
       if (woken == platform::WAIT_OBJECT_0 + 1) {
         loadConfig_.Reset();
         ReloadConfiguration();
+        continue;
+      }
+      if (woken == platform::WAIT_OBJECT_0 + 2) {
+        logPipe.AnswerConsole();
         continue;
       }
       if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);

@@ -13,6 +13,7 @@
 #include "engine/actions/uid.h"
 #include "engine/job/job_time.h"
 #include "engine/job/serial.h"
+#include "engine/ports/kept_jobs.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -206,8 +207,21 @@ void Accumulate::OnTimeout() {
 }
 
 void Accumulate::ReleaseTo(JobPtr& job) const {
-  const PrintFileLoan store(*job);
-  actions.RunChildren(job, false);
+  // Read before the children run: once they have, nothing may keep the store from being cleared,
+  // or its jobs would be released again.
+  const std::wstring store = GetStorePath();
+  const std::wstring printer = GetRegistryString(uid + kPrinterSuffix);
+  const platform::DWORD jobs = GetRegistryDword(uid + kJobsSuffix);
+  const std::uint32_t mark = job->FailureMark();
+  {
+    const PrintFileLoan loan(*job);
+    actions.RunChildren(job, false);
+  }
+  // Only a failure of the children that they did not deal with: one the job had before the
+  // release is not the release's.
+  if (job->FailureMark() == mark || !job->FailedSince(mark)) return;
+  const platform::ActAsProcess asService;
+  KeepFailedRelease(store, printer, jobs);
 }
 
 void Accumulate::ReleaseAsNewJob() {

@@ -6,7 +6,8 @@
 //
 // The store outlives the process: a file named by the UID in the raw folder (the held print
 // files, concatenated in arrival order; its last-write time is that of the last job added),
-// and registry values named by the UID (the page count and the names of the last job). The
+// and registry values named by the UID (the page count, the number of jobs and the names of the
+// last job). A release whose children fail keeps the store's jobs in the kept folder. The
 // store is the service's: inside a Run As group it is still read and written as the service,
 // and only lent to the account while the children of a release run.
 #include <cstdint>
@@ -67,11 +68,12 @@ class Accumulate : public IActionObject, public ITimeoutAction {
   void ClearStore() const;
 
   // The registry values of the store are named by the UID (the page count), and by the UID
-  // followed by these (the names of the last job added).
+  // followed by these (the names of the last job added, the number of jobs held).
   static constexpr const wchar_t* kPrinterSuffix = L"-printer";
   static constexpr const wchar_t* kDocumentSuffix = L"-documentname";
   static constexpr const wchar_t* kUserSuffix = L"-username";
   static constexpr const wchar_t* kMachineSuffix = L"-machinename";
+  static constexpr const wchar_t* kJobsSuffix = L"-jobs";
 
   std::wstring uid;
   bool timeoutTriggerEnabled = false;
@@ -93,7 +95,9 @@ class Accumulate : public IActionObject, public ITimeoutAction {
   platform::DWORD Remaining(StoreState& store) const;
   platform::DWORD DueIn(StoreState& store, std::int64_t now) const;
   // Runs the children on the job, whose print file is the store. Inside a Run As group they act
-  // as its account, to which the raw folder is closed: the store is lent to it meanwhile.
+  // as its account, to which the raw folder is closed: the store is lent to it meanwhile. When
+  // they fail, the store's file goes to the kept folder (kept_jobs.h), so that clearing the
+  // store loses no job.
   void ReleaseTo(JobPtr& job) const;
   // The job's Size for the whole store: its byte count, at most what the property holds.
   std::int32_t ReleasedSize() const;

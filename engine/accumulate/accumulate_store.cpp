@@ -99,6 +99,7 @@ void Accumulate::AppendJob(const JobPtr& job) const {
   const auto pages =
       static_cast<platform::DWORD>(job->GetTotalPages()) * static_cast<platform::DWORD>(job->GetCopies());
   SetRegistryDword(uid, GetStorePages() + pages);
+  SetRegistryDword(uid + kJobsSuffix, GetRegistryDword(uid + kJobsSuffix) + 1);
   SetRegistryString(uid + kPrinterSuffix, printer);
   SetRegistryString(uid + kDocumentSuffix, document);
   SetRegistryString(uid + kUserSuffix, user);
@@ -151,7 +152,7 @@ void Accumulate::ClearStore() const {
   }
   store.deletePending = false;
   store.retryAfter = 0;
-  for (const wchar_t* suffix : {L"", kPrinterSuffix, kDocumentSuffix, kUserSuffix, kMachineSuffix}) {
+  for (const wchar_t* suffix : {L"", kPrinterSuffix, kDocumentSuffix, kUserSuffix, kMachineSuffix, kJobsSuffix}) {
     DeleteRegistryValue(uid + suffix);
   }
 }

@@ -31,6 +31,16 @@ void KeepFailedJob(const std::wstring& path, const platform::UniqueFd& held, con
   LogError(job + L"its data stays in " + path + L", as it could not be kept: " + GetSystemErrorText(error));
 }
 
+void KeepFailedRelease(const std::wstring& storePath, const std::wstring& printer, platform::DWORD jobs) {
+  platform::DWORD error = 0;
+  const std::wstring kept = Keep(storePath, nullptr, error);
+  const std::wstring release = L"The release of " + std::to_wstring(jobs) + (jobs == 1 ? L" job" : L" jobs") +
+                               L" held for the printer \"" + printer + L"\" failed; ";
+  if (!kept.empty()) return LogError(release + L"the data is kept in " + kept);
+  if (error == platform::ERROR_FILE_NOT_FOUND) return;
+  LogError(release + L"the data could not be kept from " + storePath + L": " + GetSystemErrorText(error));
+}
+
 void KeepLeftSpoolFile(const std::wstring& path) {
   const std::wstring left = L"Spool file left in the raw folder: " + path;
   platform::DWORD error = 0;

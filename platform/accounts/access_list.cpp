@@ -2,9 +2,11 @@
 
 #include <acl/libacl.h>
 
+#include "platform/files/open_file_name.h"
+
 namespace platform {
 
-AccessList::AccessList(int fd) : acl_(acl_get_fd(fd)) {}
+AccessList::AccessList(int fd) : acl_(acl_get_file(DescriptorName(fd).c_str(), ACL_TYPE_ACCESS)) {}
 
 AccessList::~AccessList() {
   if (acl_ != nullptr) acl_free(acl_);

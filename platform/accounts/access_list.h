@@ -8,8 +8,8 @@ namespace platform {
 
 class AccessList {
  public:
-  // The list of the open file; not Valid, with errno set, when it cannot be read (a file system
-  // without access lists gives EOPNOTSUPP).
+  // The list of the open file, also of one open only to pass through (O_PATH); not Valid, with
+  // errno set, when it cannot be read (a file system without access lists gives EOPNOTSUPP).
   explicit AccessList(int fd);
   ~AccessList();
   AccessList(const AccessList&) = delete;

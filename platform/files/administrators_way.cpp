@@ -17,7 +17,9 @@ namespace platform {
 namespace {
 
 constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask or the folder's default access list
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// Open only to pass through: an account acting on its own (Run As) may pass through a folder on
+// the way (mode 711, a home folder, the machine root) without the right to list it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kMostLinks = 40;  // as the kernel's own resolution
 
 bool ChangedByAdministratorsAlone(int folder) {

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The folders below are open only to pass through them (O_PATH): enough to open, make and stat
+// what they hold, and to read their owner, mode and access list.
+
 // The folder at the path, open; the missing folders on the way made one at a time in the one
 // above when create is set. A link is followed only where the folder that holds it is changed
 // by administrators alone (theirs, no write for group or others, no access-list entry that lets

@@ -46,8 +46,8 @@ Result FailForEntry(int folder, const std::string& name, Result result) {
   return result;
 }
 
-// The folder that holds the place's file, open, and the file's name in it; the folders on the
-// way made when create is set.
+// The folder that holds the place's file, open for reading (the folders on the way only to pass
+// through them), and the file's name in it; the folders on the way made when create is set.
 UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fileName) {
   if (place.names.empty()) return Fail(ERROR_INVALID_NAME, UniqueFd());
   for (const std::wstring& name : place.names) {
@@ -64,7 +64,9 @@ UniqueFd OpenFolderOfPlace(const PlaceBelow& place, bool create, std::string& fi
     folder = std::move(below);
   }
   fileName = WideToUtf8(place.names.back());
-  return folder;
+  UniqueFd opened(openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.Valid()) FailWithErrno();
+  return opened;
 }
 
 // The regular file of one name that the entry of the folder is, opened with the access flags

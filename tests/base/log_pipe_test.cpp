@@ -144,6 +144,21 @@ TEST_F(LogPipeTest, OneReaderAtATimeAndTheNextGetsEveryLaterEntry) {
   EXPECT_EQ(WriteMarkerAndReadRecords(), (std::vector<std::wstring>{L"one", L"two", L"three"}));
 }
 
+// Asked whether a reader is there, the server lets go of one that has gone, so that the next
+// connects while nothing is logged; it writes nothing, and a reader still there keeps the pipe.
+TEST_F(LogPipeTest, AskingForTheReaderLetsGoOfAGoneOneAndWritesNothing) {
+  OpenReader();
+  EXPECT_TRUE(server_->HasReader());
+  EXPECT_TRUE(WriteMarkerAndReadRecords().empty());
+
+  CloseReader();
+  EXPECT_FALSE(server_->HasReader());
+  OpenReader();
+  EXPECT_TRUE(server_->HasReader());
+  server_->Send(L"to the next reader");
+  EXPECT_EQ(WriteMarkerAndReadRecords(), std::vector<std::wstring>{L"to the next reader"});
+}
+
 TEST_F(LogPipeTest, RawBlocksSendOneRecordPerLineAndAClosingEmptyRecord) {
   struct Case {
     std::string block;

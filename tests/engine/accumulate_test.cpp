@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -398,6 +399,50 @@ TEST_F(AccumulateTest, TheReleasedSizeIsTheStoresByteCountClampedTo32Bits) {
   action.OnTimeout();
   ASSERT_EQ(1u, spy->runs.size());
   EXPECT_EQ(2147483647, spy->runs[0].size);
+}
+
+// The store is cleared after every release; when the children failed, the held jobs' bytes go
+// to the kept folder first, in order, named in one entry. A release that succeeds keeps nothing.
+TEST_F(AccumulateTest, AFailedReleaseKeepsTheHeldJobsAndOneThatSucceedsKeepsNothing) {
+  const struct {
+    const char* name;
+    bool timeout;
+    bool fails;
+  } cases[] = {{"page count, failed", false, true},
+               {"time-out, failed", true, true},
+               {"page count, succeeded", false, false},
+               {"time-out, succeeded", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Accumulate action;
+    action.fileSizeTriggerEnabled = !c.timeout;
+    action.fileSize = 2;
+    action.timeoutTriggerEnabled = c.timeout;
+    const auto spy = AddSpy(action);
+    if (c.fails) spy->then = [](JobPtr&) { throw Exception(L"the released job cannot be sent"); };
+    JobPtr first = Job("first ");
+    action.Run(first, true);
+    JobPtr second = Job("second");
+    action.Run(second, true);
+    if (c.timeout) {
+      StoreIsOld(action, 30000);
+      action.OnTimeout();
+    }
+    ASSERT_EQ(1u, spy->runs.size());
+    EXPECT_FALSE(StoreExists(action));
+    EXPECT_EQ((std::vector<std::wstring>{L"-", L"-", L"-", L"-", L"-"}), StoreValues(action));
+
+    const std::string kept = machine_.Path("kept/" + platform::WideToUtf8(action.uid));
+    if (!c.fails) {
+      EXPECT_FALSE(std::filesystem::exists(kept));
+      continue;
+    }
+    EXPECT_EQ("first second", ReadWholeFile(kept, "<missing>"));
+    const std::vector<std::wstring> errors = LoggedErrors();
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(),
+                            L"The release of 2 jobs held for the printer \"Mail\" failed; the data is kept in " +
+                                platform::Utf8ToWide(kept)));
+  }
 }
 
 TEST_F(AccumulateTest, TwoListenersTimingOutTogetherReleaseTheStoreOnce) {

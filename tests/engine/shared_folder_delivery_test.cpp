@@ -73,8 +73,11 @@ TEST_F(SharedFolderTest, LinksAnotherAccountPlantsInADropFolderLeadNowhereElse) 
   held.fileSize = 1;
   held.actions.Add(Writer(dropPath + L"\\?DN?", true));
   EXPECT_EQ(Run(held, job), L"");
-  ASSERT_FALSE(LoggedErrors().empty());
-  EXPECT_NE(LoggedErrors().back().find(L"code:681 "), std::wstring::npos);
+  const std::vector<std::wstring> errors = LoggedErrors();
+  ASSERT_GE(errors.size(), 2u);
+  EXPECT_NE(errors[errors.size() - 2].find(L"code:681 "), std::wstring::npos);
+  EXPECT_EQ(errors.back().rfind(L"The release of 1 job held for the printer \"Mail\" failed; the data is kept in ", 0),
+            0u);
 
   EXPECT_EQ(ReadWholeFile(secret + "/root-only.txt"), "root only\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), {}), 1);

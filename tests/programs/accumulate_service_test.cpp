@@ -3,14 +3,20 @@
 // by the machine tool, and files printed with the machine tool.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/accumulate/accumulate.h"
 #include "engine/actions/log_message.h"
 #include "engine/config/settings.h"
+#include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "service_machine.h"
 
 namespace {
@@ -73,6 +79,59 @@ TEST_F(AccumulateServiceTest, PrintedJobsAreHeldAcrossARestartAndReleasedAsOneJo
   Print("fourth", "1", "d.doc", "dave");
   ASSERT_TRUE(WaitForLog("Released ", 2)) << Log();
   EXPECT_EQ(LogCount(" Released 1 pages, 6 bytes, last d.doc by dave\r\n"), 1u) << Log();
+}
+
+// A release whose Write File fails, by either trigger, keeps the held jobs' bytes in order in the
+// kept folder, named in the log; the store is emptied all the same, and a release that succeeds
+// keeps nothing.
+TEST_F(AccumulateServiceTest, AFailedReleaseKeepsTheHeldJobsByEitherTrigger) {
+  auto write = std::make_shared<WriteFileOut>();
+  write->Path = platform::ToWindowsPath(machine_.Path("out")) + L"\\?DN?";
+  auto accumulate = std::make_shared<Accumulate>();
+  accumulate->fileSizeTriggerEnabled = true;
+  accumulate->fileSize = 3;
+  accumulate->timeoutSeconds = 1;
+  accumulate->actions.Add(write);
+  Actions actions;
+  actions.Add(accumulate);
+  AddVirtualPrinter(kPrinter, actions);
+  // Names another account took first: folders where the released jobs are to be written.
+  std::filesystem::create_directories(machine_.Path("out/second.doc"));
+  std::filesystem::create_directories(machine_.Path("out/fourth.doc"));
+  const std::regex keptEntry("The release of 2 jobs held for the printer \"" + kPrinter +
+                             "\" failed; the data is kept in ([^\r\n]*)\r\n");
+  const auto keptData = [&] {
+    std::vector<std::string> data;
+    const std::string log = Log();
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), keptEntry); match != std::sregex_iterator(); ++match)
+      data.push_back(ReadWholeFile((*match)[1].str(), "<missing>"));
+    return data;
+  };
+  const std::string store = machine_.Path("raw/" + platform::WideToUtf8(accumulate->uid));
+
+  StartService();
+  Print("first ", "1", "first.doc", "alice");
+  Print("second", "2", "second.doc", "bob");
+  ASSERT_TRUE(WaitForLog("failed; the data is kept in ")) << Log();
+  EXPECT_EQ(keptData(), std::vector<std::string>{"first second"});
+  EXPECT_FALSE(std::filesystem::exists(store));
+
+  Print("third ", "1", "third.doc", "carol");
+  Print("fourth", "1", "fourth.doc", "dave");
+  Settings settings;
+  settings.Load();
+  HeldBy(settings)->timeoutTriggerEnabled = true;
+  settings.Save();
+  ASSERT_TRUE(WaitForLog("failed; the data is kept in ", 2)) << Log();
+  EXPECT_EQ(keptData(), (std::vector<std::string>{"first second", "third fourth"}));
+  EXPECT_FALSE(std::filesystem::exists(store));
+
+  Print("fifth", "3", "fifth.doc", "erin");
+  for (int i = 0; i < 1000 && ReadWholeFile(machine_.Path("out/fifth.doc"), "") != "fifth"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadWholeFile(machine_.Path("out/fifth.doc"), "<missing>"), "fifth") << Log();
+  EXPECT_EQ(LogCount("The release of "), 2u) << Log();
+  EXPECT_FALSE(std::filesystem::exists(store));
 }
 
 // A hand-written configuration may nest an Accumulate under another with the same UID: the

@@ -10,6 +10,7 @@
 
 #include "base/event.h"
 #include "base/server_pipe.h"
+#include "log_pipe_reader.h"
 #include "platform/codepage.h"
 #include "platform/files/file.h"
 #include "platform/kernel/wait.h"
@@ -36,26 +37,6 @@ class RoutingServiceTest : public ::testing::Test {
     return RunProgram(std::move(arguments));
   }
 
-  // One record of the log pipe: its text, or nothing when the pipe ended or stayed silent.
-  std::optional<std::wstring> ReadRecord(HANDLE pipe) {
-    LogPipeRecord record{};
-    OVERLAPPED overlapped{};
-    DWORD read = 0;
-    if (!ReadFile(pipe, record.data(), record.size(), &read, &overlapped)) {
-      if (GetLastError() != ERROR_IO_PENDING) return std::nullopt;
-      if (WaitForSingleObject(pipe, 10000) != WAIT_OBJECT_0) {
-        CancelIo(pipe);
-        return std::nullopt;
-      }
-      if (!GetOverlappedResult(pipe, &overlapped, &read, 0)) return std::nullopt;
-    }
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < read && (record[i] != 0 || record[i + 1] != 0); i += 2) {
-      units += static_cast<char16_t>(record[i] | record[i + 1] << 8);
-    }
-    return Utf16ToWide(units);
-  }
-
   TempMachine machine_;
 };
 
@@ -74,7 +55,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   // A save of the configuration makes the service reload it, which it logs.
   EventLoadConfig loadConfig;
   loadConfig.Set();
-  const std::optional<std::wstring> reload = ReadRecord(pipe);
+  const std::optional<std::wstring> reload = ReadLogRecord(pipe);
   ASSERT_TRUE(reload.has_value());
   // The date, the time and the build number.
   EXPECT_TRUE(std::regex_search(WideToUtf8(*reload), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d \\d{4} ")))
@@ -99,7 +80,7 @@ TEST_F(RoutingServiceTest, StartsServesItsLogToAReaderAndStops) {
   EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
 
   std::wstring last;
-  while (const auto record = ReadRecord(pipe)) last = *record;
+  while (const auto record = ReadLogRecord(pipe)) last = *record;
   EXPECT_NE(last.find(L" Velloran service stopped"), std::wstring::npos) << WideToUtf8(last);
   CloseHandle(pipe);
 

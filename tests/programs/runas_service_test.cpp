@@ -166,6 +166,21 @@ TEST_F(RunAsServiceTest, AWriteThatRunsLastMovesThePrintFileToTheAccountsFolder)
   EXPECT_EQ(Log().find("Error writing file"), std::string::npos) << Log();
 }
 
+// An account may often only pass through a folder on the way to its own (a home folder, here
+// the machine's root): that is enough to make folders and write there.
+TEST_F(RunAsServiceTest, AWriteReachesTheAccountsFolderThroughAFolderItMayOnlyPass) {
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0711), 0);
+  ServePrinterWith(ActionsOf({Group(*account_, kPassword, {WriteTo("out\\passed\\?DN?.prn")})}));
+  Print(kJob, {"--document", "passed"});
+  ASSERT_TRUE(WaitForLog("Writing to file://")) << Log();
+  for (int i = 0; i < 1000 && Read("out/passed/passed.prn") != kJob; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Read("out/passed/passed.prn"), kJob) << Log();
+  EXPECT_EQ(Owner("out/passed/passed.prn"), std::to_string(account_->Uid()));
+  EXPECT_EQ(Log().find("Problem creating folder"), std::string::npos) << Log();
+  ExpectRawFolderClosedAndEmpty();
+}
+
 TEST_F(RunAsServiceTest, AScriptInTheGroupRunsAsTheAccountOnTheJob) {
   auto script = std::make_shared<Script>();
   script->Code = L"Document = Document & \"-\" & Year(Now) \\ Year(Now)";
