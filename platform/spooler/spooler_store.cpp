@@ -113,14 +113,23 @@ std::vector<DWORD> CancelAbandonedJobs(sqlite3* db) {
   return abandoned;
 }
 
+// Looked for before a write transaction begins: asking the system about the senders of the
+// unfinished jobs takes time that every other writer of the store would wait through.
+bool HoldsAbandonedJobs(Store& store) {
+  bool found = false;
+  store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
+  return found;
+}
+
 }  // namespace
 
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
+    const bool found = HoldsAbandonedJobs(store);
     store.Write([&](sqlite3* db) {
-      abandoned = CancelAbandonedJobs(db);
+      if (found) abandoned = CancelAbandonedJobs(db);
       work(db);
     });
   });
@@ -132,9 +141,7 @@ bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
-    bool found = false;
-    store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
-    if (found) {
+    if (HoldsAbandonedJobs(store)) {
       try {
         store.Write([&](sqlite3* db) { abandoned = CancelAbandonedJobs(db); });
       } catch (const StoreError&) {
