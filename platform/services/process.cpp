@@ -13,6 +13,7 @@
 #include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
+#include "platform/services/process_watch.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -176,8 +177,7 @@ bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
 
 bool IsProcessAlive(const ProcessIdentity& process) {
   if (process.pid == getpid()) return process.startTime == ThisProcess().startTime;  // known without a look
-  ProcessIdentity current;
-  return process.pid > 0 && IdentifyProcess(process.pid, current) && current.startTime == process.startTime;
+  return IsWatchedProcessRunning(process);
 }
 
 ProcessIdentity ThisProcess() {

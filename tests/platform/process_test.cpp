@@ -63,6 +63,28 @@ TEST(StartDetachedProcess, StartsAProgramInItsOwnSessionThatIsNoChildOfTheCaller
   EXPECT_FALSE(IsProcessAlive(ProcessIdentity{self.pid, self.startTime + 1}));
 }
 
+// A process found running is watched from then on: it reads as gone as soon as it has ended,
+// before it is reaped, and another start time with its pid never passes for it.
+TEST(IsProcessAlive, AProcessFoundRunningReadsAsGoneOnceItHasEnded) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  ProcessIdentity running;
+  ASSERT_TRUE(IdentifyProcess(child, running));
+  EXPECT_TRUE(IsProcessAlive(running));
+  EXPECT_TRUE(IsProcessAlive(running));  // asked again, of what is watched
+  EXPECT_FALSE(IsProcessAlive(ProcessIdentity{child, running.startTime + 1}));
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, child, &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(IsProcessAlive(running));  // ended, not reaped
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(IsProcessAlive(running));
+}
+
 TEST(StartDetachedProcess, GivesTheProgramItsFolderAndEnvironment) {
   TempMachine machine;
   ProcessIdentity writer;
