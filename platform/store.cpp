@@ -257,8 +257,8 @@ void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> add
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
   // A store of an older build is brought up to date whole: no other process sees a schema whose
   // triggers name a column not added yet, or a column added but not filled.
-  const bool upgrading = added.size() != 0 && sqlite3_get_autocommit(db_) != 0;
-  if (upgrading) Exec("BEGIN IMMEDIATE");
+  const bool ownTransaction = added.size() != 0 && sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) Exec("BEGIN IMMEDIATE");
   try {
     Exec(sql);
     for (const AddedColumn& column : added) {
@@ -267,9 +267,9 @@ void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> add
                .c_str());
       if (column.fill != nullptr) Exec(column.fill);
     }
-    if (upgrading) Exec("COMMIT");
+    if (ownTransaction) Exec("COMMIT");
   } catch (const StoreError&) {
-    if (upgrading) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
   // Tables made inside a transaction vanish when it rolls back: only outside one are they
