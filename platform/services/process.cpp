@@ -13,7 +13,6 @@
 #include "platform/files/descriptor_io.h"
 #include "platform/last_error.h"
 #include "platform/services/launch.h"
-#include "platform/services/process_watch.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -177,7 +176,8 @@ bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
 
 bool IsProcessAlive(const ProcessIdentity& process) {
   if (process.pid == getpid()) return process.startTime == ThisProcess().startTime;  // known without a look
-  return IsWatchedProcessRunning(process);
+  ProcessIdentity current;
+  return process.pid > 0 && IdentifyProcess(process.pid, current) && current.startTime == process.startTime;
 }
 
 ProcessIdentity ThisProcess() {

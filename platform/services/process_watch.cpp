@@ -37,7 +37,8 @@ Watched& TheWatched() {
   return *watched;
 }
 
-// A process descriptor becomes readable when its process has ended, reaped or not.
+// A process descriptor becomes readable once the last thread of its process has ended, reaped or
+// not.
 bool HasEnded(int descriptor) {
   pollfd entry{descriptor, POLLIN, 0};
   return poll(&entry, 1, 0) != 0;
@@ -46,7 +47,7 @@ bool HasEnded(int descriptor) {
 }  // namespace
 
 bool IsWatchedProcessRunning(const ProcessIdentity& process) {
-  if (process.pid <= 0) return false;
+  if (process.pid == getpid()) return IsProcessAlive(process);  // known without a look
   Watched& table = TheWatched();
   const auto key = std::make_pair(process.pid, process.startTime);
   {
@@ -62,9 +63,8 @@ bool IsWatchedProcessRunning(const ProcessIdentity& process) {
   // the descriptor was taken started after the one compared, so a match means the descriptor
   // holds the process compared.
   UniqueFd descriptor(static_cast<int>(syscall(SYS_pidfd_open, process.pid, 0)));
-  ProcessIdentity current;
-  if (!IdentifyProcess(process.pid, current) || current.startTime != process.startTime) return false;
-  if (!descriptor.Valid()) return true;  // out of descriptors: known running, asked again next time
+  if (!IsProcessAlive(process)) return false;
+  if (!descriptor.Valid()) return true;  // known running, looked at again next time
   const std::lock_guard guard(table.lock);
   if (table.held.size() >= kMostHeld) table.held.clear();
   table.held.emplace(key, std::move(descriptor));

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// True while the process runs, as IsProcessAlive says (an ended process that was not reaped
-// yet counts as gone).
+// True while the process runs. Found running (as IsProcessAlive finds it), a process counts as
+// running until the last of its threads has ended, reaped or not; IsProcessAlive counts it as gone
+// once its main thread has.
 bool IsWatchedProcessRunning(const ProcessIdentity& process);
 
 }  // namespace platform

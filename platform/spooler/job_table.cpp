@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/services/process.h"
+#include "platform/services/process_watch.h"
 #include "platform/spooler/settings_text.h"
 #include "platform/spooler/spooler_store.h"
 #include "platform/store.h"
@@ -48,7 +48,7 @@ class Senders {
                                  static_cast<std::uint64_t>(row.Int(pidColumn + 1))};
     const auto key = std::make_pair(sender.pid, sender.startTime);
     auto known = running_.find(key);
-    if (known == running_.end()) known = running_.emplace(key, IsProcessAlive(sender)).first;
+    if (known == running_.end()) known = running_.emplace(key, IsWatchedProcessRunning(sender)).first;
     return known->second;
   }
 
