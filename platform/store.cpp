@@ -57,6 +57,23 @@ StoreError ErrorOf(sqlite3* db, const char* step) {
 
 [[noreturn]] void ThrowStoreError(sqlite3* db, const char* step) { throw ErrorOf(db, step); }
 
+// How long a statement waits for a lock that another connection holds before it fails BUSY.
+constexpr std::chrono::seconds kLockBound{30};
+
+// The wait for a lock another connection holds: short pauses that grow to a millisecond. A write
+// of the store lasts well under a millisecond, while SQLite's own wait sleeps 1, 2, 5, 10 ms and
+// more between looks; a port that serves its jobs one at a time would pay that at every write
+// that meets a client's, many times the write it waits for.
+int WaitForLock(void*, int looks) {
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point since;
+  const auto now = Clock::now();
+  if (looks == 0) since = now;
+  if (now - since >= kLockBound) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(std::min(50 << std::min(looks, 5), 1000)));
+  return 1;
+}
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, const char* sql) : db_(db), statement_(TakePreparedStatement(db, sql)) {
@@ -181,7 +198,7 @@ void Store::Open() {
   // alone, and its log and index files take its mode.
   struct stat status {};
   if (stat(path_.c_str(), &status) == 0 && (status.st_mode & 077) != 0) chmod(path_.c_str(), 0600);
-  sqlite3_busy_timeout(db_, 30000);
+  sqlite3_busy_handler(db_, &WaitForLock, nullptr);
   try {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
@@ -238,17 +255,22 @@ void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> add
   std::lock_guard guard(lock_);
   Connection();
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
-  Exec(sql);
-  for (const AddedColumn& column : added) {
-    if (HasColumn(column.table, column.name)) continue;
-    const std::string alter =
-        std::string("ALTER TABLE ") + column.table + " ADD COLUMN " + column.name + " " + column.declaration;
-    try {
-      Exec(alter.c_str());
-    } catch (const StoreError&) {
-      // Another process of the machine may have added it meanwhile.
-      if (!HasColumn(column.table, column.name)) throw;
+  // A store of an older build is brought up to date whole: no other process sees a schema whose
+  // triggers name a column not added yet, or a column added but not filled.
+  const bool ownTransaction = added.size() != 0 && sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) Exec("BEGIN IMMEDIATE");
+  try {
+    Exec(sql);
+    for (const AddedColumn& column : added) {
+      if (HasColumn(column.table, column.name)) continue;
+      Exec((std::string("ALTER TABLE ") + column.table + " ADD COLUMN " + column.name + " " + column.declaration)
+               .c_str());
+      if (column.fill != nullptr) Exec(column.fill);
     }
+    if (ownTransaction) Exec("COMMIT");
+  } catch (const StoreError&) {
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
   }
   // Tables made inside a transaction vanish when it rolls back: only outside one are they
   // known to stay.

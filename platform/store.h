@@ -67,10 +67,12 @@ class Store {
     const char* table;
     const char* name;
     const char* declaration;  // type and default, as ALTER TABLE ADD COLUMN takes them
+    const char* fill = nullptr;  // run once the column was added, to give it its values
   };
 
   // Runs the statements once per process and store (CREATE TABLE IF NOT EXISTS ...), then adds
-  // the columns that the tables of an older store lack.
+  // the columns that the tables of an older store lack and fills them, all in one transaction
+  // where there are columns to add.
   void EnsureSchema(const char* sql, std::initializer_list<AddedColumn> added = {});
 
   // Runs the work in an immediate transaction; commits when it returns, rolls back when it

@@ -29,7 +29,11 @@ bool JobInfo2Wrapper::Load(const std::wstring& printerName, const JOB_INFO_2W& j
   // The spooler hands the record over whole, so there is no size to ask for first.
   JOB_INFO_2W record;
   if (!getJob_(printer.Get(), job.JobId, record)) throw Win32Exception(35, kSource);
+  Keep(record, spoolPath, portName);
+  return true;
+}
 
+void JobInfo2Wrapper::Keep(const JOB_INFO_2W& record, const std::wstring& spoolPath, const std::wstring& portName) {
   Set(L"PrinterName", record.pPrinterName);
   Set(L"MachineName", record.pMachineName);
   Set(L"Document", record.pDocument);
@@ -58,7 +62,6 @@ bool JobInfo2Wrapper::Load(const std::wstring& printerName, const JOB_INFO_2W& j
     Set(L"Color", SettingText(settings.dmColor));
     Set(L"Duplex", SettingText(settings.dmDuplex));
   }
-  return true;
 }
 
 std::wstring JobInfo2Wrapper::Get(const std::wstring& name) const {

@@ -21,6 +21,8 @@ class JobInfo2Wrapper {
   // the job has them. Printer and spooler failures throw; returns true.
   bool Load(const std::wstring& printerName, const platform::JOB_INFO_2W& job, const std::wstring& spoolPath,
             const std::wstring& portName);
+  // Stores the fields of a whole record that the caller has read already, as Load does.
+  void Keep(const platform::JOB_INFO_2W& record, const std::wstring& spoolPath, const std::wstring& portName);
 
   // The field's text; empty for a field never stored.
   std::wstring Get(const std::wstring& name) const;

@@ -19,14 +19,14 @@ constexpr int kSearchPasses = 15;
 // One pass: the fields of the printer's first printing job that the client delivers (with an
 // empty spool path), or empty. Clears keepTrying unless the printer holds jobs none of which
 // prints yet (a client's job prints before the client connects).
-std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& printerName,
-                                                 const std::wstring& portName, platform::DWORD client,
-                                                 bool& keepTrying) {
+std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const std::wstring& portName,
+                                                 platform::DWORD client, bool& keepTrying) {
   std::optional<platform::JOB_INFO_2W> job;
   if (!platform::FindJobDeliveredBy(printer, client, job, keepTrying)) throw Win32Exception(313, kSource);
   if (!job) return nullptr;
   auto fields = std::make_shared<JobInfo2Wrapper>(static_cast<JobInfo2Wrapper::GetJobFunction>(&platform::GetJobW));
-  fields->Load(printerName, *job, L"", portName);
+  // The record read is the whole one: no second read of it is needed.
+  fields->Keep(*job, L"", portName);
   return fields;
 }
 
@@ -41,7 +41,7 @@ std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printe
     // Only the first printer on the port is searched.
     bool keepTrying = true;
     for (int pass = 0; pass < kSearchPasses; ++pass) {
-      if (auto job = FindPrintingJob(printer.Get(), name, portName, client, keepTrying)) return job;
+      if (auto job = FindPrintingJob(printer.Get(), portName, client, keepTrying)) return job;
       platform::Sleep(1u << pass);
       if (!keepTrying) break;
     }

@@ -137,7 +137,8 @@ unsigned GetTempFileNameW(const std::wstring& folder, const std::wstring& prefix
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
       return Fail(ERROR_DIRECTORY, 0u);
   }
-  std::random_device random;
+  // Seeded once per thread: a new random device for every name would cost more than the name.
+  thread_local std::minstd_rand random{std::random_device{}()};
   const unsigned start = random() % kNumbers;
   for (unsigned i = 0; i < kNumbers; ++i) {
     const unsigned number = (start + i) % kNumbers + 1;

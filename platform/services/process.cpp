@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include "platform/accounts/impersonation.h"
 #include "platform/files/descriptor_io.h"
@@ -143,20 +142,33 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
 }
 
 bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(file, stat)) return false;
+  // Read with plain calls: the spooler asks this for the senders of unfinished jobs at every call.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
+  char stat[1024];
+  const ssize_t size = file.Valid() ? ReadUpTo(file.Get(), stat, sizeof stat - 1) : -1;
+  if (size <= 0) return false;
+  stat[size] = '\0';
   // The fields after the command name, which may itself hold blanks and parentheses.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return false;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string state;
-  fields >> state;
-  if (state == "Z" || state == "X") return false;
-  std::string skipped;
-  for (int field = 4; field < 22; ++field) fields >> skipped;
+  const char* field = std::strrchr(stat, ')');
+  if (field == nullptr) return false;
+  ++field;
+  // The state is the third field, the start time the twenty-second.
   std::uint64_t startTime = 0;
-  if (!(fields >> startTime)) return false;
+  for (int number = 3; number <= 22; ++number) {
+    while (*field == ' ') ++field;
+    if (*field == '\0') return false;
+    if (number == 3 && (*field == 'Z' || *field == 'X')) return false;
+    if (number == 22) {
+      char* end = nullptr;
+      startTime = std::strtoull(field, &end, 10);
+      if (end == field) return false;
+      break;
+    }
+    field = std::strchr(field, ' ');
+    if (field == nullptr) return false;
+  }
   identity.pid = pid;
   identity.startTime = startTime;
   return true;

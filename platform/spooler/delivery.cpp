@@ -91,7 +91,7 @@ WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
 std::optional<std::wstring> PortOf(DWORD jobId) {
   std::optional<std::wstring> port;
   SpoolerRead([&](sqlite3* db) {
-    const auto job = LoadJob(db, jobId);
+    const auto job = LoadJob(db, jobId, JobPlace::Uncounted);
     if (!job) return;
     const auto printer = LoadPrinter(db, job->printerId);
     if (printer) port = SplitPortList(printer->info.pPortName).front();
@@ -115,7 +115,7 @@ std::mutex& PortTurn(const std::wstring& port) {
 std::optional<std::wstring> Claim(DWORD jobId) {
   std::optional<std::wstring> port;
   SpoolerWrite([&](sqlite3* db) {
-    auto job = LoadJob(db, jobId);
+    auto job = LoadJob(db, jobId, JobPlace::Uncounted);
     const DWORD busy = JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING;
     if (!job || (job->info.Status & busy) != 0) return;
     const auto printer = LoadPrinter(db, job->printerId);
@@ -130,7 +130,7 @@ std::optional<std::wstring> Claim(DWORD jobId) {
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
   bool removed = false;
   SpoolerWrite([&](sqlite3* db) {
-    auto job = LoadJob(db, jobId);
+    auto job = LoadJob(db, jobId, JobPlace::Uncounted);
     if (!job) return;
     if (delivered || (job->info.Status & JOB_STATUS_DELETING) != 0) {
       DeleteJobRow(db, jobId);

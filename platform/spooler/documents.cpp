@@ -147,7 +147,7 @@ BOOL EndDocPrinter(HANDLE printer) {
   bool cancelled = false;
   bool held = false;
   const bool stored = SpoolerWrite([&](sqlite3* db) {
-    auto job = LoadJob(db, document.jobId);
+    auto job = LoadJob(db, document.jobId, JobPlace::Uncounted);
     if (!job) {  // cancelled or purged while it spooled
       cancelled = true;
       return;

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/services/process.h"
+#include "platform/services/process_watch.h"
 #include "platform/spooler/settings_text.h"
 #include "platform/spooler/spooler_store.h"
 #include "platform/store.h"
@@ -22,6 +22,7 @@ namespace {
   "j.deliverer_start, p.status FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
 constexpr const char* kSelectOne = VELLORAN_SELECT_JOBS(
     "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id)") "WHERE j.id = ?1";
+constexpr const char* kSelectOneUnplaced = VELLORAN_SELECT_JOBS("0") "WHERE j.id = ?1";
 constexpr const char* kSelectQueue =
     VELLORAN_SELECT_JOBS("ROW_NUMBER() OVER (ORDER BY j.id)") "WHERE j.printer_id = ?1 ORDER BY j.id";
 #undef VELLORAN_SELECT_JOBS
@@ -47,7 +48,7 @@ class Senders {
                                  static_cast<std::uint64_t>(row.Int(pidColumn + 1))};
     const auto key = std::make_pair(sender.pid, sender.startTime);
     auto known = running_.find(key);
-    if (known == running_.end()) known = running_.emplace(key, IsProcessAlive(sender)).first;
+    if (known == running_.end()) known = running_.emplace(key, IsWatchedProcessRunning(sender)).first;
     return known->second;
   }
 
@@ -112,8 +113,8 @@ void BindSettings(Statement& statement, int index, const std::optional<DEVMODEW>
 
 }  // namespace
 
-std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
-  Statement query(db, kSelectOne);
+std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId, JobPlace place) {
+  Statement query(db, place == JobPlace::Counted ? kSelectOne : kSelectOneUnplaced);
   query.Bind(1, static_cast<std::int64_t>(jobId));
   if (!query.Step()) return std::nullopt;
   Senders senders;

@@ -24,7 +24,10 @@ struct JobRecord {
 // delivered by it: a spooling one is cancelled, the others read back as failed
 // (JOB_STATUS_ERROR), so that they are sent again or cancelled.
 
-std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
+// The job's place in its queue costs a count of the jobs before it: a caller that does not show
+// the record leaves it uncounted (0).
+enum class JobPlace { Counted, Uncounted };
+std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId, JobPlace place = JobPlace::Counted);
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
 
 // Stores a new job for the printer, submitted now, spooled and to be delivered by this process;

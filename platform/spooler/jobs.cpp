@@ -34,8 +34,8 @@ JOB_INFO_1W Level1(const JOB_INFO_2W& job) {
   return brief;
 }
 
-JobRecord PrinterJob(sqlite3* db, const PrinterRecord& printer, DWORD jobId) {
-  auto job = LoadJob(db, jobId);
+JobRecord PrinterJob(sqlite3* db, const PrinterRecord& printer, DWORD jobId, JobPlace place) {
+  auto job = LoadJob(db, jobId, place);
   if (!job || job->printerId != printer.id) Refuse(ERROR_INVALID_PARAMETER);
   return std::move(*job);
 }
@@ -78,7 +78,7 @@ BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD noJobs, std::vector<JOB_INF
 
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job) {
   return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
-    job = PrinterJob(db, record, jobId).info;
+    job = PrinterJob(db, record, jobId, JobPlace::Counted).info;
   });
 }
 
@@ -112,7 +112,7 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, D
   bool deliver = false;
   bool removed = false;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
-    const JobRecord found = PrinterJob(db, record, jobId);
+    const JobRecord found = PrinterJob(db, record, jobId, JobPlace::Uncounted);
     JOB_INFO_2W current = found.info;
     const bool administrator = handle.Grants(PRINTER_ACCESS_ADMINISTER);
     if (!administrator && current.pUserName != CallingUserName()) Refuse(ERROR_ACCESS_DENIED);

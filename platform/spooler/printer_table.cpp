@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kSelect =
     "SELECT p.id, p.name, p.share_name, p.port, p.driver, p.comment, p.location, p.sep_file, p.print_processor, "
     "p.datatype, p.parameters, p.settings, p.attributes, p.priority, p.default_priority, p.start_time, p.until_time, "
-    "p.status, (SELECT COUNT(*) FROM spool_jobs j WHERE j.printer_id = p.id) FROM spool_printers p ";
+    "p.status, p.job_count FROM spool_printers p ";
 
 PrinterRecord ReadRow(const Statement& row) {
   PrinterRecord record;

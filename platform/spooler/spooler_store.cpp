@@ -46,7 +46,8 @@ CREATE TABLE IF NOT EXISTS spool_printers(
   default_priority INTEGER NOT NULL,
   start_time INTEGER NOT NULL,
   until_time INTEGER NOT NULL,
-  status INTEGER NOT NULL);
+  status INTEGER NOT NULL,
+  job_count INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS spool_printers_by_port ON spool_printers(port);
 CREATE INDEX IF NOT EXISTS spool_printer_pools ON spool_printers(id) WHERE instr(port, ',') > 0;
 CREATE TABLE IF NOT EXISTS spool_jobs(
@@ -75,15 +76,25 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
 CREATE INDEX IF NOT EXISTS spool_jobs_printing ON spool_jobs(printer_id, id) WHERE status & 16 != 0;
 CREATE INDEX IF NOT EXISTS spool_jobs_unfinished ON spool_jobs(id) WHERE status & 136 != 0;
+CREATE TRIGGER IF NOT EXISTS spool_jobs_counted AFTER INSERT ON spool_jobs BEGIN
+  UPDATE spool_printers SET job_count = job_count + 1 WHERE id = NEW.printer_id;
+END;
+CREATE TRIGGER IF NOT EXISTS spool_jobs_uncounted AFTER DELETE ON spool_jobs BEGIN
+  UPDATE spool_printers SET job_count = job_count - 1 WHERE id = OLD.printer_id;
+END;
 CREATE TABLE IF NOT EXISTS spool_settings(
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL);
 )sql";
 
-// Columns that the job table of a store made by an older build lacks.
+// Columns that the tables of a store made by an older build lack. A printer's jobs are counted
+// as they come and go (the triggers above), so that reading a printer costs the same however
+// many jobs wait in it.
 constexpr std::initializer_list<Store::AddedColumn> kAddedColumns = {
     {"spool_jobs", "deliverer", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_jobs", "deliverer_start", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_printers", "job_count", "INTEGER NOT NULL DEFAULT 0",
+     "UPDATE spool_printers SET job_count = (SELECT COUNT(*) FROM spool_jobs j WHERE j.printer_id = spool_printers.id)"},
 };
 
 }  // namespace
@@ -102,14 +113,23 @@ std::vector<DWORD> CancelAbandonedJobs(sqlite3* db) {
   return abandoned;
 }
 
+// Looked for before a write transaction begins: asking the system about the senders of the
+// unfinished jobs takes time that every other writer of the store would wait through.
+bool HoldsAbandonedJobs(Store& store) {
+  bool found = false;
+  store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
+  return found;
+}
+
 }  // namespace
 
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
+    const bool found = HoldsAbandonedJobs(store);
     store.Write([&](sqlite3* db) {
-      abandoned = CancelAbandonedJobs(db);
+      if (found) abandoned = CancelAbandonedJobs(db);
       work(db);
     });
   });
@@ -121,9 +141,7 @@ bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
-    bool found = false;
-    store.Read([&](sqlite3* db) { found = !AbandonedJobs(db).empty(); });
-    if (found) {
+    if (HoldsAbandonedJobs(store)) {
       try {
         store.Write([&](sqlite3* db) { abandoned = CancelAbandonedJobs(db); });
       } catch (const StoreError&) {

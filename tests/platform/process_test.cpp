@@ -1,7 +1,10 @@
 #include "platform/services/process.h"
+#include "platform/services/process_watch.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +64,55 @@ TEST(StartDetachedProcess, StartsAProgramInItsOwnSessionThatIsNoChildOfTheCaller
   ASSERT_TRUE(IdentifyProcess(getpid(), self));
   EXPECT_TRUE(IsProcessAlive(self));
   EXPECT_FALSE(IsProcessAlive(ProcessIdentity{self.pid, self.startTime + 1}));
+}
+
+// A process found running is watched from then on: it reads as gone as soon as it has ended,
+// before it is reaped, and another start time with its pid never passes for it.
+TEST(IsWatchedProcessRunning, AProcessFoundRunningReadsAsGoneOnceItHasEnded) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  ProcessIdentity running;
+  ASSERT_TRUE(IdentifyProcess(child, running));
+  EXPECT_TRUE(IsWatchedProcessRunning(running));
+  EXPECT_TRUE(IsWatchedProcessRunning(running));  // asked again, of what is watched
+  EXPECT_FALSE(IsWatchedProcessRunning(ProcessIdentity{child, running.startTime + 1}));
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, child, &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(IsWatchedProcessRunning(running));  // ended, not reaped
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(IsWatchedProcessRunning(running));
+}
+
+// A process whose main thread has ended reads as gone, while its other threads still end: a
+// killed service's record counts as stopped by then, so that it can start again.
+TEST(IsProcessAlive, AProcessWhoseMainThreadHasEndedReadsAsGone) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pthread_t other;
+    pthread_create(&other, nullptr, [](void*) -> void* { for (;;) pause(); }, nullptr);
+    char byte;
+    [[maybe_unused]] const auto read = ::read(go[0], &byte, 1);
+    syscall(SYS_exit, 0);  // ends this thread alone, without unwinding into the test's frames
+  }
+  ProcessIdentity running;
+  ASSERT_TRUE(IdentifyProcess(child, running));
+  EXPECT_TRUE(IsProcessAlive(running));
+  EXPECT_TRUE(IsProcessAlive(running));  // asked again, of what is watched
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  EXPECT_TRUE(WaitUntilGone(running));
+  EXPECT_EQ(kill(child, 0), 0) << "the other thread of the process still runs";
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(go[0]);
+  close(go[1]);
 }
 
 TEST(StartDetachedProcess, GivesTheProgramItsFolderAndEnvironment) {

@@ -214,6 +214,34 @@ TEST_F(SpoolerJobTest, AStoreOfAnOlderBuildGetsTheJobColumnsItLacks) {
   EXPECT_TRUE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(id) + ".prn")));
 }
 
+// A printer's jobs are counted as they come and go; a store made by an older build, which only
+// counted them when asked, gets the count of the jobs it holds when a process first uses it.
+TEST_F(SpoolerJobTest, APrintersJobCountFollowsItsQueueAlsoInAStoreOfAnOlderBuild) {
+  const auto jobCount = [&] {
+    PRINTER_INFO_2W info;
+    EXPECT_TRUE(GetPrinterW(printer_, info)) << GetLastError();
+    return info.cJobs;
+  };
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  ASSERT_NE(Print(L"Queue", "first"), 0u);
+  ASSERT_NE(Print(L"Queue", "second"), 0u);
+  Store::ForMachine()->Write([](sqlite3* db) {
+    Statement(db, "DROP TRIGGER spool_jobs_counted").Run();
+    Statement(db, "DROP TRIGGER spool_jobs_uncounted").Run();
+    Statement(db, "ALTER TABLE spool_printers DROP COLUMN job_count").Run();
+  });
+  Store::ForMachine()->Close();  // as a new process of the machine opens it
+  EXPECT_EQ(jobCount(), 2u);
+  const DWORD third = Print(L"Queue", "third");
+  ASSERT_NE(third, 0u);
+  EXPECT_EQ(jobCount(), 3u);
+  ASSERT_TRUE(SetJobW(printer_, third, 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  EXPECT_EQ(jobCount(), 2u);
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
+  EXPECT_EQ(jobCount(), 0u);
+}
+
 // A job names the process that is to hand it to its port by its pid and start time: neither a
 // process that has ended but is not reaped yet nor a later one that got its pid passes for it.
 // A job that process left spooling is cancelled; one it left waiting for its port waits on
