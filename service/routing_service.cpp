@@ -1,5 +1,7 @@
 #include "service/routing_service.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -9,6 +11,7 @@
 #include "base/ntservice.h"
 #include "engine/ports/job_restart.h"
 #include "engine/ports/left_spool_files.h"
+#include "engine/ports/taken_jobs.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -18,6 +21,10 @@
 
 namespace {
 constexpr wchar_t kSource[] = L"routing_service.cpp";
+using Clock = std::chrono::steady_clock;
+// How often the jobs that failed at the ports are looked at, to send those that are due again
+// (a job whose print process was killed tells nobody), and ports that stopped are started.
+constexpr std::chrono::seconds kRetryPass{2};
 }  // namespace
 
 RoutingService::RoutingService() : stop_(true) {}
@@ -56,16 +63,24 @@ void RoutingService::Run() {
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 
-    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle()};
-    for (;;) {
-      const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, platform::INFINITE);
+    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle(), JobTakenEvent()};
+    for (auto nextPass = Clock::now() + kRetryPass;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextPass - Clock::now()).count();
+      const platform::DWORD woken =
+          platform::WaitForMultipleObjects(3, events, 0, static_cast<platform::DWORD>(std::max<long long>(left, 0)));
+      if (woken == platform::WAIT_OBJECT_0) break;
+      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);
       if (woken == platform::WAIT_OBJECT_0 + 1) {
         loadConfig_.Reset();
         ReloadConfiguration();
-        continue;
+      } else if (woken == platform::WAIT_OBJECT_0 + 2) {
+        SendAgainToTakingPorts();
       }
-      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);
-      break;
+      // Also while jobs are taken without a pause: those jobs never wake the loop by its time-out.
+      if (Clock::now() >= nextPass) {
+        KeepServing();
+        nextPass = Clock::now() + kRetryPass;
+      }
     }
     Report(platform::SERVICE_STOP_PENDING);
     StopServing();
@@ -129,8 +144,29 @@ void RoutingService::ReloadConfiguration() {
   for (const auto& note : next->readNotes) Log::Instance().Message(note, false, nullptr);
   ports_.HandOver(next);
   settings_ = next;
-  RestartUndeliveredJobs(settings_->ports);
+  TakeJobTakers();  // every failed job goes now
+  waitingRetries_ = RestartUndeliveredJobs(settings_->ports, {.all = true, .portsThatTook = {}});
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
+}
+
+// Only the ports whose jobs wait for a later try: a job that has just failed keeps its pause.
+JobsToRestart RoutingService::TakersWithWaitingJobs() {
+  JobsToRestart which;
+  for (auto& taker : TakeJobTakers()) {
+    if (waitingRetries_.count(taker) != 0) which.portsThatTook.insert(taker);
+  }
+  return which;
+}
+
+void RoutingService::SendAgainToTakingPorts() {
+  const JobsToRestart which = TakersWithWaitingJobs();
+  if (settings_ && !which.portsThatTook.empty()) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+}
+
+void RoutingService::KeepServing() {
+  ports_.RestartStopped();
+  const JobsToRestart which = TakersWithWaitingJobs();
+  if (settings_) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

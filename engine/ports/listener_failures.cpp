@@ -1,13 +1,16 @@
 #include "engine/ports/listener_failures.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/stringtools.h"
 #include "engine/ports/error_bursts.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -27,6 +30,22 @@ std::wstring FailureText(const wchar_t* unknownText, bool standardText) {
 
 }  // namespace
 
+bool IsResourceShortage() {
+  try {
+    throw;
+  } catch (const Win32Exception& e) {
+    const platform::DWORD code = e.GetErrorCode();
+    return code == platform::ERROR_TOO_MANY_OPEN_FILES || code == platform::ERROR_NOT_ENOUGH_MEMORY ||
+           code == platform::ERROR_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const std::system_error&) {
+    return true;  // a thread that cannot be made
+  } catch (...) {
+    return false;
+  }
+}
+
 void LogListenerFailure() {
   const std::wstring text = FailureText(L"Unknown exception in NamedPipeListener::Listen", true);
   LogConnectionError(text, text);
@@ -34,4 +53,17 @@ void LogListenerFailure() {
 
 void LogProcessingFailure() {
   Log::Instance().Error(FailureText(L"Unknown exception in ProcessFile()", false), false, nullptr);
+}
+
+void LogListenerShortage(const std::wstring& portName) {
+  const std::wstring text = portName + L" cannot listen now: " +
+                            FailureText(L"unknown exception", true) + L"; it tries again until it can";
+  LogConnectionError(text, text);
+}
+
+void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::duration without) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(without).count();
+  Log::Instance().Message(portName + L" listens again, after " + std::to_wstring(seconds) +
+                              L" s without a pipe instance",
+                          false, nullptr);
 }

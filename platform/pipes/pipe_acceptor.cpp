@@ -1,6 +1,7 @@
 #include "platform/pipes/pipe_acceptor.h"
 
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +32,13 @@ constexpr std::chrono::seconds kAskBound{10};
 // left) is tried again after this pause rather than at once.
 constexpr std::chrono::milliseconds kAcceptPause{10};
 constexpr std::uint64_t kWakeToken = 0;
+// Of the process's descriptors, the share that clients not yet answered may hold: all together,
+// and those of one name. Beyond it a connection is refused at once (closed unanswered, which its
+// client reads as all instances taken), so that a flood of connections to one name leaves
+// descriptors for the instances, the jobs' files and the other names.
+constexpr rlim_t kHeldShareDivisor = 2;
+constexpr rlim_t kHeldShareOfANameDivisor = 8;
+constexpr std::size_t kFewestHeld = 16;
 constexpr int kEventsPerWait = 64;
 
 bool Say(int fd, const void* words, std::size_t size) {
@@ -40,6 +48,7 @@ bool Say(int fd, const void* words, std::size_t size) {
 // A client connected to a name and not yet answered.
 struct Client {
   UniqueFd connection;
+  std::uint64_t nameToken;
   std::weak_ptr<ServedName> name;
   Clock::time_point askBy;
   bool waiting = false;  // asked to wait until an instance listens
@@ -63,7 +72,9 @@ class Acceptor {
   void Run();
   std::shared_ptr<ServedName> NameOf(std::uint64_t token);
   int WaitTimeout() const;
-  void AcceptAll(const std::shared_ptr<ServedName>& name);
+  void AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name);
+  // The client now waits for an instance of its name to listen.
+  void StartWaiting(Client& client);
   void Hear(std::uint64_t token);
   void TellWaiting();
   void DropSilent();
@@ -77,9 +88,18 @@ class Acceptor {
   std::mutex lock_;
   std::map<std::uint64_t, WatchedName> names_;  // guarded by lock_
   std::map<std::uint64_t, Client> clients_;     // the thread's own
+  std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
+  std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
+  std::size_t mostHeld_ = 0;
+  std::size_t mostHeldOfAName_ = 0;
 };
 
 bool Acceptor::Start() {
+  rlimit limit{};
+  const rlim_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+  mostHeld_ = std::max<std::size_t>(kFewestHeld, std::min<rlim_t>(descriptors, 1u << 20) / kHeldShareDivisor);
+  mostHeldOfAName_ =
+      std::max<std::size_t>(kFewestHeld, std::min<rlim_t>(descriptors, 1u << 20) / kHeldShareOfANameDivisor);
   epoll_.Reset(epoll_create1(EPOLL_CLOEXEC));
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   epoll_event event{};
@@ -149,7 +169,7 @@ void Acceptor::Run() {
         [[maybe_unused]] const auto drained = read(wake_.Get(), &wakes, sizeof wakes);
         woken = true;
       } else if (const auto name = NameOf(token)) {
-        AcceptAll(name);
+        AcceptAll(token, name);
       } else {
         Hear(token);
       }
@@ -169,7 +189,7 @@ int Acceptor::WaitTimeout() const {
   return static_cast<int>(std::clamp<long long>(left, 0, 1000 * kAskBound.count()));
 }
 
-void Acceptor::AcceptAll(const std::shared_ptr<ServedName>& name) {
+void Acceptor::AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name) {
   for (;;) {
     UniqueFd connection(accept4(name->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!connection.Valid()) {
@@ -177,13 +197,22 @@ void Acceptor::AcceptAll(const std::shared_ptr<ServedName>& name) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kAcceptPause);
       return;
     }
+    std::size_t& heldOfName = held_[nameToken];
+    if (clients_.size() >= mostHeld_ || heldOfName >= mostHeldOfAName_) continue;  // refused
     const std::uint64_t token = nextToken_++;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP;
     event.data.u64 = token;
     if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, connection.Get(), &event) != 0) continue;  // dropped
-    clients_.emplace(token, Client{std::move(connection), name, Clock::now() + kAskBound});
+    clients_.emplace(token, Client{std::move(connection), nameToken, name, Clock::now() + kAskBound});
+    ++heldOfName;
   }
+}
+
+void Acceptor::StartWaiting(Client& client) {
+  client.waiting = true;
+  if (++waiting_[client.nameToken] != 1) return;
+  if (const auto name = client.name.lock()) name->SetClientsWaiting(true);
 }
 
 void Acceptor::Hear(std::uint64_t token) {
@@ -213,7 +242,7 @@ void Acceptor::Hear(std::uint64_t token) {
     Say(client.connection.Get(), &kInstanceListening, 1);
     Detach(token);
   } else {
-    client.waiting = true;
+    StartWaiting(client);
   }
 }
 
@@ -242,6 +271,12 @@ void Acceptor::DropSilent() {
 UniqueFd Acceptor::Detach(std::uint64_t token) {
   const auto found = clients_.find(token);
   if (found == clients_.end()) return UniqueFd();
+  const Client& client = found->second;
+  if (--held_[client.nameToken] == 0) held_.erase(client.nameToken);
+  if (client.waiting && --waiting_[client.nameToken] == 0) {
+    waiting_.erase(client.nameToken);
+    if (const auto name = client.name.lock()) name->SetClientsWaiting(false);
+  }
   UniqueFd connection = std::move(found->second.connection);
   clients_.erase(found);
   epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, connection.Get(), nullptr);

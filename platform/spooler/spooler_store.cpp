@@ -71,7 +71,9 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
   submitted INTEGER NOT NULL,
   pages_printed INTEGER NOT NULL,
   deliverer INTEGER NOT NULL DEFAULT 0,
-  deliverer_start INTEGER NOT NULL DEFAULT 0);
+  deliverer_start INTEGER NOT NULL DEFAULT 0,
+  tries INTEGER NOT NULL DEFAULT 0,
+  next_try INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
 CREATE TABLE IF NOT EXISTS spool_settings(
   name TEXT PRIMARY KEY,
@@ -82,6 +84,8 @@ CREATE TABLE IF NOT EXISTS spool_settings(
 constexpr std::initializer_list<Store::AddedColumn> kAddedColumns = {
     {"spool_jobs", "deliverer", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_jobs", "deliverer_start", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "tries", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "next_try", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 }  // namespace

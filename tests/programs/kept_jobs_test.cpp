@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/delivery/write_file_out.h"
@@ -170,6 +171,34 @@ TEST_F(KeptJobsTest, AJobLeftInTheRawFolderByACrashIsKeptAndLoggedOnce) {
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("out")));
 }
 
+// A job the service had in the raw folder, but had not yet told the spooler it took, when it
+// died: kept at the next start and named in the log with its printer and document, which the
+// spooler still holds, as the job goes to the port once more.
+TEST_F(KeptJobsTest, AJobLeftInTheRawFolderIsNamedWithItsPrinterAndDocument) {
+  ServeWriteFile();
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+  const std::string path = machine_.Path("input.prn");
+  std::ofstream(path, std::ios::binary) << "taken, not yet told";
+  const ProgramRun run = Tool({"print", kPrinter, path, "--document", "ledger.txt"});
+  std::smatch id;
+  ASSERT_TRUE(std::regex_search(run.err, id, std::regex("job (\\d+) stays in the queue"))) << run.out << run.err;
+  const std::string left = machine_.Path("raw/TAVJ" + id[1].str() + ".TMP");
+  std::ofstream(left, std::ios::binary) << "taken, not yet told";
+  chmod(left.c_str(), 0600);
+
+  StartService();
+  const std::string entry = "Spool file left in the raw folder: " + platform::WideToUtf8(WindowsPath("raw")) +
+                            "\\TAVJ" + id[1].str() + ".TMP (job " + id[1].str() +
+                            " of the printer \"" + kPrinter + "\", document \"ledger.txt\"); it is kept in " +
+                            machine_.Path("kept/TAVJ" + id[1].str() + ".TMP") + "\r\n";
+  EXPECT_TRUE(WaitForLog(entry)) << Log();
+  EXPECT_TRUE(WaitForJobsInHand());
+  EXPECT_TRUE(WaitForLog("Configuration loaded"));
+  for (int wait = 0; wait < 400 && Read("out/ledger.txt") == "<missing>"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Read("out/ledger.txt"), "taken, not yet told");
+}
+
 // A raw folder with no room takes no job in: the job stays in its printer's queue, and nothing
 // is left in the folder or named in the log as kept.
 TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
@@ -199,6 +228,37 @@ TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
   const std::string queue = Tool({"jobs", kPrinter}).out;
   const std::regex job("\n\\d+\t");
   EXPECT_EQ(std::distance(std::sregex_iterator(queue.begin(), queue.end(), job), std::sregex_iterator()), 3) << queue;
+}
+
+// Once the full raw folder has room again, the job that found it full goes to the port again
+// while the service runs, without a reload, and is delivered once; meanwhile the queue says
+// when its next try is due.
+TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=64k,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  {
+    std::ofstream filler(machine_.Path("raw/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  ServeWriteFile();
+  const std::string path = machine_.Path("input.prn");
+  const std::string data(100 * 1024, 'j');
+  std::ofstream(path, std::ios::binary) << data;
+  const ProgramRun run = Tool({"print", kPrinter, path, "--document", "waited.prn"});
+  ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(Tool({"jobs", kPrinter}).out.find("; next try: "), std::string::npos) << Tool({"jobs", kPrinter}).out;
+
+  std::filesystem::remove(machine_.Path("raw/filler"));
+  for (int wait = 0; wait < 400 && Read("out/waited.prn") == "<missing>"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(Read("out/waited.prn") == data) << "the job was not delivered";
+  EXPECT_TRUE(WaitForJobsInHand());
+  const std::string queue = Tool({"jobs", kPrinter}).out;
+  EXPECT_EQ(queue.find('\n'), queue.size() - 1) << queue;
+  EXPECT_EQ(LogCount("Configuration loaded"), 1u) << Log();
+  EXPECT_TRUE(Kept().empty());
 }
 
 }  // namespace

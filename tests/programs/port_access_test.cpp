@@ -3,14 +3,18 @@
 // connected to directly, and an instance of its pipe taken, as a hostile local program would.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -177,6 +181,62 @@ TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
   ASSERT_TRUE(WaitForLog(" Served after\r\n"));
   EXPECT_LE(LogLines() - before, 10u) << Log();
   EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
+}
+
+// A flood of connections that leaves the service no descriptor (its limit lowered to a few
+// dozen above what it holds idle) stops no port for good: connections beyond what it can hold
+// are refused, a port that cannot make an instance tries again, and once the flood ends the port
+// serves again, the jobs printed meanwhile delivered once each, without a reload.
+TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGood) {
+  const int probe = Connect();
+  ASSERT_GE(probe, 0) << std::strerror(errno);
+  ucred server{};
+  socklen_t size = sizeof server;
+  ASSERT_EQ(getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &server, &size), 0);
+  close(probe);
+  std::size_t open = 0;
+  for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+    ++open;
+  const rlimit tight{open + 48, open + 48};
+  ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  own.rlim_cur = std::max<rlim_t>(own.rlim_cur, std::min<rlim_t>(own.rlim_max, 8192));
+  setrlimit(RLIMIT_NOFILE, &own);
+
+  // Silent connections, and silent clients given an instance, many more than the service has
+  // descriptors for.
+  std::vector<int> flood;
+  for (int connection = 0; connection < 1000; ++connection) {
+    const int fd = Connect();
+    if (fd >= 0) flood.push_back(fd);
+  }
+  for (int instance = 0; instance < 300; ++instance) {
+    bool messageType = false;
+    platform::DWORD error = 0;
+    platform::UniqueFd taken = platform::OpenPipeInstance(socketPath_, messageType, error);
+    if (taken.Valid()) flood.push_back(taken.Release());
+  }
+  std::vector<std::unique_ptr<StartedProgram>> prints;
+  for (int job = 0; job < 4; ++job) {
+    const std::string path = machine_.Path("during" + std::to_string(job) + ".prn");
+    std::ofstream(path, std::ios::binary) << "printed during the flood";
+    prints.push_back(std::make_unique<StartedProgram>(std::vector<std::string>{
+        VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path, "--document",
+        "during" + std::to_string(job)}));
+  }
+  std::this_thread::sleep_for(1s);
+  for (const int fd : flood) close(fd);
+  for (auto& print : prints) print->Wait();
+
+  Print("after the flood", {"--document", "after"});
+  EXPECT_TRUE(WaitForLog(" Served after\r\n")) << Log();
+  for (int job = 0; job < 4; ++job) {
+    const std::string served = " Served during" + std::to_string(job) + "\r\n";
+    EXPECT_TRUE(WaitForLog(served)) << served << Log();
+    EXPECT_EQ(LogCount(served), 1u) << served;
+  }
+  EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
 }
 
 }  // namespace
