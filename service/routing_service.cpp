@@ -11,7 +11,9 @@
 #include "base/ntservice.h"
 #include "engine/ports/job_restart.h"
 #include "engine/ports/left_spool_files.h"
+#include "engine/ports/listener_failures.h"
 #include "engine/ports/taken_jobs.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -25,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 // How often the jobs that failed at the ports are looked at, to send those that are due again
 // (a job whose print process was killed tells nobody), and ports that stopped are started.
 constexpr std::chrono::seconds kRetryPass{2};
+constexpr platform::DWORD kShortagePause = 100;
 }  // namespace
 
 RoutingService::RoutingService() : stop_(true) {}
@@ -69,8 +72,11 @@ void RoutingService::Run() {
       const platform::DWORD woken =
           platform::WaitForMultipleObjects(3, events, 0, static_cast<platform::DWORD>(std::max<long long>(left, 0)));
       if (woken == platform::WAIT_OBJECT_0) break;
-      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);
-      if (woken == platform::WAIT_OBJECT_0 + 1) {
+      if (woken == platform::WAIT_FAILED) {
+        // A flood of connections may leave the process no descriptor for a moment: it serves on.
+        if (!IsShortageError(platform::GetLastError())) throw Win32Exception(45, kSource);
+        platform::Sleep(kShortagePause);
+      } else if (woken == platform::WAIT_OBJECT_0 + 1) {
         loadConfig_.Reset();
         ReloadConfiguration();
       } else if (woken == platform::WAIT_OBJECT_0 + 2) {
@@ -91,8 +97,11 @@ void RoutingService::Run() {
   } catch (const Exception& error) {
     StopOnFailure(error, platform::ERROR_INVALID_FUNCTION);
     return;
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Not one of the program's own failures (out of memory, say): the stop is still reported.
+    StopOnFailure(Exception(platform::Utf8ToWide(error.what())), platform::ERROR_INVALID_FUNCTION);
+    return;
+  } catch (...) {
     StopOnFailure(Exception(L"unknown exception"), platform::ERROR_INVALID_FUNCTION);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/log.h"
+#include "engine/ports/listener_failures.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files/kept_file.h"
@@ -18,9 +19,7 @@ std::wstring Keep(const std::wstring& path, const platform::UniqueFd* held, plat
   for (platform::DWORD pause = kFirstPause;; pause *= 2) {
     const std::string kept = platform::KeepFile(path, held, platform::MachinePath("kept"));
     error = platform::GetLastError();
-    const bool shortOfResources =
-        error == platform::ERROR_TOO_MANY_OPEN_FILES || error == platform::ERROR_NOT_ENOUGH_MEMORY;
-    if (!kept.empty() || !shortOfResources || pause > kLongestPause) return platform::Utf8ToWide(kept);
+    if (!kept.empty() || !IsShortageError(error) || pause > kLongestPause) return platform::Utf8ToWide(kept);
     platform::Sleep(pause);
   }
 }

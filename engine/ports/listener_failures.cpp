@@ -30,13 +30,16 @@ std::wstring FailureText(const wchar_t* unknownText, bool standardText) {
 
 }  // namespace
 
+bool IsShortageError(platform::DWORD code) {
+  return code == platform::ERROR_TOO_MANY_OPEN_FILES || code == platform::ERROR_NOT_ENOUGH_MEMORY ||
+         code == platform::ERROR_OUTOFMEMORY;
+}
+
 bool IsResourceShortage() {
   try {
     throw;
   } catch (const Win32Exception& e) {
-    const platform::DWORD code = e.GetErrorCode();
-    return code == platform::ERROR_TOO_MANY_OPEN_FILES || code == platform::ERROR_NOT_ENOUGH_MEMORY ||
-           code == platform::ERROR_OUTOFMEMORY;
+    return IsShortageError(e.GetErrorCode());
   } catch (const std::bad_alloc&) {
     return true;
   } catch (const std::system_error&) {
@@ -55,15 +58,17 @@ void LogProcessingFailure() {
   Log::Instance().Error(FailureText(L"Unknown exception in ProcessFile()", false), false, nullptr);
 }
 
-void LogListenerShortage(const std::wstring& portName) {
-  const std::wstring text = portName + L" cannot listen now: " +
-                            FailureText(L"unknown exception", true) + L"; it tries again until it can";
+std::wstring LogListenerShortage(const std::wstring& portName) {
+  const std::wstring shortage = FailureText(L"unknown exception", true);
+  const std::wstring text = portName + L" cannot listen now: " + shortage + L"; it tries again until it can";
   LogConnectionError(text, text);
+  return shortage;
 }
 
-void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::duration without) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(without).count();
-  Log::Instance().Message(portName + L" listens again, after " + std::to_wstring(seconds) +
-                              L" s without a pipe instance",
-                          false, nullptr);
+void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::duration without,
+                       const std::wstring& shortage) {
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(without).count();
+  const std::wstring kind = portName + L" listens again";
+  LogConnectionError(kind, kind + L", after " + std::to_wstring(milliseconds) + L" ms without a pipe instance (" +
+                               shortage + L")");
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/win_types.h"
+
 // A failure of a listener: an Exception with its message, a standard exception with its text,
 // anything else as "Unknown exception in NamedPipeListener::Listen". Connections cause most of
 // them, so the same text is logged once per burst (LogConnectionError).
@@ -14,16 +16,20 @@ void LogListenerFailure();
 // "Unknown exception in ProcessFile()".
 void LogProcessingFailure();
 
+// Whether the error says that the process is short of descriptors or memory now.
+bool IsShortageError(platform::DWORD code);
+
 // Whether the exception being handled says that the process is short of descriptors, memory or
 // threads now, rather than that something is wrong for good.
 bool IsResourceShortage();
 
 // The port cannot listen now for want of descriptors, memory or threads (the exception being
 // handled says which): "<port> cannot listen now: <text>; it tries again until it can", once
-// per burst (LogConnectionError).
-void LogListenerShortage(const std::wstring& portName);
+// per burst (LogConnectionError). Returns the text, for LogListeningAgain.
+std::wstring LogListenerShortage(const std::wstring& portName);
 
-// The port listens again after a shortage of the given length: "<port> listens again, after
-// <n> s without a pipe instance". Written once the shortage is over, also when its first entry
-// could not be.
-void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::duration without);
+// The port listens again after such a shortage: "<port> listens again, after <n> ms without a
+// pipe instance (<text>)", once per burst. Written once the shortage is over, as its first
+// entry may have found no descriptor to be written with.
+void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::duration without,
+                       const std::wstring& shortage);

@@ -96,24 +96,45 @@ class NamedPipeListener {
     const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
                                      (firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
     std::optional<std::chrono::steady_clock::time_point> shortSince;
+    std::wstring shortage;
     for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
       try {
         const SecurityAttributes security;
         connected.emplace(false);
         pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize,
                     kPipeBufferSize, platform::INFINITE, security.Get());
-        if (shortSince) LogListeningAgain(port.GetName(), std::chrono::steady_clock::now() - *shortSince);
+        if (shortSince) LogListeningAgain(port.GetName(), std::chrono::steady_clock::now() - *shortSince, shortage);
         return true;
       } catch (...) {
         if (!IsResourceShortage()) throw;
         if (!shortSince) {
           shortSince = std::chrono::steady_clock::now();
-          LogListenerShortage(port.GetName());
+          shortage = LogListenerShortage(port.GetName());
         }
       }
       connected.reset();
       start.started.Set();  // whoever started this listener need not wait until it can listen
-      if (platform::WaitForSingleObject(port.stopEvent.GetHandle(), pause) == platform::WAIT_OBJECT_0) return false;
+      const platform::HANDLE stop = port.stopEvent.GetHandle();
+      if (WaitThroughShortage(1, &stop, pause) == platform::WAIT_OBJECT_0) return false;
+    }
+  }
+
+  // Waits as WaitForMultipleObjects; a wait that fails for want of descriptors or memory is made
+  // again after a pause that grows to a second, for as long as the shortage lasts.
+  static platform::DWORD WaitThroughShortage(platform::DWORD count, const platform::HANDLE* events,
+                                             platform::DWORD timeOut) {
+    const auto began = std::chrono::steady_clock::now();
+    for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
+      platform::DWORD left = timeOut;
+      if (timeOut != platform::INFINITE) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        if (spent.count() >= timeOut) return platform::WAIT_TIMEOUT;
+        left = timeOut - static_cast<platform::DWORD>(spent.count());
+      }
+      const platform::DWORD woken = platform::WaitForMultipleObjects(count, events, 0, left);
+      if (woken != platform::WAIT_FAILED) return woken;
+      if (!IsShortageError(platform::GetLastError())) throw Win32Exception(45, kSource);
+      platform::Sleep(std::min(pause, left));
     }
   }
 
@@ -159,7 +180,7 @@ class NamedPipeListener {
     }
     const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected->GetHandle()};
     // The context is taken anew after the wait: a reload may have given the port another.
-    const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, TimeoutWish(*port.Context()));
+    const platform::DWORD woken = WaitThroughShortage(2, events, TimeoutWish(*port.Context()));
     if (woken == platform::WAIT_OBJECT_0) return true;
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);

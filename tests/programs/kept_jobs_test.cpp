@@ -234,7 +234,7 @@ TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
 // while the service runs, without a reload, and is delivered once; meanwhile the queue says
 // when its next try is due.
 TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
-  const SmallFileSystem raw(machine_.Path("raw"), "size=64k,mode=0700");
+  const SmallFileSystem raw(machine_.Path("raw"), "size=256k,mode=0700");
   MOUNT_OR_SKIP(raw);
   {
     std::ofstream filler(machine_.Path("raw/filler"), std::ios::binary);

@@ -3,6 +3,7 @@
 // connected to directly, and an instance of its pipe taken, as a hostile local program would.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_client.h"
+#include "platform/pipes/pipe_opening.h"
 #include "served_printer.h"
 #include "support/child_process.h"
 #include "support/throwaway_account.h"
@@ -69,6 +71,28 @@ class PortAccessTest : public ServedPrinterTest {
         return -1;
       }
     }
+  }
+
+  // Instances of the port's pipe taken one after the other and held without a word, as many
+  // as the service gives within two seconds (at most `most`); a connection that the service
+  // has no descriptor to take is held too.
+  std::vector<int> TakeSilentInstances(std::size_t most) const {
+    std::vector<int> taken;
+    for (const auto deadline = std::chrono::steady_clock::now() + 2s;
+         taken.size() < most && std::chrono::steady_clock::now() < deadline;) {
+      const int fd = Connect();
+      if (fd < 0) break;
+      unsigned char answer = 0;
+      pollfd answered{fd, POLLIN, 0};
+      if (send(fd, &platform::kAskInstance, 1, MSG_NOSIGNAL) != 1 || poll(&answered, 1, 200) < 0 ||
+          ((answered.revents & POLLIN) != 0 && (recv(fd, &answer, 1, 0) != 1 || answer != platform::kInstanceGiven))) {
+        close(fd);
+        std::this_thread::sleep_for(10ms);
+        continue;
+      }
+      taken.push_back(fd);
+    }
+    return taken;
   }
 
   std::size_t LogLines() const {
@@ -204,18 +228,12 @@ TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGoo
   own.rlim_cur = std::max<rlim_t>(own.rlim_cur, std::min<rlim_t>(own.rlim_max, 8192));
   setrlimit(RLIMIT_NOFILE, &own);
 
-  // Silent connections, and silent clients given an instance, many more than the service has
-  // descriptors for.
-  std::vector<int> flood;
+  // Silent clients given an instance, until the service has no descriptor left for one more,
+  // then silent connections, many more than it has descriptors for.
+  std::vector<int> flood = TakeSilentInstances(100);
   for (int connection = 0; connection < 1000; ++connection) {
     const int fd = Connect();
     if (fd >= 0) flood.push_back(fd);
-  }
-  for (int instance = 0; instance < 300; ++instance) {
-    bool messageType = false;
-    platform::DWORD error = 0;
-    platform::UniqueFd taken = platform::OpenPipeInstance(socketPath_, messageType, error);
-    if (taken.Valid()) flood.push_back(taken.Release());
   }
   std::vector<std::unique_ptr<StartedProgram>> prints;
   for (int job = 0; job < 4; ++job) {
