@@ -207,10 +207,10 @@ TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
   EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
 }
 
-// A flood of connections that leaves the service no descriptor (its limit lowered to a few
-// dozen above what it holds idle) stops no port for good: connections beyond what it can hold
-// are refused, a port that cannot make an instance tries again, and once the flood ends the port
-// serves again, the jobs printed meanwhile delivered once each, without a reload.
+// A flood of connections that leaves the service no descriptor stops no port for good: a
+// listener that finds none for the next pipe instance tries again, connections beyond what the
+// service can hold are refused, and once the flood ends the port serves again, the jobs printed
+// meanwhile delivered once each, without a reload.
 TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGood) {
   const int probe = Connect();
   ASSERT_GE(probe, 0) << std::strerror(errno);
@@ -218,19 +218,30 @@ TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGoo
   socklen_t size = sizeof server;
   ASSERT_EQ(getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &server, &size), 0);
   close(probe);
-  std::size_t open = 0;
-  for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
-    ++open;
-  const rlimit tight{open + 48, open + 48};
-  ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+  const auto limitTo = [&](std::size_t more) {
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+      ++open;
+    rlimit limit{};
+    if (prlimit(server.pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    limit.rlim_cur = std::min<rlim_t>(open + more, limit.rlim_max);
+    return prlimit(server.pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+  };
   rlimit own{};
   getrlimit(RLIMIT_NOFILE, &own);
   own.rlim_cur = std::max<rlim_t>(own.rlim_cur, std::min<rlim_t>(own.rlim_max, 8192));
   setrlimit(RLIMIT_NOFILE, &own);
 
-  // Silent clients given an instance, until the service has no descriptor left for one more,
-  // then silent connections, many more than it has descriptors for.
-  std::vector<int> flood = TakeSilentInstances(100);
+  // The one descriptor left takes a client, and the listener that gives it an instance finds
+  // none for the next instance.
+  ASSERT_TRUE(limitTo(1)) << std::strerror(errno);
+  std::vector<int> flood = TakeSilentInstances(1);
+  std::this_thread::sleep_for(500ms);
+  // Then some room, and silent clients given an instance until there is none for one more, and
+  // silent connections, many more than the service has descriptors for.
+  ASSERT_TRUE(limitTo(48)) << std::strerror(errno);
+  for (const int fd : TakeSilentInstances(100)) flood.push_back(fd);
   for (int connection = 0; connection < 1000; ++connection) {
     const int fd = Connect();
     if (fd >= 0) flood.push_back(fd);
