@@ -74,11 +74,11 @@ class PortAccessTest : public ServedPrinterTest {
   }
 
   // Instances of the port's pipe taken one after the other and held without a word, as many
-  // as the service gives within two seconds (at most `most`); a connection that the service
+  // as the service gives within three seconds (at most `most`); a connection that the service
   // has no descriptor to take is held too.
   std::vector<int> TakeSilentInstances(std::size_t most) const {
     std::vector<int> taken;
-    for (const auto deadline = std::chrono::steady_clock::now() + 2s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 3s;
          taken.size() < most && std::chrono::steady_clock::now() < deadline;) {
       const int fd = Connect();
       if (fd < 0) break;
@@ -87,7 +87,7 @@ class PortAccessTest : public ServedPrinterTest {
       if (send(fd, &platform::kAskInstance, 1, MSG_NOSIGNAL) != 1 || poll(&answered, 1, 200) < 0 ||
           ((answered.revents & POLLIN) != 0 && (recv(fd, &answer, 1, 0) != 1 || answer != platform::kInstanceGiven))) {
         close(fd);
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(1ms);
         continue;
       }
       taken.push_back(fd);
@@ -160,6 +160,18 @@ TEST_F(PortAccessTest, ConnectionsThatSendNothingDoNotHoldUpTheNextJob) {
   Print("after the silent ones", {"--document", "after"});
   EXPECT_TRUE(WaitForLog(" Served after\r\n"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the silent connections held the printer";
+  for (const int fd : silent) close(fd);
+}
+
+// Silent clients that hold every instance of the pipe are dropped soon once a job waits for an
+// instance, rather than at the end of the usual bound.
+TEST_F(PortAccessTest, SilentClientsHoldingEveryInstanceGiveWayToAWaitingJob) {
+  const std::vector<int> silent = TakeSilentInstances(platform::PIPE_UNLIMITED_INSTANCES);
+  ASSERT_EQ(silent.size(), platform::PIPE_UNLIMITED_INSTANCES);
+  const auto started = std::chrono::steady_clock::now();
+  Print("waited for an instance", {"--document", "waited"});
+  EXPECT_TRUE(WaitForLog(" Served waited\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms) << "the silent clients held every instance";
   for (const int fd : silent) close(fd);
 }
 
