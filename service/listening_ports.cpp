@@ -103,9 +103,14 @@ void ListeningPorts::HandOver(const std::shared_ptr<Settings>& next) {
 }
 
 void ListeningPorts::RestartStopped() {
+  // A port whose name another port serves stays as it is: the name is served.
+  std::set<std::wstring> served;
+  for (const auto& [record, port] : listening_) {
+    if (!port->HasNoListener()) served.insert(port->GetName());
+  }
   for (const auto& [record, port] : listening_) {
     TryToListen(port, [&] {
-      if (!port->IsListening() || !port->HasNoListener()) return;
+      if (!port->IsListening() || !port->HasNoListener() || served.count(port->GetName()) != 0) return;
       const std::wstring text = port->GetName() + L" has no listener left; it listens again";
       LogConnectionError(text, text);
       port->ListenAgain();

@@ -90,16 +90,22 @@ class Acceptor {
   std::map<std::uint64_t, Client> clients_;     // the thread's own
   std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
   std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
-  std::size_t mostHeld_ = 0;
-  std::size_t mostHeldOfAName_ = 0;
+};
+
+// How many clients may be held, all together and of one name, under the process's descriptor
+// limit as it is now (an administrator may change it while the process runs).
+struct HeldBounds {
+  HeldBounds() {
+    rlimit limit{};
+    const rlim_t descriptors = std::min<rlim_t>(getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024, 1u << 20);
+    all = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareDivisor);
+    ofAName = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareOfANameDivisor);
+  }
+  std::size_t all;
+  std::size_t ofAName;
 };
 
 bool Acceptor::Start() {
-  rlimit limit{};
-  const rlim_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
-  mostHeld_ = std::max<std::size_t>(kFewestHeld, std::min<rlim_t>(descriptors, 1u << 20) / kHeldShareDivisor);
-  mostHeldOfAName_ =
-      std::max<std::size_t>(kFewestHeld, std::min<rlim_t>(descriptors, 1u << 20) / kHeldShareOfANameDivisor);
   epoll_.Reset(epoll_create1(EPOLL_CLOEXEC));
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   epoll_event event{};
@@ -190,6 +196,7 @@ int Acceptor::WaitTimeout() const {
 }
 
 void Acceptor::AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name) {
+  const HeldBounds most;
   for (;;) {
     UniqueFd connection(accept4(name->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!connection.Valid()) {
@@ -198,7 +205,7 @@ void Acceptor::AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedNa
       return;
     }
     std::size_t& heldOfName = held_[nameToken];
-    if (clients_.size() >= mostHeld_ || heldOfName >= mostHeldOfAName_) continue;  // refused
+    if (clients_.size() >= most.all || heldOfName >= most.ofAName) continue;  // refused
     const std::uint64_t token = nextToken_++;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP;
