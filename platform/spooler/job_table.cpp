@@ -14,13 +14,14 @@ namespace platform::spooler {
 
 namespace {
 
-constexpr const char* kSelect =
+constexpr const char* kSelectHead =
     "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
-    "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, "
-    "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), j.start_time, "
-    "j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, j.deliverer_start, p.status, "
-    "j.tries, j.next_try "
-    "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
+    "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, ";
+constexpr const char* kPosition = "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), ";
+constexpr const char* kSelectTail =
+    "j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, j.deliverer_start, "
+    "p.status, j.tries, j.next_try FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";
+const std::string kSelect = std::string(kSelectHead) + kPosition + kSelectTail;
 
 std::int64_t NowMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -111,7 +112,7 @@ void BindSettings(Statement& statement, int index, const std::optional<DEVMODEW>
 }  // namespace
 
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
-  Statement query(db, (std::string(kSelect) + "WHERE j.id = ?1").c_str());
+  Statement query(db, (kSelect + "WHERE j.id = ?1").c_str());
   query.Bind(1, static_cast<std::int64_t>(jobId));
   if (!query.Step()) return std::nullopt;
   Senders senders;
@@ -119,7 +120,7 @@ std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId) {
 }
 
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
-  Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
+  Statement query(db, (kSelect + "WHERE j.printer_id = ?1 ORDER BY j.id").c_str());
   query.Bind(1, printerId);
   std::vector<JobRecord> jobs;
   Senders senders;
@@ -128,9 +129,14 @@ std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
 }
 
 std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId) {
-  // A job whose sender has ended reads as failed while its row still says it is printing.
-  Statement query(db, (std::string(kSelect) + "WHERE j.printer_id = ?1 AND j.status & ?2 != 0 ORDER BY j.id").c_str());
-  query.Bind(1, printerId).Bind(2, static_cast<std::int64_t>(JOB_STATUS_ERROR | JOB_STATUS_PRINTING));
+  // A job whose sender has ended reads as failed while its row still says it is printing or
+  // waits for it; a paused, spooling or cancelled one never does. Their places in the queue are
+  // not counted: that would cost a pass over the queue for each job.
+  Statement query(db, (std::string(kSelectHead) + "0, " + kSelectTail +
+                       "WHERE j.printer_id = ?1 AND j.status & ?2 = 0 ORDER BY j.id")
+                          .c_str());
+  query.Bind(1, printerId)
+      .Bind(2, static_cast<std::int64_t>(JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_DELETING));
   std::vector<JobRecord> jobs;
   Senders senders;
   while (query.Step()) {

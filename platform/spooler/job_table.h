@@ -28,8 +28,8 @@ struct JobRecord {
 
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId);
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
-// The jobs of the printer that read as failed (JOB_STATUS_ERROR), in queue order, found without
-// reading the others.
+// The jobs of the printer that read as failed (JOB_STATUS_ERROR), in queue order, without their
+// place in it (Position 0); paused, spooling and cancelled jobs are not read.
 std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId);
 
 // Stores a new job for the printer, submitted now, spooled and to be delivered by this process;

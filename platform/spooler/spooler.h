@@ -103,7 +103,7 @@ struct JOB_RETRY {
   DWORD Tries = 0;
   std::chrono::system_clock::time_point NextTry;
 };
-// The printer's failed jobs in queue order, read without the jobs that have not failed.
+// The printer's failed jobs, in queue order.
 BOOL EnumJobRetries(HANDLE printer, std::vector<JOB_RETRY>& jobs);
 // Level 2 writes the document, user, machine and notify names, the status text, the priority
 // (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may

@@ -248,7 +248,7 @@ TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
   std::ofstream(path, std::ios::binary) << data;
   const ProgramRun run = Tool({"print", kPrinter, path, "--document", "waited.prn"});
   ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(Tool({"jobs", kPrinter}).out.find("; next try: "), std::string::npos) << Tool({"jobs", kPrinter}).out;
+  EXPECT_NE(Tool({"jobs", kPrinter}).out.find(" Next try: 20"), std::string::npos) << Tool({"jobs", kPrinter}).out;
 
   std::filesystem::remove(machine_.Path("raw/filler"));
   for (int wait = 0; wait < 400 && Read("out/waited.prn") == "<missing>"; ++wait)

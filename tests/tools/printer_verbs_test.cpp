@@ -256,7 +256,8 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Status, platform::JOB_STATUS_ERROR);
   EXPECT_EQ(jobs[0].pStatus, L"The job's delivery to its port was interrupted.");
-  EXPECT_NE(Tool({"jobs", "V"}).out.find("\terror: The job's delivery to its port was interrupted.\n"),
+  EXPECT_NE(Tool({"jobs", "V"}).out.find("\terror: The job's delivery to its port was interrupted. Next try: now, "
+                                         "while its port is served.\n"),
             std::string::npos);
 }
 

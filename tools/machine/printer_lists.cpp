@@ -65,11 +65,11 @@ int Drivers(const std::vector<std::string>& args) {
 // it once it is due.
 std::string NextTryText(const platform::JOB_RETRY& retry) {
   const auto due = std::chrono::system_clock::to_time_t(retry.NextTry);
-  if (retry.NextTry <= std::chrono::system_clock::now()) return "; next try: now, while its port is served";
+  if (retry.NextTry <= std::chrono::system_clock::now()) return " Next try: now, while its port is served.";
   std::tm parts{};
   gmtime_r(&due, &parts);
   char text[64];
-  std::strftime(text, sizeof text, "; next try: %Y-%m-%d %H:%M:%S UTC", &parts);
+  std::strftime(text, sizeof text, " Next try: %Y-%m-%d %H:%M:%S UTC.", &parts);
   return text;
 }
 
