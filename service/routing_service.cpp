@@ -155,14 +155,21 @@ void RoutingService::ReloadConfiguration() {
   settings_ = next;
   TakeJobTakers();  // every failed job goes now
   waitingRetries_ = RestartUndeliveredJobs(settings_->ports, {.all = true, .portsThatTook = {}});
+  std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
 
-// Only the ports whose jobs wait for a later try: a job that has just failed keeps its pause.
+// Only the ports that had failed jobs at the last look, and each once a pass at most: a job that
+// fails for reasons of its own, on a port busy with others, is not sent again with each of them.
 JobsToRestart RoutingService::TakersWithWaitingJobs() {
   JobsToRestart which;
+  const auto now = Clock::now();
   for (auto& taker : TakeJobTakers()) {
-    if (waitingRetries_.count(taker) != 0) which.portsThatTook.insert(taker);
+    if (waitingRetries_.count(taker) == 0) continue;
+    auto& last = sentOnTake_[taker];
+    if (now - last < kRetryPass) continue;
+    last = now;
+    which.portsThatTook.insert(taker);
   }
   return which;
 }
@@ -176,6 +183,7 @@ void RoutingService::KeepServing() {
   ports_.RestartStopped();
   const JobsToRestart which = TakersWithWaitingJobs();
   if (settings_) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+  std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

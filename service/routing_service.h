@@ -3,6 +3,8 @@
 // configuration loaded (reloading it whenever the console saves it), listens on the pipe of
 // every configured port, running the actions on the jobs printed to it, and tells watching
 // consoles of each change of its state.
+#include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +31,7 @@ class RoutingService : public Noncopyable {
   void Run();
   // Reads the configuration and moves the listening to it.
   void ReloadConfiguration();
+  // The ports that took a job since the last look and whose failed jobs go at once.
   JobsToRestart TakersWithWaitingJobs();
   // The jobs that wait to be sent again to the ports that took a job meanwhile go now.
   void SendAgainToTakingPorts();
@@ -53,6 +56,8 @@ class RoutingService : public Noncopyable {
   // listening ports and the jobs they process, which keep it to their end.
   std::shared_ptr<Settings> settings_;
   ListeningPorts ports_;
-  // The pipes of the served ports with failed jobs that wait for a later try.
+  // The pipes of the served ports that had failed jobs at the last look.
   std::set<std::wstring> waitingRetries_;
+  // When a port's taking a job last sent its failed jobs again, by its pipe.
+  std::map<std::wstring, std::chrono::steady_clock::time_point> sentOnTake_;
 };

@@ -23,23 +23,24 @@ bool FailedAtItsPort(const platform::JOB_RETRY& job) {
   return (job.Status & elsewhere) == 0;
 }
 
-// Restarts the printer's failed jobs that go now; whether any is left for later.
+// Restarts the printer's failed jobs that go now; whether it has any (left for later, or sent
+// again now and so perhaps failing again).
 bool RestartFailedJobs(const std::wstring& printerName, bool allGo) {
   const SmartPrinterHandle printer(printerName.c_str(), platform::PRINTER_ALL_ACCESS);
   std::vector<platform::JOB_RETRY> jobs;
   if (!platform::EnumJobRetries(printer.Get(), jobs)) throw Win32Exception(30, kSource);
   const auto now = std::chrono::system_clock::now();
-  bool later = false;
+  bool failed = false;
   for (const auto& job : jobs) {
     if (!FailedAtItsPort(job)) continue;
-    if (!allGo && job.NextTry > now) {
-      later = true;
-    } else if (!platform::SetJobW(printer.Get(), job.JobId, 0, nullptr, platform::JOB_CONTROL_RESTART) &&
-               platform::GetLastError() != platform::ERROR_INVALID_PARAMETER) {  // not when cancelled meanwhile
+    failed = true;
+    if (!allGo && job.NextTry > now) continue;
+    if (!platform::SetJobW(printer.Get(), job.JobId, 0, nullptr, platform::JOB_CONTROL_RESTART) &&
+        platform::GetLastError() != platform::ERROR_INVALID_PARAMETER) {  // not when cancelled meanwhile
       throw Win32Exception(35, kSource);
     }
   }
-  return later;
+  return failed;
 }
 
 }  // namespace

@@ -18,6 +18,6 @@ struct JobsToRestart {
 
 // Restarts the chosen jobs that failed at one of the served ports, of the printers that print on
 // it first; jobs that are paused, spooling or on their way are left alone. One pass over the
-// printers with jobs, whatever the number of ports, reading only their failed jobs. Returns the
-// pipes of the served ports whose failed jobs wait for a later try. Failures are logged.
+// printers with jobs, whatever the number of ports. Returns the pipes of the served ports that
+// have failed jobs: waiting for a later try, or sent again now. Failures are logged.
 std::set<std::wstring> RestartUndeliveredJobs(const Ports& served, const JobsToRestart& which);

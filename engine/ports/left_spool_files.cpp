@@ -72,7 +72,8 @@ bool IsEmpty(const std::wstring& path) {
 }  // namespace
 
 std::wstring MakeJobFile(const std::wstring& folder, const std::wstring& jobId) {
-  const std::wstring stem = (folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\') + kNamedJobPrefix + jobId;
+  const std::wstring stem =
+      (folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\') + kNamedJobPrefix + jobId;
   for (int n = 1; n <= kNameTries; ++n) {
     const std::wstring path = stem + (n == 1 ? L"" : L"-" + std::to_wstring(n)) + L".TMP";
     std::string posixPath;

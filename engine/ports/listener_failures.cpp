@@ -3,8 +3,8 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "base/exception.h"
 #include "base/log.h"
@@ -69,6 +69,6 @@ void LogListeningAgain(const std::wstring& portName, std::chrono::steady_clock::
                        const std::wstring& shortage) {
   const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(without).count();
   const std::wstring kind = portName + L" listens again";
-  LogConnectionError(kind, kind + L", after " + std::to_wstring(milliseconds) + L" ms without a pipe instance (" +
-                               shortage + L")");
+  LogConnectionError(
+      kind, kind + L", after " + std::to_wstring(milliseconds) + L" ms without a pipe instance (" + shortage + L")");
 }

@@ -127,7 +127,8 @@ class NamedPipeListener {
     for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
       platform::DWORD left = timeOut;
       if (timeOut != platform::INFINITE) {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
         if (spent.count() >= timeOut) return platform::WAIT_TIMEOUT;
         left = timeOut - static_cast<platform::DWORD>(spent.count());
       }

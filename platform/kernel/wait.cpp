@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/handle.h"

@@ -1,8 +1,8 @@
 #include "platform/pipes/pipe_acceptor.h"
 
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,8 +86,8 @@ class Acceptor {
   UniqueFd wake_;
   std::atomic<std::uint64_t> nextToken_{kWakeToken + 1};
   std::mutex lock_;
-  std::map<std::uint64_t, WatchedName> names_;  // guarded by lock_
-  std::map<std::uint64_t, Client> clients_;     // the thread's own
+  std::map<std::uint64_t, WatchedName> names_;    // guarded by lock_
+  std::map<std::uint64_t, Client> clients_;       // the thread's own
   std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
   std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
 };
@@ -97,7 +97,8 @@ class Acceptor {
 struct HeldBounds {
   HeldBounds() {
     rlimit limit{};
-    const rlim_t descriptors = std::min<rlim_t>(getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024, 1u << 20);
+    const rlim_t descriptors =
+        std::min<rlim_t>(getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024, 1u << 20);
     all = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareDivisor);
     ofAName = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareOfANameDivisor);
   }

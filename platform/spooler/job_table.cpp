@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kSelectHead =
     "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "
     "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, ";
-constexpr const char* kPosition = "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), ";
+constexpr const char* kPosition =
+    "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id), ";
 constexpr const char* kSelectTail =
     "j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, j.deliverer_start, "
     "p.status, j.tries, j.next_try FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id ";

@@ -15,8 +15,8 @@ struct JobRecord {
   JOB_INFO_2W info;          // with the printer's name and the job's place in its queue
   DWORD deliverer = 0;       // the process handing the job to its port while it prints
   bool deliveryCut = false;  // printing when its sending process ended (it reads as failed)
-  DWORD tries = 0;            // the deliveries to its port that failed
-  std::int64_t nextTry = 0;   // when a failed job is due to go again, in ms since 1970 (UTC)
+  DWORD tries = 0;           // the deliveries to its port that failed
+  std::int64_t nextTry = 0;  // when a failed job is due to go again, in ms since 1970 (UTC)
 };
 
 // Each job names the process that is to hand it to its port (the one that printed it, or the

@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -262,9 +262,9 @@ TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGoo
   for (int job = 0; job < 4; ++job) {
     const std::string path = machine_.Path("during" + std::to_string(job) + ".prn");
     std::ofstream(path, std::ios::binary) << "printed during the flood";
-    prints.push_back(std::make_unique<StartedProgram>(std::vector<std::string>{
-        VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path, "--document",
-        "during" + std::to_string(job)}));
+    prints.push_back(std::make_unique<StartedProgram>(
+        std::vector<std::string>{VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path,
+                                 "--document", "during" + std::to_string(job)}));
   }
   std::this_thread::sleep_for(1s);
   for (const int fd : flood) close(fd);

@@ -99,12 +99,13 @@ int Jobs(const std::vector<std::string>& args) {
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   for (const auto& job : jobs) {
     const auto& at = job.Submitted;
-    const auto nextTry = nextTries.find(job.JobId);
+    // Read a moment apart: a job that has not failed since has no next try.
+    const auto retry = nextTries.find(job.JobId);
+    const bool failed = retry != nextTries.end() && (job.Status & platform::JOB_STATUS_ERROR) != 0;
     std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s%s\n", job.JobId,
                 Field(job.pDocument).c_str(), Field(job.pUserName).c_str(), job.TotalPages, job.Size, at.wYear,
                 at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond, StatusText(job).c_str(),
-                nextTry == nextTries.end() || (job.Status & platform::JOB_STATUS_ERROR) == 0 ? ""
-                                                                                              : nextTry->second.c_str());
+                failed ? retry->second.c_str() : "");
   }
   return 0;
 }
