@@ -11,6 +11,7 @@
 
 #include "base/exception.h"
 #include "base/log.h"
+#include "engine/ports/error_bursts.h"
 #include "engine/sxp/out_stream.h"
 #include "platform/codepage.h"
 
@@ -27,18 +28,26 @@ std::string RecordOf(const NamedPipeVirtualPrinter& port) {
 constexpr std::size_t kPortsPerStarter = 32;
 constexpr unsigned kMostStarters = 16;
 
-void Start(const Ports::Port& port, const std::shared_ptr<Ports>& context) {
+// Runs a start of the port; what keeps it from listening is logged, once per burst, as the
+// start is tried again while the service serves the port.
+template <typename StartWork>
+void TryToListen(const Ports::Port& port, StartWork start) {
+  std::wstring failure;
   try {
-    port->Start(context);
+    start();
     return;
   } catch (const Exception& error) {
-    Log::Instance().Error(error.GetMessage(), false, nullptr);
+    failure = error.GetMessage();
   } catch (const std::exception& error) {
-    Log::Instance().Error(port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what()), false, nullptr);
+    failure = port->GetName() + L" cannot listen: " + platform::Utf8ToWide(error.what());
   } catch (...) {
-    Log::Instance().Error(port->GetName() + L" cannot listen: unknown exception", false, nullptr);
+    failure = port->GetName() + L" cannot listen: unknown exception";
   }
-  port->Stop();  // not listening, so that the next reload starts it anew
+  LogConnectionError(failure, failure);
+}
+
+void Start(const Ports::Port& port, const std::shared_ptr<Ports>& context) {
+  TryToListen(port, [&] { port->Start(context); });
 }
 
 // Starts the ports on several threads at once: each start waits until its listener's pipe
@@ -78,6 +87,7 @@ void ListeningPorts::HandOver(const std::shared_ptr<Settings>& next) {
   listening_ = std::move(kept);
   const std::shared_ptr<Ports> context(next, &next->ports);
   for (const auto& [record, port] : listening_) port->Rebind(context);
+  RestartStopped();
 
   // A name that two ports bear is served by the first of them, as when they start in order.
   std::set<std::wstring> names;
@@ -89,6 +99,22 @@ void ListeningPorts::HandOver(const std::shared_ptr<Settings>& next) {
   for (Ports::Port* port : repeated) Start(*port, context);
   for (auto& [record, port] : fresh) {
     if ((*port)->IsListening()) listening_.emplace(std::move(record), *port);
+  }
+}
+
+void ListeningPorts::RestartStopped() {
+  // A port whose name another port serves stays as it is: the name is served.
+  std::set<std::wstring> served;
+  for (const auto& [record, port] : listening_) {
+    if (!port->HasNoListener()) served.insert(port->GetName());
+  }
+  for (const auto& [record, port] : listening_) {
+    TryToListen(port, [&] {
+      if (!port->IsListening() || !port->HasNoListener() || served.count(port->GetName()) != 0) return;
+      const std::wstring text = port->GetName() + L" has no listener left; it listens again";
+      LogConnectionError(text, text);
+      port->ListenAgain();
+    });
   }
 }
 

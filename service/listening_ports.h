@@ -13,8 +13,11 @@ class ListeningPorts {
  public:
   // Makes every port of next listen, taking over the listening ports whose record is the same;
   // the other listening ports stop, waiting for the jobs they are processing. A port that
-  // cannot start is logged and the others start.
+  // cannot start is logged and the others start; it is started again by RestartStopped.
   void HandOver(const std::shared_ptr<Settings>& next);
+  // A port left without a listener (the last one ended on a failure, or none could be started)
+  // is an error of the log, and listens again.
+  void RestartStopped();
   // Stops every listening port, waiting for the jobs being processed.
   void StopAll();
 

@@ -1,5 +1,7 @@
 #include "service/routing_service.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -9,6 +11,9 @@
 #include "base/ntservice.h"
 #include "engine/ports/job_restart.h"
 #include "engine/ports/left_spool_files.h"
+#include "engine/ports/listener_failures.h"
+#include "engine/ports/taken_jobs.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
@@ -18,6 +23,11 @@
 
 namespace {
 constexpr wchar_t kSource[] = L"routing_service.cpp";
+using Clock = std::chrono::steady_clock;
+// How often the jobs that failed at the ports are looked at, to send those that are due again
+// (a job whose print process was killed tells nobody), and ports that stopped are started.
+constexpr std::chrono::seconds kRetryPass{2};
+constexpr platform::DWORD kShortagePause = 100;
 }  // namespace
 
 RoutingService::RoutingService() : stop_(true) {}
@@ -56,20 +66,30 @@ void RoutingService::Run() {
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 
-    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle(), logPipe.ConsoleTryingToConnect()};
-    for (;;) {
-      const platform::DWORD woken = platform::WaitForMultipleObjects(3, events, 0, platform::INFINITE);
-      if (woken == platform::WAIT_OBJECT_0 + 1) {
+    const platform::HANDLE events[] = {stop_.GetHandle(), loadConfig_.GetHandle(), JobTakenEvent(),
+                                       logPipe.ConsoleTryingToConnect()};
+    for (auto nextPass = Clock::now() + kRetryPass;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextPass - Clock::now()).count();
+      const platform::DWORD woken =
+          platform::WaitForMultipleObjects(4, events, 0, static_cast<platform::DWORD>(std::max<long long>(left, 0)));
+      if (woken == platform::WAIT_OBJECT_0) break;
+      if (woken == platform::WAIT_FAILED) {
+        // A flood of connections may leave the process no descriptor for a moment: it serves on.
+        if (!IsShortageError(platform::GetLastError())) throw Win32Exception(45, kSource);
+        platform::Sleep(kShortagePause);
+      } else if (woken == platform::WAIT_OBJECT_0 + 1) {
         loadConfig_.Reset();
         ReloadConfiguration();
-        continue;
-      }
-      if (woken == platform::WAIT_OBJECT_0 + 2) {
+      } else if (woken == platform::WAIT_OBJECT_0 + 2) {
+        SendAgainToTakingPorts();
+      } else if (woken == platform::WAIT_OBJECT_0 + 3) {
         logPipe.AnswerConsole();
-        continue;
       }
-      if (woken == platform::WAIT_FAILED) throw Win32Exception(45, kSource);
-      break;
+      // Also while jobs are taken without a pause: those jobs never wake the loop by its time-out.
+      if (Clock::now() >= nextPass) {
+        KeepServing();
+        nextPass = Clock::now() + kRetryPass;
+      }
     }
     Report(platform::SERVICE_STOP_PENDING);
     StopServing();
@@ -80,8 +100,11 @@ void RoutingService::Run() {
   } catch (const Exception& error) {
     StopOnFailure(error, platform::ERROR_INVALID_FUNCTION);
     return;
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Not one of the program's own failures (out of memory, say): the stop is still reported.
+    StopOnFailure(Exception(platform::Utf8ToWide(error.what())), platform::ERROR_INVALID_FUNCTION);
+    return;
+  } catch (...) {
     StopOnFailure(Exception(L"unknown exception"), platform::ERROR_INVALID_FUNCTION);
     return;
   }
@@ -133,8 +156,37 @@ void RoutingService::ReloadConfiguration() {
   for (const auto& note : next->readNotes) Log::Instance().Message(note, false, nullptr);
   ports_.HandOver(next);
   settings_ = next;
-  RestartUndeliveredJobs(settings_->ports);
+  TakeJobTakers();  // every failed job goes now
+  waitingRetries_ = RestartUndeliveredJobs(settings_->ports, {.all = true, .portsThatTook = {}});
+  std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
+}
+
+// Only the ports that had failed jobs at the last look, and each once a pass at most: a job that
+// fails for reasons of its own, on a port busy with others, is not sent again with each of them.
+JobsToRestart RoutingService::TakersWithWaitingJobs() {
+  JobsToRestart which;
+  const auto now = Clock::now();
+  for (auto& taker : TakeJobTakers()) {
+    if (waitingRetries_.count(taker) == 0) continue;
+    auto& last = sentOnTake_[taker];
+    if (now - last < kRetryPass) continue;
+    last = now;
+    which.portsThatTook.insert(taker);
+  }
+  return which;
+}
+
+void RoutingService::SendAgainToTakingPorts() {
+  const JobsToRestart which = TakersWithWaitingJobs();
+  if (settings_ && !which.portsThatTook.empty()) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+}
+
+void RoutingService::KeepServing() {
+  ports_.RestartStopped();
+  const JobsToRestart which = TakersWithWaitingJobs();
+  if (settings_) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+  std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
 }
 
 void RoutingService::Report(platform::DWORD state, platform::DWORD exitCode) {

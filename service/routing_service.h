@@ -3,12 +3,17 @@
 // configuration loaded (reloading it whenever the console saves it), listens on the pipe of
 // every configured port, running the actions on the jobs printed to it, and tells watching
 // consoles of each change of its state.
+#include <chrono>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "base/event.h"
 #include "base/exception.h"
 #include "base/noncopyable.h"
 #include "engine/config/settings.h"
+#include "engine/ports/job_restart.h"
 #include "platform/services/service.h"
 #include "service/listening_ports.h"
 
@@ -26,6 +31,13 @@ class RoutingService : public Noncopyable {
   void Run();
   // Reads the configuration and moves the listening to it.
   void ReloadConfiguration();
+  // The ports that took a job since the last look and whose failed jobs go at once.
+  JobsToRestart TakersWithWaitingJobs();
+  // The jobs that wait to be sent again to the ports that took a job meanwhile go now.
+  void SendAgainToTakingPorts();
+  // Every pass: ports whose listeners all ended listen again, and the failed jobs that are due
+  // go again.
+  void KeepServing();
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
   // Stops listening. The jobs the service was sending again and has not begun to send stay
   // queued for its next start, so that its process ends without trying ports it no longer
@@ -44,4 +56,8 @@ class RoutingService : public Noncopyable {
   // listening ports and the jobs they process, which keep it to their end.
   std::shared_ptr<Settings> settings_;
   ListeningPorts ports_;
+  // The pipes of the served ports that had failed jobs at the last look.
+  std::set<std::wstring> waitingRetries_;
+  // When a port's taking a job last sent its failed jobs again, by its pipe.
+  std::map<std::wstring, std::chrono::steady_clock::time_point> sentOnTake_;
 };

@@ -1,6 +1,7 @@
 // Job intake: a job found in the spooler has its data copied from the port's pipe to a spool
 // file in the raw folder, becomes a job object and goes through the Before list, the port's
 // own list and the After list. Job-supplied texts are only copied into the job object.
+#include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <optional>
@@ -21,8 +22,10 @@
 #include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
 #include "engine/ports/kept_jobs.h"
+#include "engine/ports/left_spool_files.h"
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
+#include "engine/ports/taken_jobs.h"
 #include "engine/printing/printers.h"
 #include "platform/clock.h"
 #include "platform/files/file.h"
@@ -43,6 +46,9 @@ constexpr platform::DWORD kReadBlock = 1 << 20;
 constexpr int kOpenTries = 299;
 constexpr platform::DWORD kOpenPause = 100;
 constexpr std::chrono::seconds kDrainBound{5};
+constexpr std::chrono::milliseconds kBusyDrainBound{250};
+constexpr long long kDrainLook = 50;  // ms between looks whether other clients wait
+constexpr platform::DWORD kDrainBlock = 1 << 16;
 
 // Reads the pipe to its end (the client closing its end, or no client at all) into the file;
 // returns the bytes received.
@@ -64,30 +70,39 @@ std::uint64_t CopyToSpoolFile(platform::HANDLE pipe, platform::HANDLE file) {
 // Reads what the client sends and drops it, so that a program printing a job that cannot be
 // taken is not left waiting; the bytes dropped, or nothing when no client is connected. The
 // client keeps a pipe instance meanwhile, so one that sends nothing, or sends without end, is
-// read for kDrainBound at most and then dropped.
+// read for kDrainBound at most and then dropped, for kBusyDrainBound only while other clients
+// wait for an instance. A small buffer serves: many such clients at once must cost little.
 std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
   // A wake after a time-out finds nobody connected, while the listener's connect may still be
   // pending on the pipe: there is nothing to read then.
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) return std::nullopt;
-  std::vector<char> buffer(kReadBlock);
+  std::vector<char> buffer(kDrainBlock);
   const Event readDone(false);
-  const auto deadline = std::chrono::steady_clock::now() + kDrainBound;
+  const auto began = std::chrono::steady_clock::now();
+  const auto leftNow = [&] {
+    const auto bound = platform::NamedPipeClientsWaiting(pipe) ? kBusyDrainBound : kDrainBound;
+    return std::chrono::ceil<std::chrono::milliseconds>(began + bound - std::chrono::steady_clock::now()).count();
+  };
   std::uint64_t dropped = 0;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return dropped;
+    if (leftNow() <= 0) return dropped;
     platform::OVERLAPPED overlapped{};
     overlapped.hEvent = readDone.GetHandle();
     platform::DWORD read = 0;
-    if (!platform::ReadFile(pipe, buffer.data(), kReadBlock, &read, &overlapped)) {
+    if (!platform::ReadFile(pipe, buffer.data(), kDrainBlock, &read, &overlapped)) {
       const platform::DWORD error = platform::GetLastError();
       if (error == platform::ERROR_PIPE_LISTENING && dropped == 0) return std::nullopt;
       if (error != platform::ERROR_IO_PENDING) return dropped;
-      if (platform::WaitForSingleObject(readDone.GetHandle(), static_cast<platform::DWORD>(left.count())) !=
-          platform::WAIT_OBJECT_0) {
-        platform::CancelIo(pipe);
-        return dropped;
+      for (platform::DWORD woken = platform::WAIT_TIMEOUT; woken != platform::WAIT_OBJECT_0;) {
+        const long long left = leftNow();
+        woken = left <= 0 ? platform::WAIT_TIMEOUT
+                          : platform::WaitForSingleObject(readDone.GetHandle(),
+                                                          static_cast<platform::DWORD>(std::min(left, kDrainLook)));
+        if (left <= 0 || (woken != platform::WAIT_OBJECT_0 && woken != platform::WAIT_TIMEOUT)) {
+          platform::CancelIo(pipe);
+          return dropped;
+        }
       }
       if (!platform::GetOverlappedResult(pipe, &overlapped, &read, 0)) return dropped;
     }
@@ -194,10 +209,8 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     return;
   }
 
-  std::wstring path;
-  if (platform::GetTempFileNameW(GetRegistryString(L"RawFolder"), L"TAV", 0, path) == 0) {
-    throw Win32Exception(181, kSource);
-  }
+  const std::wstring path = MakeJobFile(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
+  if (path.empty()) throw Win32Exception(181, kSource);
   std::uint64_t received = 0;
   try {
     received = TakeJobData(pipe, path, *job);
@@ -208,16 +221,35 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     platform::DeleteFileW(path);
     return;
   }
+  // Named before the job is confirmed: keeping it after a failure must not need what may fail
+  // then.
+  std::wstring jobId;
+  std::wstring printer;
+  try {
+    jobId = job->Get(L"JobID");
+    printer = job->Get(L"PrinterName");
+  } catch (...) {
+    platform::DeleteFileW(path);  // not confirmed: the spooler sends it again
+    throw;
+  }
   // The job is safe on the disk (or had no byte to keep): the spooler may count it printed and
   // drop its own copy, also when its client ends before it hears the confirmation.
   MarkJobTaken(*job);
   platform::ConfirmNamedPipeData(pipe);
+  NoteJobTaken(portName);
   if (received == 0) {
     platform::DeleteFileW(path);
     return;
   }
-  job->Set(L"PrintFilePath", path);
-  ProcessFile(*job);
+  try {
+    job->Set(L"PrintFilePath", path);
+    ProcessFile(*job);
+  } catch (...) {
+    // The file is the job's only copy now, also when what failed was not the job's actions
+    // (memory ran out): no action has run on it.
+    LogProcessingFailure();
+    KeepFailedJob(path, nullptr, jobId, printer);
+  }
 }
 
 // The job's file is its only copy: a job that ends failed, or never got to run its actions, keeps
@@ -228,6 +260,8 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
   const platform::UniqueFd jobFile = platform::HoldFile(path);
   bool failed = true;
   try {
+    // No action runs on a file that cannot be told from another put in its place later.
+    if (!jobFile.Valid()) throw Win32Exception(241, kSource);
     const ComInitializer com;
     SmartHandle file(OpenJobFile(path));
     fields.SetSerialNumber(NextSerialNumber());
@@ -244,7 +278,7 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
     LogProcessingFailure();
   }
   if (failed) {
-    KeepFailedJob(path, jobFile, fields.Get(L"JobID"), fields.Get(L"PrinterName"));
+    KeepFailedJob(path, jobFile.Valid() ? &jobFile : nullptr, fields.Get(L"JobID"), fields.Get(L"PrinterName"));
   } else {
     platform::DeleteHeldFile(path, jobFile);
   }

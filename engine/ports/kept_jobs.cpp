@@ -2,6 +2,8 @@
 
 #include "base/exception.h"
 #include "base/log.h"
+#include "engine/ports/listener_failures.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files/kept_file.h"
 #include "platform/last_error.h"
@@ -9,21 +11,27 @@
 
 namespace {
 
+constexpr platform::DWORD kFirstPause = 50;
+constexpr platform::DWORD kLongestPause = 1600;
+
 // The path the file is kept under, or empty with the error that kept it from going there.
 std::wstring Keep(const std::wstring& path, const platform::UniqueFd* held, platform::DWORD& error) {
-  const std::string kept = platform::KeepFile(path, held, platform::MachinePath("kept"));
-  error = platform::GetLastError();
-  return platform::Utf8ToWide(kept);
+  for (platform::DWORD pause = kFirstPause;; pause *= 2) {
+    const std::string kept = platform::KeepFile(path, held, platform::MachinePath("kept"));
+    error = platform::GetLastError();
+    if (!kept.empty() || !IsShortageError(error) || pause > kLongestPause) return platform::Utf8ToWide(kept);
+    platform::Sleep(pause);
+  }
 }
 
 void LogError(const std::wstring& text) { Log::Instance().Error(text, false, nullptr); }
 
 }  // namespace
 
-void KeepFailedJob(const std::wstring& path, const platform::UniqueFd& held, const std::wstring& jobId,
+void KeepFailedJob(const std::wstring& path, const platform::UniqueFd* held, const std::wstring& jobId,
                    const std::wstring& printer) {
   platform::DWORD error = 0;
-  const std::wstring kept = Keep(path, &held, error);
+  const std::wstring kept = Keep(path, held, error);
   const std::wstring job = L"The job " + jobId + L" of the printer \"" + printer + L"\" failed; ";
   if (!kept.empty()) return LogError(job + L"its data is kept in " + kept);
   // Its actions moved the file away: the job's data is where they put it.
@@ -41,8 +49,8 @@ void KeepFailedRelease(const std::wstring& storePath, const std::wstring& printe
   LogError(release + L"the data could not be kept from " + storePath + L": " + GetSystemErrorText(error));
 }
 
-void KeepLeftSpoolFile(const std::wstring& path) {
-  const std::wstring left = L"Spool file left in the raw folder: " + path;
+void KeepLeftSpoolFile(const std::wstring& path, const std::wstring& job) {
+  const std::wstring left = L"Spool file left in the raw folder: " + path + job;
   platform::DWORD error = 0;
   const std::wstring kept = Keep(path, nullptr, error);
   if (!kept.empty()) return LogError(left + L"; it is kept in " + kept);

@@ -1,5 +1,10 @@
 #include "engine/ports/left_spool_files.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 #include "base/exception.h"
@@ -10,13 +15,46 @@
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/folder_listing.h"
+#include "platform/files/path_map.h"
+#include "platform/last_error.h"
+#include "platform/spooler/spooler.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
-// The intake's job files are "TAV<number>.TMP"; "<name>.part" while one is being placed, before
-// the job is confirmed.
+// The intake's job files are "TAVJ<job id>[-<n>].TMP" ("TAV<hex number>.TMP" from earlier
+// builds); "<name>.part" while one is being placed, before the job is confirmed.
 constexpr wchar_t kJobFilePrefix[] = L"TAV";
+constexpr wchar_t kNamedJobPrefix[] = L"TAVJ";
 constexpr wchar_t kPartSuffix[] = L".part";
+constexpr int kNameTries = 100;
+
+// The job a file's name gives; 0 for none.
+platform::DWORD JobOfFile(const std::wstring& name) {
+  const std::wstring prefix = kNamedJobPrefix;
+  if (name.rfind(prefix, 0) != 0) return 0;
+  std::size_t end = prefix.size();
+  while (end < name.size() && std::iswdigit(name[end])) ++end;
+  if (end == prefix.size() || end - prefix.size() > 9) return 0;
+  return static_cast<platform::DWORD>(std::stoul(name.substr(prefix.size(), end - prefix.size())));
+}
+
+// How the entry names the job: with its printer and document while the spooler still holds it.
+std::wstring JobWords(platform::DWORD jobId) {
+  if (jobId == 0) return {};
+  const std::wstring job = L" (job " + std::to_wstring(jobId);
+  std::vector<platform::PRINTER_INFO_2W> printers;
+  if (!platform::EnumPrintersWithJobsW(printers)) return job + L")";
+  for (const auto& printer : printers) {
+    platform::HANDLE handle = nullptr;
+    if (!platform::OpenPrinterW(printer.pPrinterName, &handle, nullptr)) continue;
+    platform::JOB_INFO_2W found;
+    const bool held = platform::GetJobW(handle, jobId, found);
+    platform::ClosePrinter(handle);
+    if (held) return job + L" of the printer \"" + found.pPrinterName + L"\", document \"" + found.pDocument + L"\")";
+  }
+  return job + L")";
+}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -32,6 +70,20 @@ bool IsEmpty(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::wstring MakeJobFile(const std::wstring& folder, const std::wstring& jobId) {
+  const std::wstring stem =
+      (folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\') + kNamedJobPrefix + jobId;
+  for (int n = 1; n <= kNameTries; ++n) {
+    const std::wstring path = stem + (n == 1 ? L"" : L"-" + std::to_wstring(n)) + L".TMP";
+    std::string posixPath;
+    if (!platform::MapPath(path, posixPath)) return {};
+    const platform::UniqueFd file(open(posixPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.Valid()) return path;
+    if (errno != EEXIST) return platform::FailWithErrno(), std::wstring();
+  }
+  return platform::Fail(platform::ERROR_FILE_EXISTS, std::wstring());
+}
 
 void KeepLeftSpoolFiles() {
   std::wstring folder;
@@ -51,7 +103,7 @@ void KeepLeftSpoolFiles() {
     if (EndsWith(name, kPartSuffix) || IsEmpty(stem + name)) {
       platform::DeleteFileW(stem + name);
     } else {
-      KeepLeftSpoolFile(stem + name);
+      KeepLeftSpoolFile(stem + name, JobWords(JobOfFile(name)));
     }
   }
 }

@@ -20,6 +20,11 @@ void ListenerCounter::Leave() {
   changed_.notify_all();
 }
 
+bool ListenerCounter::None() {
+  const std::lock_guard guard(lock_);
+  return count_ == 0;
+}
+
 void ListenerCounter::WaitForZero() {
   std::unique_lock guard(lock_);
   while (!changed_.wait_for(guard, kExitWait, [this] { return count_ == 0; })) {

@@ -11,6 +11,8 @@ class ListenerCounter {
   void Enter();
   // The counter is not touched after the count is left: the port may go at once.
   void Leave();
+  // Whether no listener is left.
+  bool None();
   // Returns once the count is 0, logging the error "Waiting for thread to exit." after every
   // 30 s that it is not.
   void WaitForZero();

@@ -41,6 +41,11 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   void Stop() override;
   // Whether the port listens: started, and not stopped.
   bool IsListening() const { return Context() != nullptr; }
+  // Whether every listener has ended: a started port then no longer serves its pipe (a failure,
+  // logged, ended the last one, or none could be started).
+  bool HasNoListener() { return listenerCounter.None(); }
+  // Starts a listener again on a started port that has none. Throws as Start.
+  void ListenAgain() { StartListener(false); }
   void SetName(const std::wstring& name) override { list.SetLabel(name); }
   std::wstring GetName() const override { return list.GetDescription(); }
   // What a list lets through reaches the caller.

@@ -1,6 +1,8 @@
 // The listener threads of a port: each creates an instance of the port's pipe, waits for the
 // spooler to connect and, once a client came (or the time-out of the timed actions passed),
 // starts the next listener before it receives the job.
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,8 @@ constexpr platform::DWORD kStartWait = 30000;
 // that serve the jobs: the pipe has as many instances as a pipe may.
 constexpr platform::DWORD kInstances = platform::PIPE_UNLIMITED_INSTANCES;
 constexpr platform::DWORD kPipeBufferSize = 16384;
+constexpr platform::DWORD kFirstShortagePause = 10;
+constexpr platform::DWORD kLongestShortagePause = 1000;
 
 // What a new listener thread is handed. The thread shares it, so it stays valid when the
 // starter stopped waiting for the started signal.
@@ -70,27 +74,93 @@ class NamedPipeListener {
     const std::shared_ptr<ListenerStart> start = *handed;
     NamedPipeVirtualPrinter& port = start->port;
     try {
-      Serve(port, *start);
+      // A listener that leaves no successor listens again itself: the port is never left
+      // without one.
+      for (bool firstInstance = start->firstInstance; !Serve(port, *start, firstInstance); firstInstance = false) {
+      }
     } catch (...) {
       LogListenerFailure();
     }
+    start->started.Set();  // whoever waits for this listener need not wait on
     port.listenerCounter.Leave();
     return 0;
   }
 
  private:
-  static void Serve(NamedPipeVirtualPrinter& port, ListenerStart& start) {
-    const std::wstring pipeName = PipePortName(port.GetName());
-    const SecurityAttributes security;
-    // The pipe goes before the connect record and its event: closing it ends a pending connect.
-    Event connected(false);
-    platform::OVERLAPPED overlapped{};
-    overlapped.hEvent = connected.GetHandle();
-    NamedPipe pipe;
+  // Makes the listener's pipe instance and its connect event. While the process is short of
+  // descriptors, memory or threads, tries again after a pause that grows to a second, so that
+  // the port serves again as soon as it can; the shortage is logged once, and its end. False
+  // when the port stops meanwhile.
+  static bool MakeInstance(NamedPipeVirtualPrinter& port, ListenerStart& start, const std::wstring& pipeName,
+                           bool firstInstance, std::optional<Event>& connected, NamedPipe& pipe) {
     const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
-                                     (start.firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize, kPipeBufferSize,
-                platform::INFINITE, security.Get());
+                                     (firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    std::optional<std::chrono::steady_clock::time_point> shortSince;
+    std::wstring shortage;
+    for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
+      try {
+        const SecurityAttributes security;
+        connected.emplace(false);
+        pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize,
+                    kPipeBufferSize, platform::INFINITE, security.Get());
+        if (shortSince) LogListeningAgain(port.GetName(), std::chrono::steady_clock::now() - *shortSince, shortage);
+        return true;
+      } catch (...) {
+        if (!IsResourceShortage()) throw;
+        if (!shortSince) {
+          shortSince = std::chrono::steady_clock::now();
+          shortage = LogListenerShortage(port.GetName());
+        }
+      }
+      connected.reset();
+      start.started.Set();  // whoever started this listener need not wait until it can listen
+      const platform::HANDLE stop = port.stopEvent.GetHandle();
+      if (WaitThroughShortage(1, &stop, pause) == platform::WAIT_OBJECT_0) return false;
+    }
+  }
+
+  // Waits as WaitForMultipleObjects; a wait that fails for want of descriptors or memory is made
+  // again after a pause that grows to a second, for as long as the shortage lasts.
+  static platform::DWORD WaitThroughShortage(platform::DWORD count, const platform::HANDLE* events,
+                                             platform::DWORD timeOut) {
+    const auto began = std::chrono::steady_clock::now();
+    for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
+      platform::DWORD left = timeOut;
+      if (timeOut != platform::INFINITE) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        if (spent.count() >= timeOut) return platform::WAIT_TIMEOUT;
+        left = timeOut - static_cast<platform::DWORD>(spent.count());
+      }
+      const platform::DWORD woken = platform::WaitForMultipleObjects(count, events, 0, left);
+      if (woken != platform::WAIT_FAILED) return woken;
+      if (!IsShortageError(platform::GetLastError())) throw Win32Exception(45, kSource);
+      platform::Sleep(std::min(pause, left));
+    }
+  }
+
+  // Starts the listener that serves the pipe while this one takes its client's job; false when
+  // none could be started (logged), and this one is to listen again after the job.
+  static bool StartSuccessor(NamedPipeVirtualPrinter& port) {
+    try {
+      port.StartListener(false);
+      return true;
+    } catch (...) {
+      LogListenerFailure();
+      return false;
+    }
+  }
+
+  // One instance of the pipe, from its creation to the job of its client: true once another
+  // listener serves the pipe, or the port stops; false when this thread is to listen again.
+  static bool Serve(NamedPipeVirtualPrinter& port, ListenerStart& start, bool firstInstance) {
+    const std::wstring pipeName = PipePortName(port.GetName());
+    // The pipe goes before the connect record and its event: closing it ends a pending connect.
+    std::optional<Event> connected;
+    NamedPipe pipe;
+    if (!MakeInstance(port, start, pipeName, firstInstance, connected, pipe)) return true;
+    platform::OVERLAPPED overlapped{};
+    overlapped.hEvent = connected->GetHandle();
     start.started.Set();
 
     std::optional<MutexLock> oneJobAtATime;
@@ -101,29 +171,35 @@ class NamedPipeListener {
         case platform::ERROR_IO_PENDING:
           break;
         case platform::ERROR_PIPE_CONNECTED:
-          connected.Set();
+          connected->Set();
           break;
         case platform::ERROR_NO_DATA:  // the client has gone already
-          port.StartListener(false);
-          return;
+          return false;
         default:
           throw Win32Exception(122, kSource);
       }
     }
-    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected.GetHandle()};
+    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected->GetHandle()};
     // The context is taken anew after the wait: a reload may have given the port another.
-    const platform::DWORD woken = platform::WaitForMultipleObjects(2, events, 0, TimeoutWish(*port.Context()));
-    if (woken == platform::WAIT_OBJECT_0) return;
+    const platform::DWORD woken = WaitThroughShortage(2, events, TimeoutWish(*port.Context()));
+    if (woken == platform::WAIT_OBJECT_0) return true;
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
-    port.StartListener(false);
+    const bool succeeded = StartSuccessor(port);
     // After a time-out only a client that came meanwhile brings a job; without one the instance
     // closes, and no job is looked for that some other instance's client delivers.
     platform::DWORD client = 0;
-    if (woken == platform::WAIT_TIMEOUT && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client)) return;
-    port.ReceiveFile(pipe.Get(), pipeName, oneJobAtATime);
+    if (woken == platform::WAIT_TIMEOUT && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client))
+      return succeeded;
+    try {
+      port.ReceiveFile(pipe.Get(), pipeName, oneJobAtATime);
+    } catch (...) {
+      LogListenerFailure();
+      return succeeded;
+    }
     // The job's actions may have changed a wish (a job held for later, a store released).
     context->TimeoutWishesChanged();
+    return succeeded;
   }
 };
 

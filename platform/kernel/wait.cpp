@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -71,7 +72,12 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   std::vector<std::unique_ptr<WaitContext>> contexts;
   DWORD recheck = INFINITE;
   for (auto& object : objects) {
-    auto context = object->BeginWait();
+    std::unique_ptr<WaitContext> context;
+    try {
+      context = object->BeginWait();
+    } catch (const std::bad_alloc&) {
+      return Fail(ERROR_NOT_ENOUGH_MEMORY, WAIT_FAILED);  // no wake-up could be made (no descriptor left)
+    }
     if (!context) return Fail(ERROR_INVALID_HANDLE, WAIT_FAILED);
     recheck = std::min(recheck, context->RecheckInterval());
     contexts.push_back(std::move(context));

@@ -72,6 +72,11 @@ BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped);
 // client is connected.
 BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
 
+// Whether clients of a server instance's name wait for an instance to listen (WaitNamedPipeW):
+// a server may then end a connection that brings nothing sooner. FALSE with ERROR_SUCCESS when
+// none wait, with another code for a handle that is no server instance.
+BOOL NamedPipeClientsWaiting(HANDLE pipe);
+
 // Ends the connection of a server instance (the client reads the end of the pipe) and makes
 // the instance listen for the next client. A pending operation fails with
 // ERROR_PIPE_NOT_CONNECTED.

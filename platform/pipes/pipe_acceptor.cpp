@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ constexpr std::chrono::seconds kAskBound{10};
 // left) is tried again after this pause rather than at once.
 constexpr std::chrono::milliseconds kAcceptPause{10};
 constexpr std::uint64_t kWakeToken = 0;
+// Of the process's descriptors, the share that clients not yet answered may hold: all together,
+// and those of one name. Beyond it a connection is refused at once (closed unanswered, which its
+// client reads as all instances taken), so that a flood of connections to one name leaves
+// descriptors for the instances, the jobs' files and the other names.
+constexpr rlim_t kHeldShareDivisor = 2;
+constexpr rlim_t kHeldShareOfANameDivisor = 8;
+constexpr std::size_t kFewestHeld = 16;
 constexpr int kEventsPerWait = 64;
 
 bool Say(int fd, const void* words, std::size_t size) {
@@ -40,6 +48,7 @@ bool Say(int fd, const void* words, std::size_t size) {
 // A client connected to a name and not yet answered.
 struct Client {
   UniqueFd connection;
+  std::uint64_t nameToken;
   std::weak_ptr<ServedName> name;
   Clock::time_point askBy;
   bool waiting = false;  // asked to wait until an instance listens
@@ -63,7 +72,9 @@ class Acceptor {
   void Run();
   std::shared_ptr<ServedName> NameOf(std::uint64_t token);
   int WaitTimeout() const;
-  void AcceptAll(const std::shared_ptr<ServedName>& name);
+  void AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name);
+  // The client now waits for an instance of its name to listen.
+  void StartWaiting(Client& client);
   void Hear(std::uint64_t token);
   void TellWaiting();
   void DropSilent();
@@ -75,8 +86,24 @@ class Acceptor {
   UniqueFd wake_;
   std::atomic<std::uint64_t> nextToken_{kWakeToken + 1};
   std::mutex lock_;
-  std::map<std::uint64_t, WatchedName> names_;  // guarded by lock_
-  std::map<std::uint64_t, Client> clients_;     // the thread's own
+  std::map<std::uint64_t, WatchedName> names_;    // guarded by lock_
+  std::map<std::uint64_t, Client> clients_;       // the thread's own
+  std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
+  std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
+};
+
+// How many clients may be held, all together and of one name, under the process's descriptor
+// limit as it is now (an administrator may change it while the process runs).
+struct HeldBounds {
+  HeldBounds() {
+    rlimit limit{};
+    const rlim_t descriptors =
+        std::min<rlim_t>(getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024, 1u << 20);
+    all = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareDivisor);
+    ofAName = std::max<std::size_t>(kFewestHeld, descriptors / kHeldShareOfANameDivisor);
+  }
+  std::size_t all;
+  std::size_t ofAName;
 };
 
 bool Acceptor::Start() {
@@ -149,7 +176,7 @@ void Acceptor::Run() {
         [[maybe_unused]] const auto drained = read(wake_.Get(), &wakes, sizeof wakes);
         woken = true;
       } else if (const auto name = NameOf(token)) {
-        AcceptAll(name);
+        AcceptAll(token, name);
       } else {
         Hear(token);
       }
@@ -169,7 +196,8 @@ int Acceptor::WaitTimeout() const {
   return static_cast<int>(std::clamp<long long>(left, 0, 1000 * kAskBound.count()));
 }
 
-void Acceptor::AcceptAll(const std::shared_ptr<ServedName>& name) {
+void Acceptor::AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name) {
+  const HeldBounds most;
   for (;;) {
     UniqueFd connection(accept4(name->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!connection.Valid()) {
@@ -177,13 +205,22 @@ void Acceptor::AcceptAll(const std::shared_ptr<ServedName>& name) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kAcceptPause);
       return;
     }
+    std::size_t& heldOfName = held_[nameToken];
+    if (clients_.size() >= most.all || heldOfName >= most.ofAName) continue;  // refused
     const std::uint64_t token = nextToken_++;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP;
     event.data.u64 = token;
     if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, connection.Get(), &event) != 0) continue;  // dropped
-    clients_.emplace(token, Client{std::move(connection), name, Clock::now() + kAskBound});
+    clients_.emplace(token, Client{std::move(connection), nameToken, name, Clock::now() + kAskBound});
+    ++heldOfName;
   }
+}
+
+void Acceptor::StartWaiting(Client& client) {
+  client.waiting = true;
+  if (++waiting_[client.nameToken] != 1) return;
+  if (const auto name = client.name.lock()) name->SetClientsWaiting(true);
 }
 
 void Acceptor::Hear(std::uint64_t token) {
@@ -213,7 +250,7 @@ void Acceptor::Hear(std::uint64_t token) {
     Say(client.connection.Get(), &kInstanceListening, 1);
     Detach(token);
   } else {
-    client.waiting = true;
+    StartWaiting(client);
   }
 }
 
@@ -242,6 +279,12 @@ void Acceptor::DropSilent() {
 UniqueFd Acceptor::Detach(std::uint64_t token) {
   const auto found = clients_.find(token);
   if (found == clients_.end()) return UniqueFd();
+  const Client& client = found->second;
+  if (--held_[client.nameToken] == 0) held_.erase(client.nameToken);
+  if (client.waiting && --waiting_[client.nameToken] == 0) {
+    waiting_.erase(client.nameToken);
+    if (const auto name = client.name.lock()) name->SetClientsWaiting(false);
+  }
   UniqueFd connection = std::move(found->second.connection);
   clients_.erase(found);
   epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, connection.Get(), nullptr);

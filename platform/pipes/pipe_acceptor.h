@@ -2,7 +2,9 @@
 // The thread of a serving process that answers the clients of its pipe names
 // (pipe_opening.h): it takes every connection from a name's listening socket as it comes, reads
 // what the client asks, and gives the connection to an instance that listens, answers that all
-// are taken, or holds a waiting client until an instance listens.
+// are taken, or holds a waiting client until an instance listens. It holds no more clients than
+// a share of the process's descriptors, of one name a smaller share: a connection beyond that is
+// closed unanswered at once.
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +24,8 @@ class ServedName {
   // Greets the client and gives its connection to an instance that listens; false, with the
   // connection left as it was, when none listens.
   virtual bool GiveToListeningInstance(UniqueFd& connection) = 0;
+  // Whether clients wait for an instance of the name to listen (WaitNamedPipeW).
+  virtual void SetClientsWaiting(bool waiting) = 0;
 };
 
 // Starts answering the clients of the name: a token for StopAnswering, or 0 with the last error

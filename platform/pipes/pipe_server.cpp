@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -138,6 +139,8 @@ class PipeName : public ServedName {
   DWORD DefaultTimeOut() const override { return defaultTimeOut_; }
   bool HasListeningInstance() override;
   bool GiveToListeningInstance(UniqueFd& connection) override;
+  void SetClientsWaiting(bool waiting) override { clientsWaiting_ = waiting; }
+  bool ClientsWaiting() const { return clientsWaiting_; }
 
   void Join(PipeInstance* instance) {
     const std::lock_guard guard(membersLock_);
@@ -154,6 +157,7 @@ class PipeName : public ServedName {
   const UniqueFd listener_;
   const DWORD defaultTimeOut_;
   std::uint64_t token_ = 0;
+  std::atomic<bool> clientsWaiting_{false};
   std::mutex membersLock_;  // taken before an instance's own lock
   std::vector<PipeInstance*> members_;
 
@@ -240,6 +244,8 @@ class PipeInstance : public PipeEnd {
     *processId = static_cast<DWORD>(peer.pid);
     return 1;
   }
+
+  bool ClientsWaitForInstance() const { return name_->ClientsWaiting(); }
 
   BOOL Disconnect() {
     std::lock_guard guard(lock_);
@@ -353,6 +359,13 @@ BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId) {
   if (clientProcessId == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   const auto instance = LookupHandleAs<PipeInstance>(pipe);
   return instance ? instance->ClientProcessId(clientProcessId) : 0;
+}
+
+BOOL NamedPipeClientsWaiting(HANDLE pipe) {
+  const auto instance = LookupHandleAs<PipeInstance>(pipe);
+  if (!instance) return 0;
+  SetLastError(ERROR_SUCCESS);
+  return instance->ClientsWaitForInstance() ? 1 : 0;
 }
 
 BOOL DisconnectNamedPipe(HANDLE pipe) {

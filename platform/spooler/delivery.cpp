@@ -141,6 +141,7 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
     job->info.Status = (job->info.Status & ~(JOB_STATUS_PRINTING | JOB_STATUS_PRINTED)) | JOB_STATUS_ERROR;
     job->info.pStatus = problem;
     UpdateJob(db, job->info);
+    ScheduleNextTry(db, jobId);
   });
   if (removed) RemoveSpoolFiles({jobId});
 }

@@ -19,12 +19,16 @@ namespace {
   "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "         \
   "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, " position      \
   ", j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, "                \
-  "j.deliverer_start, p.status FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
+  "j.deliverer_start, p.status, j.tries, j.next_try FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
 constexpr const char* kSelectOne = VELLORAN_SELECT_JOBS(
     "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id)") "WHERE j.id = ?1";
 constexpr const char* kSelectOneUnplaced = VELLORAN_SELECT_JOBS("0") "WHERE j.id = ?1";
 constexpr const char* kSelectQueue =
     VELLORAN_SELECT_JOBS("ROW_NUMBER() OVER (ORDER BY j.id)") "WHERE j.printer_id = ?1 ORDER BY j.id";
+// A job whose sender has ended reads as failed while its row still says it is printing or waits
+// for it; a paused, spooling or cancelled one never does.
+constexpr const char* kSelectMayHaveFailed =
+    VELLORAN_SELECT_JOBS("0") "WHERE j.printer_id = ?1 AND j.status & ?2 = 0 ORDER BY j.id";
 #undef VELLORAN_SELECT_JOBS
 
 std::int64_t NowMilliseconds() {
@@ -91,6 +95,8 @@ JobRecord ReadRow(const Statement& row, Senders& senders) {
   job.Size = Number(row, 19);
   job.Submitted = UniversalTime(row.Int(20));
   job.PagesPrinted = Number(row, 21);
+  record.tries = Number(row, 25);
+  record.nextTry = row.Int(26);
   const bool printing = (job.Status & JOB_STATUS_PRINTING) != 0;
   if (!printing && !AwaitsItsSender(job, Number(row, 24))) return record;
   if (senders.IsRunning(row, 22)) {
@@ -127,6 +133,20 @@ std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId) {
   std::vector<JobRecord> jobs;
   Senders senders;
   while (query.Step()) jobs.push_back(ReadRow(query, senders));
+  return jobs;
+}
+
+std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId) {
+  // Their places in the queue are not counted: that would cost a pass over the queue for each job.
+  Statement query(db, kSelectMayHaveFailed);
+  query.Bind(1, printerId)
+      .Bind(2, static_cast<std::int64_t>(JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING | JOB_STATUS_DELETING));
+  std::vector<JobRecord> jobs;
+  Senders senders;
+  while (query.Step()) {
+    JobRecord job = ReadRow(query, senders);
+    if ((job.info.Status & JOB_STATUS_ERROR) != 0) jobs.push_back(std::move(job));
+  }
   return jobs;
 }
 
@@ -175,6 +195,20 @@ void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
       .Bind(12, static_cast<std::int64_t>(job.PagesPrinted))
       .Bind(13, Narrow(job.pMachineName))
       .Bind(14, static_cast<std::int64_t>(job.JobId))
+      .Run();
+}
+
+void ScheduleNextTry(sqlite3* db, DWORD jobId) {
+  constexpr std::int64_t kFirstPause = 2000;
+  constexpr std::int64_t kLongestPause = 60000;
+  // The shift stops growing well before the longest pause would overflow it.
+  Statement schedule(db,
+                     "UPDATE spool_jobs SET next_try = ?1 + min(?2 << min(tries, 16), ?3), tries = tries + 1 "
+                     "WHERE id = ?4");
+  schedule.Bind(1, NowMilliseconds())
+      .Bind(2, kFirstPause)
+      .Bind(3, kLongestPause)
+      .Bind(4, static_cast<std::int64_t>(jobId))
       .Run();
 }
 

@@ -15,6 +15,8 @@ struct JobRecord {
   JOB_INFO_2W info;          // with the printer's name and the job's place in its queue
   DWORD deliverer = 0;       // the process handing the job to its port while it prints
   bool deliveryCut = false;  // printing when its sending process ended (it reads as failed)
+  DWORD tries = 0;           // the deliveries to its port that failed
+  std::int64_t nextTry = 0;  // when a failed job is due to go again, in ms since 1970 (UTC)
 };
 
 // Each job names the process that is to hand it to its port (the one that printed it, or the
@@ -29,6 +31,9 @@ struct JobRecord {
 enum class JobPlace { Counted, Uncounted };
 std::optional<JobRecord> LoadJob(sqlite3* db, DWORD jobId, JobPlace place = JobPlace::Counted);
 std::vector<JobRecord> PrinterJobs(sqlite3* db, std::int64_t printerId);  // in queue order
+// The jobs of the printer that read as failed (JOB_STATUS_ERROR), in queue order, without their
+// place in it (Position 0); paused, spooling and cancelled jobs are not read.
+std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId);
 
 // Stores a new job for the printer, submitted now, spooled and to be delivered by this process;
 // returns its id.
@@ -36,6 +41,9 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
 // Writes the fields that change during a job's life: document, user, machine and notify names,
 // settings, status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
+// Counts a failed delivery of the job and makes it due again after a pause that grows with each
+// failed try: 2 s after the first, twice as long after each next, at most a minute.
+void ScheduleNextTry(sqlite3* db, DWORD jobId);
 // Makes this process the one to hand the job to its port.
 void SendFromThisProcess(sqlite3* db, DWORD jobId);
 // Marks the job as going to its port from this process.

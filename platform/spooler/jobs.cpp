@@ -101,6 +101,16 @@ BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_
   });
 }
 
+BOOL EnumJobRetries(HANDLE printer, std::vector<JOB_RETRY>& jobs) {
+  jobs.clear();
+  return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
+    for (const auto& job : FailedJobs(db, record.id)) {
+      jobs.push_back({job.info.JobId, job.info.Status, job.tries,
+                      std::chrono::system_clock::time_point(std::chrono::milliseconds(job.nextTry))});
+    }
+  });
+}
+
 BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job) {
   JOB_INFO_2W full;
   if (!GetJobW(printer, jobId, full)) return 0;

@@ -7,6 +7,7 @@
 // Administrators (the effective user root, and the owner of the machine root) print and may
 // change printers, ports, drivers and every job; other users may read printers and their
 // queues but not print. Access that is refused fails with ERROR_ACCESS_DENIED (5).
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,19 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job);
 // of the job found is looked at. None found: job empty, and mayCome set when the printer holds
 // jobs none of which is printing yet (one may be on its way).
 BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_2W>& job, bool& mayCome);
+// A job of the printer that failed at its port (JOB_STATUS_ERROR): its status, the deliveries
+// that failed, and when it is due to go again (a job whose sending process ended while it was
+// printing is due at once). Each failed delivery makes the next due after a longer pause: 2 s
+// after the first, twice as long after each next, at most a minute. A port's server sends the
+// jobs that are due again (RESTART).
+struct JOB_RETRY {
+  DWORD JobId = 0;
+  DWORD Status = 0;
+  DWORD Tries = 0;
+  std::chrono::system_clock::time_point NextTry;
+};
+// The printer's failed jobs, in queue order.
+BOOL EnumJobRetries(HANDLE printer, std::vector<JOB_RETRY>& jobs);
 // Level 2 writes the document, user, machine and notify names, the status text, the priority
 // (1 to 99), the times and the settings; only a handle with PRINTER_ACCESS_ADMINISTER may
 // change the user or machine name. Level 0 only runs the command. Commands:

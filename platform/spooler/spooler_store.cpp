@@ -72,7 +72,9 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
   submitted INTEGER NOT NULL,
   pages_printed INTEGER NOT NULL,
   deliverer INTEGER NOT NULL DEFAULT 0,
-  deliverer_start INTEGER NOT NULL DEFAULT 0);
+  deliverer_start INTEGER NOT NULL DEFAULT 0,
+  tries INTEGER NOT NULL DEFAULT 0,
+  next_try INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
 CREATE INDEX IF NOT EXISTS spool_jobs_printing ON spool_jobs(printer_id, id) WHERE status & 16 != 0;
 CREATE INDEX IF NOT EXISTS spool_jobs_unfinished ON spool_jobs(id) WHERE status & 136 != 0;
@@ -93,6 +95,8 @@ CREATE TABLE IF NOT EXISTS spool_settings(
 constexpr std::initializer_list<Store::AddedColumn> kAddedColumns = {
     {"spool_jobs", "deliverer", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_jobs", "deliverer_start", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "tries", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "next_try", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_printers", "job_count", "INTEGER NOT NULL DEFAULT 0",
      "UPDATE spool_printers SET job_count = (SELECT COUNT(*) FROM spool_jobs j WHERE j.printer_id = spool_printers.id)"},
 };

@@ -1,6 +1,8 @@
 #include "platform/pipes/pipe.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,14 +145,24 @@ TEST_F(PipeInstanceTest, WaitNamedPipeWaitsUntilAnInstanceListens) {
   EXPECT_EQ(GetLastError(), ERROR_SEM_TIMEOUT);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
 
+  // The server hears of a waiting client, and of its leaving, a moment later.
+  const auto clientsWaiting = [&](bool expected) {
+    for (int look = 0; look < 100 && (NamedPipeClientsWaiting(server) != 0) != expected; ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return NamedPipeClientsWaiting(server) != 0;
+  };
+  EXPECT_FALSE(clientsWaiting(false));
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   auto freed = WaitAside(NMPWAIT_WAIT_FOREVER);
   EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_TRUE(clientsWaiting(true)) << "its server may end a connection that brings nothing sooner";
   CloseHandle(client);
   EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
       << "a client that has gone keeps its instance until the server lets it go";
   ASSERT_TRUE(DisconnectNamedPipe(server));
   ASSERT_EQ(freed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(freed.get(), ERROR_SUCCESS);
+  EXPECT_FALSE(clientsWaiting(false));
   const HANDLE next = OpenClient(GENERIC_WRITE);
   ASSERT_NE(next, INVALID_HANDLE_VALUE);
 
@@ -160,6 +173,52 @@ TEST_F(PipeInstanceTest, WaitNamedPipeWaitsUntilAnInstanceListens) {
   ASSERT_EQ(abandoned.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(abandoned.get(), ERROR_FILE_NOT_FOUND);
   CloseHandle(next);
+}
+
+// Connections that ask nothing are held up to a share of the process's descriptors, those of one
+// name up to a smaller share: the rest are refused at once (closed unanswered), so that a flood
+// cannot take every descriptor. Once the flood has gone, a client gets its instance.
+TEST_F(PipeTest, SilentConnectionsBeyondTheShareOfANameAreRefusedAtOnce) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2048);  // 256 held of one name
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  std::string socketPath;
+  ASSERT_TRUE(PipeSocketPath(kName, socketPath));
+  std::vector<UniqueFd> silent;
+  for (int connection = 0; connection < 800; ++connection) {
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    silent.push_back(std::move(fd));
+  }
+  // The last one is refused; by then every other has been held or refused. A held one hears
+  // nothing for seconds.
+  pollfd last{silent.back().Get(), POLLIN, 0};
+  ASSERT_EQ(poll(&last, 1, 5000), 1);
+  std::size_t refused = 0;
+  for (const auto& fd : silent) {
+    char byte = 0;
+    if (recv(fd.Get(), &byte, 1, MSG_DONTWAIT) == 0) ++refused;
+  }
+  EXPECT_EQ(refused, silent.size() - limit.rlim_cur / 8);
+  silent.clear();
+
+  HANDLE client = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && client == INVALID_HANDLE_VALUE; ++attempt) {
+    client = OpenClient(GENERIC_WRITE);
+    if (client == INVALID_HANDLE_VALUE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  CloseHandle(client);
+  CloseHandle(server);
+  setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST_F(PipeTest, AFullNoWaitPipeDropsWholeRecordsWithoutBlocking) {

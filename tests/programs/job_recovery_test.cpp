@@ -277,4 +277,33 @@ TEST_F(JobRecoveryTest, JobsOfAResumeKilledBeforeSendingThemGoAtTheNextStart) {
   for (const unsigned job : held) EXPECT_EQ(probed.count(job), 1u) << "job " << job;
 }
 
+// A print killed while its job goes to the port leaves the job failed, "interrupted": the running
+// service sends it again on its own, without a restart or reload, and runs it once.
+TEST_F(JobRecoveryTest, AJobWhosePrintWasKilledIsDeliveredOnceWhileTheServiceRuns) {
+  const pid_t service = ServicePid();
+  ASSERT_GT(service, 0);
+  const std::string path = machine_.Path("killed.prn");
+  std::ofstream(path, std::ios::binary) << "killed on its way\n";
+  // The service answers no client while it is stopped: the print waits on its way to the port.
+  ASSERT_EQ(kill(service, SIGSTOP), 0);
+  StartedProgram print({VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path});
+  std::string listing;
+  for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+       listing.find("\tprinting") == std::string::npos && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(20ms)) {
+    listing = Tool({"jobs", kPrinter}).out;
+  }
+  kill(print.Id(), SIGKILL);
+  print.Wait();
+  kill(service, SIGCONT);
+  ASSERT_NE(listing.find("\tprinting"), std::string::npos) << listing;
+  const std::set<unsigned> queued = QueuedJobs();
+  ASSERT_EQ(queued.size(), 1u);
+
+  WaitForEmptyQueue();
+  EXPECT_TRUE(QueuedJobs().empty()) << Tool({"jobs", kPrinter}).out;
+  EXPECT_EQ(LogCount("Probe own ran: ID=" + std::to_string(*queued.begin()) + " "), 1u) << Log();
+  EXPECT_EQ(LogCount("Configuration loaded"), 1u);
+}
+
 }  // namespace

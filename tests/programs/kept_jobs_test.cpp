@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/delivery/write_file_out.h"
@@ -72,6 +75,21 @@ class KeptJobsTest : public ServedPrinterTest {
     EXPECT_TRUE(WaitForJobsInHand());
     std::smatch id;
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? id[1].str() : "<none>";
+  }
+
+  // Fills the raw folder's file system with the file "filler".
+  void FillRawFolder() const {
+    std::ofstream filler(machine_.Path("raw/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+
+  // Waits (up to 20 s) until the file has come.
+  std::string WaitForFile(const std::string& relative) const {
+    for (int wait = 0; wait < 400 && Read(relative) == "<missing>"; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return Read(relative);
   }
 
   // The files of the kept folder.
@@ -190,17 +208,38 @@ TEST_F(KeptJobsTest, AJobLeftInTheRawFolderByACrashIsKeptAndLoggedOnce) {
   EXPECT_FALSE(std::filesystem::exists(machine_.Path("out")));
 }
 
+// A job the service had in the raw folder, but had not yet told the spooler it took, when it
+// died: kept at the next start and named in the log with its printer and document, which the
+// spooler still holds, as the job goes to the port once more.
+TEST_F(KeptJobsTest, AJobLeftInTheRawFolderIsNamedWithItsPrinterAndDocument) {
+  ServeWriteFile();
+  ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
+  const std::string path = machine_.Path("input.prn");
+  std::ofstream(path, std::ios::binary) << "taken, not yet told";
+  const ProgramRun run = Tool({"print", kPrinter, path, "--document", "ledger.txt"});
+  std::smatch id;
+  ASSERT_TRUE(std::regex_search(run.err, id, std::regex("job (\\d+) stays in the queue"))) << run.out << run.err;
+  const std::string left = machine_.Path("raw/TAVJ" + id[1].str() + ".TMP");
+  std::ofstream(left, std::ios::binary) << "taken, not yet told";
+  chmod(left.c_str(), 0600);
+
+  StartService();
+  const std::string entry = "Spool file left in the raw folder: " + platform::WideToUtf8(WindowsPath("raw")) +
+                            "\\TAVJ" + id[1].str() + ".TMP (job " + id[1].str() + " of the printer \"" + kPrinter +
+                            "\", document \"ledger.txt\"); it is kept in " +
+                            machine_.Path("kept/TAVJ" + id[1].str() + ".TMP") + "\r\n";
+  EXPECT_TRUE(WaitForLog(entry)) << Log();
+  EXPECT_TRUE(WaitForJobsInHand());
+  EXPECT_TRUE(WaitForLog("Configuration loaded"));
+  EXPECT_EQ(WaitForFile("out/ledger.txt"), "taken, not yet told");
+}
+
 // A raw folder with no room takes no job in: the job stays in its printer's queue, and nothing
 // is left in the folder or named in the log as kept.
 TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
   const SmallFileSystem raw(machine_.Path("raw"), "size=64k,mode=0700");
   MOUNT_OR_SKIP(raw);
-  {
-    std::ofstream filler(machine_.Path("raw/filler"), std::ios::binary);
-    const std::string block(4096, 'f');
-    while (filler.write(block.data(), block.size()) && filler.flush()) {
-    }
-  }
+  FillRawFolder();
   ServeWriteFile();
   const std::string path = machine_.Path("input.prn");
   std::ofstream(path, std::ios::binary) << std::string(200 * 1024, 'j');
@@ -219,6 +258,69 @@ TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
   const std::string queue = Tool({"jobs", kPrinter}).out;
   const std::regex job("\n\\d+\t");
   EXPECT_EQ(std::distance(std::sregex_iterator(queue.begin(), queue.end(), job), std::sregex_iterator()), 3) << queue;
+}
+
+// Once the full raw folder has room again, the job that found it full goes to the port again
+// while the service runs, without a reload, and is delivered once; meanwhile the queue says
+// when its next try is due.
+TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=256k,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  FillRawFolder();
+  ServeWriteFile();
+  const std::string path = machine_.Path("input.prn");
+  const std::string data(100 * 1024, 'j');
+  std::ofstream(path, std::ios::binary) << data;
+  const ProgramRun run = Tool({"print", kPrinter, path, "--document", "waited.prn"});
+  ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(Tool({"jobs", kPrinter}).out.find(" Next try: 20"), std::string::npos) << Tool({"jobs", kPrinter}).out;
+
+  std::filesystem::remove(machine_.Path("raw/filler"));
+  EXPECT_TRUE(WaitForFile("out/waited.prn") == data) << "the job was not delivered";
+  EXPECT_TRUE(WaitForJobsInHand());
+  const std::string queue = Tool({"jobs", kPrinter}).out;
+  EXPECT_EQ(queue.find('\n'), queue.size() - 1) << queue;
+  EXPECT_EQ(LogCount("Configuration loaded"), 1u) << Log();
+  EXPECT_TRUE(Kept().empty());
+}
+
+// A job that waits for its next try goes at once when its port takes another job: the port
+// serves again, so the job does not wait out its pause.
+TEST_F(KeptJobsTest, AJobThatWaitsForItsNextTryGoesAtOnceWhenThePortTakesAnother) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=256k,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  FillRawFolder();
+  ServeWriteFile();
+  const std::string path = machine_.Path("input.prn");
+  const std::string data(100 * 1024, 'w');
+  std::ofstream(path, std::ios::binary) << data;
+  ASSERT_EQ(Tool({"print", kPrinter, path, "--document", "waited.prn"}).exitCode, 1);
+  // The service's own try fails too, and puts the next one off by 4 s.
+  const std::regex nextTry("Next try: (\\d+)-(\\d+)-(\\d+) (\\d+):(\\d+):(\\d+) UTC");
+  std::string listing = Tool({"jobs", kPrinter}).out;
+  std::smatch due;
+  ASSERT_TRUE(std::regex_search(listing, due, nextTry)) << listing;
+  const std::string first = due[0];
+  const auto triedAgain = [&] { return std::regex_search(listing, due, nextTry) && due[0] != first; };
+  for (int wait = 0; wait < 200 && !triedAgain(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    listing = Tool({"jobs", kPrinter}).out;
+  }
+  ASSERT_TRUE(triedAgain()) << "the service did not try the job again: " << listing;
+  std::tm parts{};
+  parts.tm_year = std::stoi(due[1]) - 1900;
+  parts.tm_mon = std::stoi(due[2]) - 1;
+  parts.tm_mday = std::stoi(due[3]);
+  parts.tm_hour = std::stoi(due[4]);
+  parts.tm_min = std::stoi(due[5]);
+  parts.tm_sec = std::stoi(due[6]);
+  const auto dueAt = std::chrono::system_clock::from_time_t(timegm(&parts));
+
+  std::filesystem::remove(machine_.Path("raw/filler"));
+  PrintDocument("another job", "another.prn");
+  EXPECT_TRUE(WaitForFile("out/waited.prn") == data) << "the job was not delivered";
+  EXPECT_LT(std::chrono::system_clock::now(), dueAt) << "the job waited for its next try";
+  EXPECT_EQ(Read("out/another.prn"), "another job");
 }
 
 }  // namespace

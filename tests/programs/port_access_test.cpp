@@ -3,15 +3,20 @@
 // connected to directly, and an instance of its pipe taken, as a hostile local program would.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_client.h"
+#include "platform/pipes/pipe_opening.h"
 #include "served_printer.h"
 #include "support/child_process.h"
 #include "support/throwaway_account.h"
@@ -65,6 +71,28 @@ class PortAccessTest : public ServedPrinterTest {
         return -1;
       }
     }
+  }
+
+  // Instances of the port's pipe taken one after the other and held without a word, as many
+  // as the service gives within three seconds (at most `most`); a connection that the service
+  // has no descriptor to take is held too.
+  std::vector<int> TakeSilentInstances(std::size_t most) const {
+    std::vector<int> taken;
+    for (const auto deadline = std::chrono::steady_clock::now() + 3s;
+         taken.size() < most && std::chrono::steady_clock::now() < deadline;) {
+      const int fd = Connect();
+      if (fd < 0) break;
+      unsigned char answer = 0;
+      pollfd answered{fd, POLLIN, 0};
+      if (send(fd, &platform::kAskInstance, 1, MSG_NOSIGNAL) != 1 || poll(&answered, 1, 200) < 0 ||
+          ((answered.revents & POLLIN) != 0 && (recv(fd, &answer, 1, 0) != 1 || answer != platform::kInstanceGiven))) {
+        close(fd);
+        std::this_thread::sleep_for(1ms);
+        continue;
+      }
+      taken.push_back(fd);
+    }
+    return taken;
   }
 
   std::size_t LogLines() const {
@@ -135,6 +163,18 @@ TEST_F(PortAccessTest, ConnectionsThatSendNothingDoNotHoldUpTheNextJob) {
   for (const int fd : silent) close(fd);
 }
 
+// Silent clients that hold every instance of the pipe are dropped soon once a job waits for an
+// instance, rather than at the end of the usual bound.
+TEST_F(PortAccessTest, SilentClientsHoldingEveryInstanceGiveWayToAWaitingJob) {
+  const std::vector<int> silent = TakeSilentInstances(platform::PIPE_UNLIMITED_INSTANCES);
+  ASSERT_EQ(silent.size(), platform::PIPE_UNLIMITED_INSTANCES);
+  const auto started = std::chrono::steady_clock::now();
+  Print("waited for an instance", {"--document", "waited"});
+  EXPECT_TRUE(WaitForLog(" Served waited\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms) << "the silent clients held every instance";
+  for (const int fd : silent) close(fd);
+}
+
 // Programs printing at once find the port's pipe instances taken now and then: they wait for
 // one, and every job is reported printed and served.
 TEST_F(PortAccessTest, ParallelPrintingDeliversEveryJob) {
@@ -177,6 +217,67 @@ TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
   ASSERT_TRUE(WaitForLog(" Served after\r\n"));
   EXPECT_LE(LogLines() - before, 10u) << Log();
   EXPECT_TRUE(WaitForLog("No printing job found in the spooler for port "));
+}
+
+// A flood of connections that leaves the service no descriptor stops no port for good: a
+// listener that finds none for the next pipe instance tries again, connections beyond what the
+// service can hold are refused, and once the flood ends the port serves again, the jobs printed
+// meanwhile delivered once each, without a reload.
+TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGood) {
+  const int probe = Connect();
+  ASSERT_GE(probe, 0) << std::strerror(errno);
+  ucred server{};
+  socklen_t size = sizeof server;
+  ASSERT_EQ(getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &server, &size), 0);
+  close(probe);
+  const auto limitTo = [&](std::size_t more) {
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+      ++open;
+    rlimit limit{};
+    if (prlimit(server.pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    limit.rlim_cur = std::min<rlim_t>(open + more, limit.rlim_max);
+    return prlimit(server.pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+  };
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  own.rlim_cur = std::max<rlim_t>(own.rlim_cur, std::min<rlim_t>(own.rlim_max, 8192));
+  setrlimit(RLIMIT_NOFILE, &own);
+
+  // The one descriptor left takes a client, and the listener that gives it an instance finds
+  // none for the next instance.
+  ASSERT_TRUE(limitTo(1)) << std::strerror(errno);
+  std::vector<int> flood = TakeSilentInstances(1);
+  std::this_thread::sleep_for(500ms);
+  // Then some room, and silent clients given an instance until there is none for one more, and
+  // silent connections, many more than the service has descriptors for.
+  ASSERT_TRUE(limitTo(48)) << std::strerror(errno);
+  for (const int fd : TakeSilentInstances(100)) flood.push_back(fd);
+  for (int connection = 0; connection < 1000; ++connection) {
+    const int fd = Connect();
+    if (fd >= 0) flood.push_back(fd);
+  }
+  std::vector<std::unique_ptr<StartedProgram>> prints;
+  for (int job = 0; job < 4; ++job) {
+    const std::string path = machine_.Path("during" + std::to_string(job) + ".prn");
+    std::ofstream(path, std::ios::binary) << "printed during the flood";
+    prints.push_back(std::make_unique<StartedProgram>(
+        std::vector<std::string>{VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "print", kPrinter, path,
+                                 "--document", "during" + std::to_string(job)}));
+  }
+  std::this_thread::sleep_for(1s);
+  for (const int fd : flood) close(fd);
+  for (auto& print : prints) print->Wait();
+
+  Print("after the flood", {"--document", "after"});
+  EXPECT_TRUE(WaitForLog(" Served after\r\n")) << Log();
+  for (int job = 0; job < 4; ++job) {
+    const std::string served = " Served during" + std::to_string(job) + "\r\n";
+    EXPECT_TRUE(WaitForLog(served)) << served << Log();
+    EXPECT_EQ(LogCount(served), 1u) << served;
+  }
+  EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
 }
 
 }  // namespace

@@ -142,6 +142,28 @@ TEST_F(MachineToolTest, EmptyRootIsRefused) {
   }
 }
 
+// A root given relative to the folder the tool runs in names the same machine for every verb,
+// also for the service, which the tool starts to run in another folder.
+TEST_F(MachineToolTest, ARelativeRootServesEveryVerbTheService) {
+  const fs::path root(machine.Root());
+  const fs::path before = fs::current_path();
+  fs::current_path(root.parent_path());
+  const auto tool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {VELLORAN_MACHINE_TOOL, "--root", root.filename().string()});
+    return RunProgram(std::move(args));
+  };
+  const ProgramRun init = tool({"init"});
+  const ProgramRun start = tool({"service", "start"});
+  const ProgramRun status = tool({"service", "status"});
+  const ProgramRun stop = tool({"service", "stop"});
+  fs::current_path(before);
+  EXPECT_EQ(init.exitCode, 0) << init.err;
+  EXPECT_EQ(start.exitCode, 0) << start.err;
+  EXPECT_EQ(status.out, "Running\n") << status.err;
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_EQ(Tool({"service", "status"}).out, "Stopped\n");
+}
+
 TEST_F(MachineToolTest, VerbsNeedAMachine) {
   const ProgramRun run = Tool({"reg", "get", "ConfigFile"});
   EXPECT_EQ(run.exitCode, 1);

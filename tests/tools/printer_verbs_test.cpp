@@ -256,8 +256,11 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Status, platform::JOB_STATUS_ERROR);
   EXPECT_EQ(jobs[0].pStatus, L"The job's delivery to its port was interrupted.");
-  EXPECT_NE(Tool({"jobs", "V"}).out.find("\terror: The job's delivery to its port was interrupted.\n"),
-            std::string::npos);
+  const std::string listing = Tool({"jobs", "V"}).out;
+  EXPECT_NE(listing.find("\terror: The job's delivery to its port was interrupted. Next try: now, while its port is "
+                         "served.\n"),
+            std::string::npos)
+      << listing;
 }
 
 // A paused printer keeps what is printed in its queue until it is resumed; the status that a

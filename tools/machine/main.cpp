@@ -1,7 +1,9 @@
 // velloran-machine: makes and inspects a machine (its store, registry, service, spooler).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/exception.h"
@@ -66,7 +68,16 @@ int main(int argc, char** argv) {
       std::fputs("velloran-machine: --root needs a folder\n", stderr);
       return 2;
     }
-    setenv("VELLORAN_MACHINE", args[1].c_str(), 1);
+    // Absolute from here on: the service the tool starts, and every program it runs, works in
+    // another folder than the tool's.
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::absolute(args[1], error);
+    if (error) {
+      std::fprintf(stderr, "velloran-machine: --root %s: %s\n", EscapeControlCharacters(args[1]).c_str(),
+                   error.message().c_str());
+      return 2;
+    }
+    setenv("VELLORAN_MACHINE", root.lexically_normal().c_str(), 1);
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

@@ -1,6 +1,9 @@
 // printers, ports, drivers, jobs: what the machine's spooler holds, one line each, with a
 // heading line; columns are separated by tabs.
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,18 @@ int Drivers(const std::vector<std::string>& args) {
   return 0;
 }
 
+// When a failed job goes to its port again, as far as the spooler tells: the port's server sends
+// it once it is due.
+std::string NextTryText(const platform::JOB_RETRY& retry) {
+  const auto due = std::chrono::system_clock::to_time_t(retry.NextTry);
+  if (retry.NextTry <= std::chrono::system_clock::now()) return " Next try: now, while its port is served.";
+  std::tm parts{};
+  gmtime_r(&due, &parts);
+  char text[64];
+  std::strftime(text, sizeof text, " Next try: %Y-%m-%d %H:%M:%S UTC.", &parts);
+  return text;
+}
+
 std::string StatusText(const platform::JOB_INFO_2W& job) {
   const StatusWord words[] = {{platform::JOB_STATUS_SPOOLING, "spooling"},
                               {platform::JOB_STATUS_PAUSED, "paused"},
@@ -76,13 +91,21 @@ int Jobs(const std::vector<std::string>& args) {
   const std::string& name = arguments.Operand(0);
   const PrinterHandle printer = OpenPrinter(name);
   std::vector<platform::JOB_INFO_2W> jobs;
-  if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs)) SpoolerFailure("cannot list the jobs of " + name);
+  std::vector<platform::JOB_RETRY> retries;
+  if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs) || !platform::EnumJobRetries(printer.Get(), retries))
+    SpoolerFailure("cannot list the jobs of " + name);
+  std::map<platform::DWORD, std::string> nextTries;
+  for (const auto& retry : retries) nextTries[retry.JobId] = NextTryText(retry);
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   for (const auto& job : jobs) {
     const auto& at = job.Submitted;
-    std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s\n", job.JobId, Field(job.pDocument).c_str(),
-                Field(job.pUserName).c_str(), job.TotalPages, job.Size, at.wYear, at.wMonth, at.wDay, at.wHour,
-                at.wMinute, at.wSecond, StatusText(job).c_str());
+    // Read a moment apart: a job that has not failed since has no next try.
+    const auto retry = nextTries.find(job.JobId);
+    const bool failed = retry != nextTries.end() && (job.Status & platform::JOB_STATUS_ERROR) != 0;
+    std::printf("%u\t%s\t%s\t%u\t%u\t%04u-%02u-%02u %02u:%02u:%02u UTC\t%s%s\n", job.JobId,
+                Field(job.pDocument).c_str(), Field(job.pUserName).c_str(), job.TotalPages, job.Size, at.wYear,
+                at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond, StatusText(job).c_str(),
+                failed ? retry->second.c_str() : "");
   }
   return 0;
 }
