@@ -1,11 +1,11 @@
 #include "platform/prepared_statements.h"
 
-#include <pthread.h>
-
 #include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "platform/process_own.h"
 
 namespace platform {
 
@@ -17,19 +17,8 @@ struct Kept {
   std::map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>> byConnection;
 };
 
-Kept* kept = nullptr;
-
-// A forked child never uses its parent's connections (store.cpp), nor their statements; the lock
-// may have been held by a thread that the child does not have.
-Kept& TheKept() {
-  static const int registered = pthread_atfork(nullptr, nullptr, [] { kept = new Kept; });
-  (void)registered;
-  static std::once_flag created;
-  std::call_once(created, [] {
-    if (kept == nullptr) kept = new Kept;  // lives to the end of the process
-  });
-  return *kept;
-}
+// A forked child never uses its parent's connections (store.cpp), nor their statements.
+Kept& TheKept() { return ProcessOwn<Kept>(); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "platform/store.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/prepared_statements.h"
+#include "platform/process_own.h"
 
 namespace platform {
 
@@ -140,25 +140,18 @@ struct OpenStores {
   std::map<std::string, std::shared_ptr<Store>> byRoot;
 };
 
-OpenStores* openStores = nullptr;
-
 // A connection left open when its process ends leaves the store's write-ahead log as it was:
 // it then grows with every process, and each new process reads it all back. The last
 // connection that closes writes the log into the store and removes it.
-void CloseStoresAtExit() {
-  std::lock_guard guard(openStores->lock);
-  for (auto& [root, store] : openStores->byRoot) store->Close();
-}
+void CloseStoresAtExit();
 
-OpenStores& Stores() {
-  static const int registered = pthread_atfork(nullptr, nullptr, [] { openStores = new OpenStores; });
-  (void)registered;
-  static std::once_flag created;
-  std::call_once(created, [] {
-    if (openStores == nullptr) openStores = new OpenStores;  // lives to the end of the process
-    std::atexit(CloseStoresAtExit);
-  });
-  return *openStores;
+// A forked child never uses its parent's connections.
+OpenStores& Stores() { return ProcessOwn<OpenStores>([] { std::atexit(CloseStoresAtExit); }); }
+
+void CloseStoresAtExit() {
+  OpenStores& stores = Stores();
+  std::lock_guard guard(stores.lock);
+  for (auto& [root, store] : stores.byRoot) store->Close();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/services/process_watch.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/process_own.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -23,19 +23,7 @@ struct Watched {
   std::map<std::pair<pid_t, std::uint64_t>, UniqueFd> held;
 };
 
-Watched* watched = nullptr;
-
-// A forked child starts with a table of its own: the lock may have been held by a thread that the
-// child does not have.
-Watched& TheWatched() {
-  static const int registered = pthread_atfork(nullptr, nullptr, [] { watched = new Watched; });
-  (void)registered;
-  static std::once_flag created;
-  std::call_once(created, [] {
-    if (watched == nullptr) watched = new Watched;  // lives to the end of the process
-  });
-  return *watched;
-}
+Watched& TheWatched() { return ProcessOwn<Watched>(); }
 
 // A process descriptor becomes readable once the last thread of its process has ended, reaped or
 // not.
