@@ -46,6 +46,18 @@ class PrinterListTest : public ::testing::Test {
     ASSERT_EQ(added.exitCode, 0) << added.err;
   }
 
+  // Numbered printers "01", "02" ... count, shown in a new main window of 600 x 500 px; the
+  // splitter that holds the list.
+  wxSplitterWindow* ShowNumberedPrinters(int count) {
+    for (int i = 1; i <= count; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
+    controller_ = std::make_unique<MainFrameController>();
+    list_ = controller_->GetFrame()->GetPrinterList();
+    controller_->GetFrame()->SetSize(600, 500);
+    controller_->GetFrame()->Show();
+    EXPECT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+    return dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  }
+
   ConsoleMachine machine_;
   DialogAnswerer dialogs_;
   std::unique_ptr<MainFrameController> controller_;
@@ -105,12 +117,7 @@ TEST_F(PrinterListTest, ThreePrintersAreAllInViewAtTheStartUpSize) {
 // scrolled into view.
 TEST_F(PrinterListTest, ManyPrintersReadInRowsAtEveryHeightAndANewOneIsInView) {
   AddVirtualPrinter("Beta");
-  for (int i = 1; i <= 11; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
-  controller_ = std::make_unique<MainFrameController>();
-  list_ = controller_->GetFrame()->GetPrinterList();
-  controller_->GetFrame()->SetSize(600, 500);
-  controller_->GetFrame()->Show();
-  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
+  ShowNumberedPrinters(11);
   ASSERT_EQ(list_->GetItemCount(), 12);
 
   const auto expectRows = [this](const char* pane) {
@@ -172,13 +179,7 @@ TEST_F(PrinterListTest, ManyPrintersReadInRowsAtEveryHeightAndANewOneIsInView) {
 // The list scrolled as far down as its scroll bar or the mouse wheel takes it, at pane heights
 // about one and two rows tall and between: the last row is in view, not a blank pane below it.
 TEST_F(PrinterListTest, ScrolledToTheEndTheLastRowIsInView) {
-  for (int i = 1; i <= 14; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
-  controller_ = std::make_unique<MainFrameController>();
-  list_ = controller_->GetFrame()->GetPrinterList();
-  controller_->GetFrame()->SetSize(600, 500);
-  controller_->GetFrame()->Show();
-  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
-  auto* splitter = dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  auto* splitter = ShowNumberedPrinters(14);
   ASSERT_NE(splitter, nullptr);
   const long last = list_->GetItemCount() - 1;
   for (const int sash : {75, 90, 110, 140, 170}) {
@@ -198,13 +199,7 @@ TEST_F(PrinterListTest, ScrolledToTheEndTheLastRowIsInView) {
 // A wheel notch, as the toolkit reports one, moves at most the rows the pane shows: with a pane
 // one row tall, every row of printers is in view on the way down and on the way back.
 TEST_F(PrinterListTest, AWheelNotchMovesNoMoreRowsThanThePaneShows) {
-  for (int i = 1; i <= 30; ++i) AddVirtualPrinter((i < 10 ? "0" : "") + std::to_string(i));
-  controller_ = std::make_unique<MainFrameController>();
-  list_ = controller_->GetFrame()->GetPrinterList();
-  controller_->GetFrame()->SetSize(600, 500);
-  controller_->GetFrame()->Show();
-  ASSERT_TRUE(PumpUntil([this] { return list_->IsShownOnScreen(); }));
-  auto* splitter = dynamic_cast<wxSplitterWindow*>(list_->GetParent());
+  auto* splitter = ShowNumberedPrinters(30);
   ASSERT_NE(splitter, nullptr);
   const auto wheel = [this](int notches) {
     wxMouseEvent event(wxEVT_MOUSEWHEEL);
