@@ -22,6 +22,13 @@ namespace {
 
 using namespace wizard_driver;
 
+// What the name page says of a name in use, of blanks only and of blanks around a name.
+const std::wstring kPrinterUsed = L"This printer name is already used, please enter a unique name";
+const std::wstring kBlank =
+    L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
+const std::wstring kBlanksAround =
+    L"A printer name cannot begin or end with a space, please remove the spaces around the name";
+
 class WizardTest : public PrinterChangesTest {
  protected:
   WizardTest() { frame = new wxFrame(nullptr, wxID_ANY, L"test"); }
@@ -38,15 +45,10 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   AddPrinter(L"Renamed", PipePortName(L"Taken"));
   AddPort(PipePortName(L"Leftover"));
 
-  const std::wstring printerUsed = L"This printer name is already used, please enter a unique name";
   const std::wstring portUsed = L"This port name is already used, please enter a unique name";
   const std::wstring caseOnly =
       L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
       L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
-  const std::wstring blank =
-      L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
-  const std::wstring blanksAround =
-      L"A printer name cannot begin or end with a space, please remove the spaces around the name";
   struct Case {
     const wchar_t* name;
     const wchar_t* original;
@@ -54,20 +56,20 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   };
   const Case cases[] = {
       {L"", L"", L"Please enter a name for your virtual printer"},
-      {L" \t ", L"", blank},
-      {L"   ", L"Accounts", blank},
-      {L" Sales ", L"", blanksAround},
-      {L"Sales\t", L"", blanksAround},
-      {L" Accounts", L"", blanksAround},
-      {L"Accounts ", L"Accounts", blanksAround},
+      {L" \t ", L"", kBlank},
+      {L"   ", L"Accounts", kBlank},
+      {L" Sales ", L"", kBlanksAround},
+      {L"Sales\t", L"", kBlanksAround},
+      {L" Accounts", L"", kBlanksAround},
+      {L"Accounts ", L"Accounts", kBlanksAround},
       // No-break spaces, as a name pasted from a web page or a document may bring.
-      {L"\u00A0\u00A0", L"", blank},
-      {L"Accounts\u00A0", L"", blanksAround},
-      {L"\u202FSales", L"", blanksAround},
+      {L"\u00A0\u00A0", L"", kBlank},
+      {L"Accounts\u00A0", L"", kBlanksAround},
+      {L"\u202FSales", L"", kBlanksAround},
       {L"Sales\u00A0and\u00A0Marketing", L"", L""},
       {L" Kept ", L" Kept ", L""},
       {L"Sales and Marketing", L"", L""},
-      {L"ACCOUNTS", L"", printerUsed},
+      {L"ACCOUNTS", L"", kPrinterUsed},
       {L"lpt1:", L"", portUsed},
       {L"Taken", L"", portUsed},
       {L"Leftover", L"", L""},
@@ -76,7 +78,7 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       {L"a,b", L"", CheckPrinterName(L"a,b")},
       {L"Accounts", L"Accounts", L""},
       {L"accounts", L"Accounts", caseOnly},
-      {L"Renamed", L"Accounts", printerUsed},
+      {L"Renamed", L"Accounts", kPrinterUsed},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindPrinterNameProblem(c.name, c.original), c.problem) << platform::WideToUtf8(c.name);
@@ -90,30 +92,18 @@ TEST_F(WizardTest, NameCheckTakesEveryUnicodeBlankForASpaceAndRefusesLookAlikes)
   AddPort(PipePortName(L"Sales Floor"));
   AddPrinter(L"Sales Floor", PipePortName(L"Sales Floor"));
 
-  const std::wstring printerUsed = L"This printer name is already used, please enter a unique name";
-  const std::wstring blank =
-      L"A printer name cannot be made of spaces only, please enter a name for your virtual printer";
-  const std::wstring blanksAround =
-      L"A printer name cannot begin or end with a space, please remove the spaces around the name";
   struct Case {
     const wchar_t* name;
     std::wstring problem;
   };
   const Case cases[] = {
-      {L"Office\u2003", blanksAround},
-      {L"Office\u2002", blanksAround},
-      {L"\u205FOffice", blanksAround},
-      {L"Office\u3000", blanksAround},
-      {L"Office\u200B", blanksAround},
-      {L"\uFEFFPrinter", blanksAround},
-      {L"Printer\u2060", blanksAround},
-      {L"\u200B", blank},
-      {L"\u2003\u200D\u3000", blank},
-      {L"Off\u200Bice", printerUsed},
-      {L"Sales\u2003Floor", printerUsed},
-      {L"sales\u00A0floor", printerUsed},
-      {L"Sales\u2003Office", L""},
-      {L"Back\u2009Office", L""},
+      {L"Office\u2003", kBlanksAround},    {L"Office\u2002", kBlanksAround},
+      {L"\u205FOffice", kBlanksAround},    {L"Office\u3000", kBlanksAround},
+      {L"Office\u200B", kBlanksAround},    {L"\uFEFFPrinter", kBlanksAround},
+      {L"Printer\u2060", kBlanksAround},   {L"\u200B", kBlank},
+      {L"\u2003\u200D\u3000", kBlank},     {L"Off\u200Bice", kPrinterUsed},
+      {L"Sales\u2003Floor", kPrinterUsed}, {L"sales\u00A0floor", kPrinterUsed},
+      {L"Sales\u2003Office", L""},         {L"Back\u2009Office", L""},
   };
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   for (const char* locale : {"C", "C.UTF-8"}) {
@@ -237,7 +227,8 @@ TEST_F(WizardTest, TheConsolesDriverDialogAddsTheNamedDriver) {
 
   ASSERT_EQ(answers.Boxes().size(), 2u);
   EXPECT_EQ(answers.Boxes()[0].text, L"Please enter the name of the printer driver");
-  EXPECT_EQ(answers.Boxes()[1].text, L"A printer driver named \"" + std::wstring(kDriver) + L"\" is already installed.");
+  EXPECT_EQ(answers.Boxes()[1].text,
+            L"A printer driver named \"" + std::wstring(kDriver) + L"\" is already installed.");
   EXPECT_TRUE(DriverList().Contains(L"Label Printer"));
   EXPECT_TRUE(frame->IsEnabled());
   SetAddDriverDialog(previous);

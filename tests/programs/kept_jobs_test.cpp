@@ -49,12 +49,12 @@ class SmallFileSystem {
   std::string error_;
 };
 
-#define MOUNT_OR_SKIP(fileSystem)                                                                      \
-  do {                                                                                                 \
-    if (!(fileSystem).Mounted()) {                                                                     \
-      ASSERT_NE(geteuid(), 0u) << "cannot mount a small file system: " << (fileSystem).Error();        \
+#define MOUNT_OR_SKIP(fileSystem)                                                                          \
+  do {                                                                                                     \
+    if (!(fileSystem).Mounted()) {                                                                         \
+      ASSERT_NE(geteuid(), 0u) << "cannot mount a small file system: " << (fileSystem).Error();            \
       GTEST_SKIP() << "SKIPPED LOUDLY: mounting a small file system needs root: " << (fileSystem).Error(); \
-    }                                                                                                  \
+    }                                                                                                      \
   } while (false)
 
 class KeptJobsTest : public ServedPrinterTest {
@@ -75,6 +75,15 @@ class KeptJobsTest : public ServedPrinterTest {
     EXPECT_TRUE(WaitForJobsInHand());
     std::smatch id;
     return std::regex_search(run.out, id, std::regex("printed job (\\d+)")) ? id[1].str() : "<none>";
+  }
+
+  // Prints the data as the document "waited.prn" while the raw folder has no room for it: the
+  // print ends with the job left in its queue.
+  ProgramRun PrintIntoFullRawFolder(const std::string& data) const {
+    FillRawFolder();
+    const std::string path = machine_.Path("input.prn");
+    std::ofstream(path, std::ios::binary) << data;
+    return Tool({"print", kPrinter, path, "--document", "waited.prn"});
   }
 
   // Fills the raw folder's file system with the file "filler".
@@ -107,8 +116,8 @@ class KeptJobsTest : public ServedPrinterTest {
     const std::vector<std::string> kept = Kept();
     EXPECT_EQ(kept.size(), 1u);
     if (kept.size() != 1) return {};
-    const std::string entry = "The job " + id + " of the printer \"" + kPrinter + "\" failed; its data is kept in " +
-                              kept.front() + "\r\n";
+    const std::string entry =
+        "The job " + id + " of the printer \"" + kPrinter + "\" failed; its data is kept in " + kept.front() + "\r\n";
     EXPECT_TRUE(WaitForLog(entry)) << Log();
     EXPECT_EQ(LogCount(entry), 1u);
     EXPECT_TRUE(ReadWholeFile(kept.front(), "<missing>") == data) << "the kept data differs";
@@ -266,12 +275,9 @@ TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
 TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
   const SmallFileSystem raw(machine_.Path("raw"), "size=256k,mode=0700");
   MOUNT_OR_SKIP(raw);
-  FillRawFolder();
   ServeWriteFile();
-  const std::string path = machine_.Path("input.prn");
   const std::string data(100 * 1024, 'j');
-  std::ofstream(path, std::ios::binary) << data;
-  const ProgramRun run = Tool({"print", kPrinter, path, "--document", "waited.prn"});
+  const ProgramRun run = PrintIntoFullRawFolder(data);
   ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_NE(Tool({"jobs", kPrinter}).out.find(" Next try: 20"), std::string::npos) << Tool({"jobs", kPrinter}).out;
 
@@ -289,12 +295,9 @@ TEST_F(KeptJobsTest, AJobThatFoundTheRawFolderFullIsDeliveredOnceThereIsRoom) {
 TEST_F(KeptJobsTest, AJobThatWaitsForItsNextTryGoesAtOnceWhenThePortTakesAnother) {
   const SmallFileSystem raw(machine_.Path("raw"), "size=256k,mode=0700");
   MOUNT_OR_SKIP(raw);
-  FillRawFolder();
   ServeWriteFile();
-  const std::string path = machine_.Path("input.prn");
   const std::string data(100 * 1024, 'w');
-  std::ofstream(path, std::ios::binary) << data;
-  ASSERT_EQ(Tool({"print", kPrinter, path, "--document", "waited.prn"}).exitCode, 1);
+  ASSERT_EQ(PrintIntoFullRawFolder(data).exitCode, 1);
   // The service's own try fails too, and puts the next one off by 4 s.
   const std::regex nextTry("Next try: (\\d+)-(\\d+)-(\\d+) (\\d+):(\\d+):(\\d+) UTC");
   std::string listing = Tool({"jobs", kPrinter}).out;
