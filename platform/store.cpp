@@ -302,6 +302,12 @@ void Store::Read(const std::function<void(sqlite3*)>& work) {
   work(Connection());
 }
 
+bool Store::InWrite() {
+  // Another thread's transaction holds the lock to its end: once it is ours, a depth is our own.
+  std::lock_guard guard(lock_);
+  return depth_ > 0;
+}
+
 std::string MachineStorePath() { return MachinePath("store.db"); }
 
 bool StoreCall(const std::function<void(Store&)>& work) {

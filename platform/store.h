@@ -80,6 +80,8 @@ class Store {
   void Write(const std::function<void(sqlite3*)>& work);
   // Runs the work under the store's lock without a write transaction.
   void Read(const std::function<void(sqlite3*)>& work);
+  // Whether the calling thread is inside a Write's work.
+  bool InWrite();
 
   const std::string& Path() const { return path_; }
 

@@ -13,12 +13,12 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/registry.h"
+#include "base/security_attributes.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
 #include "engine/config/ports.h"
 #include "engine/job/job_time.h"
 #include "engine/job/jobinfo2wrapper.h"
-#include "engine/job/serial.h"
 #include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
 #include "engine/ports/kept_jobs.h"
@@ -111,9 +111,10 @@ std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
   }
 }
 
-// The job's data as the file at path, on the disk before the job is confirmed: the spooler's own
-// spool file where the spooler handed it over (a copy of any other file handed), else the bytes
-// read from the pipe; returns the bytes received.
+// The job's data as a new file at path, on the disk before the job is confirmed: the spooler's
+// own spool file where the spooler handed it over (a copy of any other file handed), else the
+// bytes read from the pipe; returns the bytes received. A failure leaves nothing at path that
+// this made.
 std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path, const JobInfo2Wrapper& job) {
   const auto number = [&](const wchar_t* name) {
     return static_cast<platform::DWORD>(std::wcstoul(job.Get(name).c_str(), nullptr, 10));
@@ -124,12 +125,19 @@ std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path, const
   const platform::DWORD error = platform::GetLastError();
   if (error != platform::ERROR_NOT_SUPPORTED && error != platform::ERROR_PIPE_LISTENING)
     throw Win32Exception(error, 187, kSource);
-  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_WRITE, 0, nullptr, platform::CREATE_ALWAYS,
-                                               platform::FILE_ATTRIBUTE_NORMAL, nullptr));
+  // What users printed is the service's alone, as the spooler's own files are.
+  const SecurityAttributes serviceOnly(kAdministratorsOnlySecurity);
+  const SmartHandle file(platform::CreateFileW(path, platform::GENERIC_WRITE, 0, serviceOnly.Get(),
+                                               platform::CREATE_NEW, platform::FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.IsInvalid()) throw Win32Exception(187, kSource);
-  received = CopyToSpoolFile(pipe, file.Get());
-  if (received != 0 && (!platform::FlushFileBuffers(file.Get()) || !platform::FlushFolderOf(path)))
-    throw Win32Exception(199, kSource);
+  try {
+    received = CopyToSpoolFile(pipe, file.Get());
+    if (received != 0 && (!platform::FlushFileBuffers(file.Get()) || !platform::FlushFolderOf(path)))
+      throw Win32Exception(199, kSource);
+  } catch (...) {
+    platform::DeleteFileW(path);
+    throw;
+  }
   return received;
 }
 
@@ -191,15 +199,15 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   // A client whose process cannot be told (0) may take any printing job of the port.
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;
-  std::shared_ptr<JobInfo2Wrapper> job;
+  FoundJob found;
   try {
-    job = FindJob(FindPrintersForPort(portName), portName, client);
+    found = FindJob(FindPrintersForPort(portName), portName, client);
   } catch (...) {
     turn.reset();
     Drain(pipe);
     throw;
   }
-  if (!job) {
+  if (!found) {
     turn.reset();
     if (const auto dropped = Drain(pipe)) {
       const std::wstring notFound = L"No printing job found in the spooler for port " + portName;
@@ -208,17 +216,16 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     }
     return;
   }
+  const std::shared_ptr<JobInfo2Wrapper>& job = found.fields;
 
-  const std::wstring path = MakeJobFile(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
+  const std::wstring path = FreeJobFileName(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
   if (path.empty()) throw Win32Exception(181, kSource);
   std::uint64_t received = 0;
   try {
     received = TakeJobData(pipe, path, *job);
   } catch (...) {
+    // Not confirmed: the spooler still holds the job and sends it again.
     LogListenerFailure();
-    // Not confirmed: the spooler still holds the job and sends it again, so nothing here is the
-    // job's only copy.
-    platform::DeleteFileW(path);
     return;
   }
   // Named before the job is confirmed: keeping it after a failure must not need what may fail
@@ -234,7 +241,7 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   // The job is safe on the disk (or had no byte to keep): the spooler may count it printed and
   // drop its own copy, also when its client ends before it hears the confirmation.
-  MarkJobTaken(*job);
+  const DrawnSerialNumber serial = MarkJobTaken(found, received != 0);
   platform::ConfirmNamedPipeData(pipe);
   NoteJobTaken(portName);
   if (received == 0) {
@@ -243,7 +250,7 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   try {
     job->Set(L"PrintFilePath", path);
-    ProcessFile(*job);
+    ProcessFile(*job, serial);
   } catch (...) {
     // The file is the job's only copy now, also when what failed was not the job's actions
     // (memory ran out): no action has run on it.
@@ -254,7 +261,7 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
 
 // The job's file is its only copy: a job that ends failed, or never got to run its actions, keeps
 // it; one whose actions succeeded leaves nothing behind.
-void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
+void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields, const DrawnSerialNumber& serial) {
   const std::wstring path = fields.Get(L"PrintFilePath");
   // Held by what it is: the actions may move it away, and another job be given its name.
   const platform::UniqueFd jobFile = platform::HoldFile(path);
@@ -264,7 +271,7 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields) {
     if (!jobFile.Valid()) throw Win32Exception(241, kSource);
     const ComInitializer com;
     SmartHandle file(OpenJobFile(path));
-    fields.SetSerialNumber(NextSerialNumber());
+    fields.SetSerialNumber(serial.Take());
     JobPtr job = CreateJobObject(kJobProgId);
     if (!job) throw Win32Exception(381, kSource);
     PutFields(*job, fields, path, file.Get());

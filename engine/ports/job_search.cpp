@@ -7,8 +7,10 @@
 #include "base/exception.h"
 #include "base/stringtools.h"
 #include "engine/job/jobinfo2wrapper.h"
+#include "engine/job/serial.h"
 #include "engine/printing/smartprinterhandle.h"
 #include "platform/clock.h"
+#include "platform/registry.h"
 #include "platform/spooler/spooler.h"
 
 namespace {
@@ -32,30 +34,68 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
 
 }  // namespace
 
-std::shared_ptr<JobInfo2Wrapper> FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName,
-                                         platform::DWORD client) {
+FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName, platform::DWORD client) {
   for (const auto& name : printers) {
-    const SmartPrinterHandle printer(name.c_str(), platform::PRINTER_ACCESS_USE);
-    const auto ports = SplitCommaList(printer.GetPortName());
+    auto printer = std::make_unique<SmartPrinterHandle>(name.c_str(), platform::PRINTER_ALL_ACCESS);
+    const auto ports = SplitCommaList(printer->GetPortName());
     if (std::find(ports.begin(), ports.end(), portName) == ports.end()) continue;
     // Only the first printer on the port is searched.
     bool keepTrying = true;
     for (int pass = 0; pass < kSearchPasses; ++pass) {
-      if (auto job = FindPrintingJob(printer.Get(), portName, client, keepTrying)) return job;
+      if (auto job = FindPrintingJob(printer->Get(), portName, client, keepTrying)) {
+        return FoundJob{std::move(job), std::move(printer)};
+      }
       platform::Sleep(1u << pass);
       if (!keepTrying) break;
     }
-    return nullptr;
+    return {};
   }
   throw Exception(L"Printer not found for port " + portName);
 }
 
-void MarkJobTaken(const JobInfo2Wrapper& job) {
+DrawnSerialNumber DrawnSerialNumber::Draw() {
+  DrawnSerialNumber drawn;
   try {
-    const SmartPrinterHandle printer(job.Get(L"PrinterName").c_str(), platform::PRINTER_ALL_ACCESS);
-    const auto id = static_cast<platform::DWORD>(std::wcstoul(job.Get(L"JobID").c_str(), nullptr, 10));
-    platform::SetJobW(printer.Get(), id, 0, nullptr, platform::JOB_CONTROL_SENT_TO_PRINTER);
+    drawn.number_ = NextSerialNumber();
   } catch (...) {
-    // Unmarked, the job is the confirmation's alone, as it was before the port took it.
+    drawn.failure_ = std::current_exception();
   }
+  return drawn;
+}
+
+std::int32_t DrawnSerialNumber::Take() const {
+  if (failure_) std::rethrow_exception(failure_);
+  return number_;
+}
+
+DrawnSerialNumber MarkJobTaken(const FoundJob& job, bool drawSerialNumber) {
+  DrawnSerialNumber serial;
+  const auto mark = [&] {
+    try {
+      const auto id = static_cast<platform::DWORD>(std::wcstoul(job.fields->Get(L"JobID").c_str(), nullptr, 10));
+      platform::SetJobW(job.printer->Get(), id, 0, nullptr, platform::JOB_CONTROL_SENT_TO_PRINTER);
+    } catch (...) {
+      // Unmarked, the job is the confirmation's alone, as it was before the port took it.
+    }
+  };
+  if (!drawSerialNumber) {
+    mark();
+    return serial;
+  }
+  const auto markAndDraw = [&] {
+    mark();
+    serial = DrawnSerialNumber::Draw();
+  };
+  bool together = false;
+  try {
+    together = platform::RegTransaction([&]() -> platform::LONG {
+                 markAndDraw();
+                 return platform::ERROR_SUCCESS;
+               }) == platform::ERROR_SUCCESS;
+  } catch (...) {
+  }
+  // What the transaction could not keep is done again on its own: the job is marked as far as
+  // the spooler lets it, and takes its number or the failure that drawing it met.
+  if (!together) markAndDraw();
+  return serial;
 }

@@ -1,6 +1,6 @@
 #include "engine/ports/left_spool_files.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cwctype>
@@ -18,7 +18,6 @@
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/spooler/spooler.h"
-#include "platform/unique_fd.h"
 
 namespace {
 
@@ -71,16 +70,18 @@ bool IsEmpty(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring MakeJobFile(const std::wstring& folder, const std::wstring& jobId) {
+std::wstring FreeJobFileName(const std::wstring& folder, const std::wstring& jobId) {
   const std::wstring stem =
       (folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\') + kNamedJobPrefix + jobId;
   for (int n = 1; n <= kNameTries; ++n) {
     const std::wstring path = stem + (n == 1 ? L"" : L"-" + std::to_wstring(n)) + L".TMP";
     std::string posixPath;
     if (!platform::MapPath(path, posixPath)) return {};
-    const platform::UniqueFd file(open(posixPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (file.Valid()) return path;
-    if (errno != EEXIST) return platform::FailWithErrno(), std::wstring();
+    struct stat taken {};
+    if (lstat(posixPath.c_str(), &taken) != 0) {
+      if (errno == ENOENT) return path;
+      return platform::FailWithErrno(), std::wstring();
+    }
   }
   return platform::Fail(platform::ERROR_FILE_EXISTS, std::wstring());
 }

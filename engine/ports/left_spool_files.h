@@ -3,10 +3,11 @@
 // spooler counted those jobs printed, so their data is only there.
 #include <string>
 
-// Makes the new, empty file that takes the job's data in the raw folder, for its maker only:
-// "TAVJ<job id>.TMP", or "TAVJ<job id>-<n>.TMP" while that name is taken, so that a file left
-// there names its job. Empty with the last error when none can be made.
-std::wstring MakeJobFile(const std::wstring& folder, const std::wstring& jobId);
+// The free name in the raw folder that takes the job's data: "TAVJ<job id>.TMP", or
+// "TAVJ<job id>-<n>.TMP" while that name is taken, so that a file left there names its job. The
+// file is made by whoever places the data, and only where the name is still free. Empty with
+// the last error when there is none.
+std::wstring FreeJobFileName(const std::wstring& folder, const std::wstring& jobId);
 
 // Keeps each one with the kept jobs (kept_jobs.h), logged once, without running its actions
 // again (they may have run in part: a second mail or print would duplicate what went out), and

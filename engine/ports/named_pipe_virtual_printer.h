@@ -13,7 +13,9 @@
 #include "engine/ports/listener_counter.h"
 #include "engine/ports/virtual_printer.h"
 
+class DrawnSerialNumber;
 class JobInfo2Wrapper;
+struct ListenerStart;
 
 class NamedPipeVirtualPrinter : public IVirtualPrinter {
  public:
@@ -60,14 +62,19 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
 
   // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
   void StartListener(bool firstInstance);
+  // Starts a listener thread; AwaitListener waits until its pipe instance exists, up to 30 s
+  // from the launch, and logs a start that took longer.
+  std::shared_ptr<ListenerStart> LaunchListener(bool firstInstance);
+  static void AwaitListener(ListenerStart& start);
   // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
   // spooler, copies its data to a spool file and processes it, holding the port's turn. A
   // connection that brings no job lets the turn go before it is drained, so that the next job
   // does not wait for it.
   void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName, std::optional<MutexLock>& turn);
-  // Builds the job object from the fields and runs the lists on it; logs every failure. The
-  // spool file is deleted once the job object has been built.
-  void ProcessFile(JobInfo2Wrapper job);
+  // Builds the job object from the fields, with the serial number drawn for it, and runs the
+  // lists on it; logs every failure. The spool file is deleted once the job object has been
+  // built.
+  void ProcessFile(JobInfo2Wrapper job, const DrawnSerialNumber& serial);
 
   Event stopEvent{true};  // set by Stop, never reset
   ListenerCounter listenerCounter;

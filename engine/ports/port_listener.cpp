@@ -34,15 +34,6 @@ constexpr platform::DWORD kPipeBufferSize = 16384;
 constexpr platform::DWORD kFirstShortagePause = 10;
 constexpr platform::DWORD kLongestShortagePause = 1000;
 
-// What a new listener thread is handed. The thread shares it, so it stays valid when the
-// starter stopped waiting for the started signal.
-struct ListenerStart {
-  ListenerStart(NamedPipeVirtualPrinter& port, bool firstInstance) : port(port), firstInstance(firstInstance) {}
-  NamedPipeVirtualPrinter& port;
-  Event started{false};
-  const bool firstInstance;
-};
-
 // The time-outs of the timed actions never end a listener: what they throw is logged, and a
 // wish that cannot be read leaves the wait without time-out.
 platform::DWORD TimeoutWish(const Ports& context) {
@@ -64,6 +55,16 @@ void RunTimedActions(Ports& context) {
 }
 
 }  // namespace
+
+// What a new listener thread is handed. The thread shares it, so it stays valid when the
+// starter stopped waiting for the started signal.
+struct ListenerStart {
+  ListenerStart(NamedPipeVirtualPrinter& port, bool firstInstance) : port(port), firstInstance(firstInstance) {}
+  NamedPipeVirtualPrinter& port;
+  Event started{false};
+  const bool firstInstance;
+  const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+};
 
 class NamedPipeListener {
  public:
@@ -139,15 +140,16 @@ class NamedPipeListener {
     }
   }
 
-  // Starts the listener that serves the pipe while this one takes its client's job; false when
-  // none could be started (logged), and this one is to listen again after the job.
-  static bool StartSuccessor(NamedPipeVirtualPrinter& port) {
+  // Starts the listener that serves the pipe while this one takes its client's job; none when
+  // it could not be started (logged), and this one is to listen again after the job. The
+  // successor makes its pipe instance while the job is taken: it waits for the port's turn
+  // anyway, and the job need not wait for it.
+  static std::shared_ptr<ListenerStart> LaunchSuccessor(NamedPipeVirtualPrinter& port) {
     try {
-      port.StartListener(false);
-      return true;
+      return port.LaunchListener(false);
     } catch (...) {
       LogListenerFailure();
-      return false;
+      return nullptr;
     }
   }
 
@@ -185,21 +187,27 @@ class NamedPipeListener {
     if (woken == platform::WAIT_OBJECT_0) return true;
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
-    const bool succeeded = StartSuccessor(port);
+    const std::shared_ptr<ListenerStart> successor = LaunchSuccessor(port);
+    TakeJob(port, *context, pipe, pipeName, woken == platform::WAIT_TIMEOUT, oneJobAtATime);
+    if (!successor) return false;
+    NamedPipeVirtualPrinter::AwaitListener(*successor);
+    return true;
+  }
+
+  static void TakeJob(NamedPipeVirtualPrinter& port, Ports& context, NamedPipe& pipe, const std::wstring& pipeName,
+                      bool timedOut, std::optional<MutexLock>& turn) {
     // After a time-out only a client that came meanwhile brings a job; without one the instance
     // closes, and no job is looked for that some other instance's client delivers.
     platform::DWORD client = 0;
-    if (woken == platform::WAIT_TIMEOUT && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client))
-      return succeeded;
+    if (timedOut && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client)) return;
     try {
-      port.ReceiveFile(pipe.Get(), pipeName, oneJobAtATime);
+      port.ReceiveFile(pipe.Get(), pipeName, turn);
     } catch (...) {
       LogListenerFailure();
-      return succeeded;
+      return;
     }
     // The job's actions may have changed a wish (a job held for later, a store released).
-    context->TimeoutWishesChanged();
-    return succeeded;
+    context.TimeoutWishesChanged();
   }
 };
 
@@ -229,8 +237,10 @@ std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
   return context_;
 }
 
-void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
-  const auto start = std::make_shared<ListenerStart>(*this, firstInstance);
+void NamedPipeVirtualPrinter::StartListener(bool firstInstance) { AwaitListener(*LaunchListener(firstInstance)); }
+
+std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance) {
+  auto start = std::make_shared<ListenerStart>(*this, firstInstance);
   auto handed = std::make_unique<std::shared_ptr<ListenerStart>>(start);
   // Counted before the thread exists, so that a Stop that comes meanwhile waits for it too.
   listenerCounter.Enter();
@@ -242,8 +252,15 @@ void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
     throw Win32Exception(error, 46, kSource);
   }
   handed.release();  // the thread owns it now
-  if (start->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
+  platform::CloseHandle(thread);
+  return start;
+}
+
+void NamedPipeVirtualPrinter::AwaitListener(ListenerStart& start) {
+  const auto waited = std::chrono::steady_clock::now() - start.launched;
+  const auto left = std::chrono::milliseconds(kStartWait) - std::chrono::ceil<std::chrono::milliseconds>(waited);
+  const auto wait = static_cast<platform::DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  if (start.started.Wait(wait) == platform::WAIT_TIMEOUT) {
     Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
   }
-  platform::CloseHandle(thread);
 }

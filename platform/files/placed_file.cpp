@@ -1,6 +1,7 @@
 #include "platform/files/placed_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,9 +50,20 @@ bool CopyAt(int folder, const std::string& name, int dataFd, std::uint64_t mostB
   return file.Valid() && CopyFromStart(dataFd, file.Get(), mostBytes) && fdatasync(file.Get()) == 0;
 }
 
+// Gives the placed file its name; with kKeep only a name that is free.
+bool Rename(int folder, const std::string& partial, const std::string& name, ExistingName existing) {
+  if (existing == ExistingName::kReplace) return renameat(folder, partial.c_str(), folder, name.c_str()) == 0;
+  if (renameat2(folder, partial.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename without replacing still links without replacing.
+  if (linkat(folder, partial.c_str(), folder, name.c_str(), 0) != 0) return false;
+  unlinkat(folder, partial.c_str(), 0);
+  return true;
+}
+
 // Places under the name what put makes of "<name>.part".
 template <typename Put>
-bool Place(int folder, const std::string& name, Put put) {
+bool Place(int folder, const std::string& name, ExistingName existing, Put put) {
   const std::string partial = name + ".part";
   unlinkat(folder, partial.c_str(), 0);
   const auto fail = [&] {
@@ -61,21 +73,22 @@ bool Place(int folder, const std::string& name, Put put) {
     return false;
   };
   if (!put(partial)) return fail();
-  if (renameat(folder, partial.c_str(), folder, name.c_str()) != 0) return fail();
+  if (!Rename(folder, partial, name, existing)) return fail();
   // The new name survives a crash only once its folder is on the disk.
   return fsync(folder) == 0;
 }
 
 }  // namespace
 
-bool PlaceFileAt(int folder, const std::string& name, int dataFd) {
-  return Place(folder, name, [&](const std::string& partial) {
+bool PlaceFileAt(int folder, const std::string& name, int dataFd, ExistingName existing) {
+  return Place(folder, name, existing, [&](const std::string& partial) {
     return NameOpenFile(dataFd, folder, partial) || CopyAt(folder, partial, dataFd, UINT64_MAX);
   });
 }
 
-bool PlaceCopyAt(int folder, const std::string& name, int dataFd, std::uint64_t mostBytes) {
-  return Place(folder, name, [&](const std::string& partial) { return CopyAt(folder, partial, dataFd, mostBytes); });
+bool PlaceCopyAt(int folder, const std::string& name, int dataFd, std::uint64_t mostBytes, ExistingName existing) {
+  return Place(folder, name, existing,
+               [&](const std::string& partial) { return CopyAt(folder, partial, dataFd, mostBytes); });
 }
 
 }  // namespace platform

@@ -95,8 +95,8 @@ BOOL WaitNamedPipeW(const std::wstring& name, DWORD timeOut);
 
 // The server's side of a byte pipe whose client hands over an open file in place of its bytes,
 // as the spooler does with a job's spool file (pipe_handover.h). Waits for what the client
-// sends first; when it is a file, the file at path (replaced) becomes that file's data and is
-// on the disk with its folder. Only the spooler's own spool file of the job (jobId), of one
+// sends first; when it is a file, a new file at path becomes that file's data and is on the
+// disk with its folder (ERROR_FILE_EXISTS when path names a file already: that file stays). Only the spooler's own spool file of the job (jobId), of one
 // name and the size that the job's record holds (jobSize, 0 for none), is kept itself where it
 // lies on the same file system, so that no byte is written again; any other file a client hands
 // over is copied, at most jobSize bytes of it, and stays as it was (placed_file.h). TRUE with the size

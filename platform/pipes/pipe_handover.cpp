@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -98,10 +99,16 @@ BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DW
   const bool sized = jobSize != 0;
   const bool spoolFile =
       (!sized || static_cast<DWORD>(given.st_size) == jobSize) && spooler::IsSoleSpoolFile(jobId, file.Get());
-  const bool placed = spoolFile ? PlaceFileAt(folder.Get(), name, file.Get())
-                                : PlaceCopyAt(folder.Get(), name, file.Get(), sized ? jobSize : UINT64_MAX);
+  const bool placed =
+      spoolFile ? PlaceFileAt(folder.Get(), name, file.Get(), ExistingName::kKeep)
+                : PlaceCopyAt(folder.Get(), name, file.Get(), sized ? jobSize : UINT64_MAX, ExistingName::kKeep);
+  if (!placed) return errno == EEXIST ? Fail(ERROR_FILE_EXISTS, 0) : (FailWithErrno(), 0);
   struct stat kept {};
-  if (!placed || fstatat(folder.Get(), name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(), 0;
+  if (fstatat(folder.Get(), name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
+    FailWithErrno();
+    unlinkat(folder.Get(), name.c_str(), 0);  // placed here, by this call
+    return 0;
+  }
   *size = static_cast<std::uint64_t>(kept.st_size);
   return 1;
 }

@@ -33,7 +33,7 @@ BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, 
   drivers.clear();
   if (!IsLocalServer(serverName)) return Fail(ERROR_INVALID_NAME, 0);
   if (!IsThisEnvironment(environment)) return Fail(ERROR_INVALID_ENVIRONMENT, 0);
-  return SpoolerRead([&](sqlite3* db) { drivers = AllDrivers(db); });
+  return SpoolerLookup([&](sqlite3* db) { drivers = AllDrivers(db); });
 }
 
 BOOL EnumPrinterDriversW(const wchar_t* serverName, const wchar_t* environment, std::vector<DRIVER_INFO_2W>& drivers) {

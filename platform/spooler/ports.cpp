@@ -13,7 +13,7 @@ using namespace spooler;
 BOOL EnumPortsW(const wchar_t* serverName, std::vector<PORT_INFO_2W>& ports) {
   ports.clear();
   if (!IsLocalServer(serverName)) return Fail(ERROR_INVALID_NAME, 0);
-  return SpoolerRead([&](sqlite3* db) { ports = AllPorts(db); });
+  return SpoolerLookup([&](sqlite3* db) { ports = AllPorts(db); });
 }
 
 BOOL EnumPortsW(const wchar_t* serverName, std::vector<PORT_INFO_1W>& ports) {

@@ -42,7 +42,7 @@ BOOL OpenPrinterW(const std::wstring& printerName, HANDLE* printer, const PRINTE
   const auto local = LocalPrinterName(printerName);
   if (!local) return Fail(ERROR_INVALID_PRINTER_NAME, 0);
   std::optional<std::int64_t> id;
-  if (!SpoolerRead([&](sqlite3* db) {
+  if (!SpoolerLookup([&](sqlite3* db) {
         if (const auto found = FindPrinter(db, *local)) id = found->id;
       })) {
     return 0;
@@ -82,7 +82,7 @@ BOOL EnumPrintersWithJobsW(std::vector<PRINTER_INFO_2W>& printers) {
 
 BOOL EnumPrinterNamesOnPortW(const std::wstring& port, std::vector<std::wstring>& printerNames) {
   printerNames.clear();
-  return SpoolerRead([&](sqlite3* db) { printerNames = PrinterNamesOnPort(db, port); });
+  return SpoolerLookup([&](sqlite3* db) { printerNames = PrinterNamesOnPort(db, port); });
 }
 
 BOOL GetPrinterW(HANDLE printer, PRINTER_INFO_2W& info) {
@@ -160,7 +160,7 @@ BOOL DeletePrinter(HANDLE printer) {
 
 BOOL GetDefaultPrinterW(std::wstring& printerName) {
   std::optional<std::wstring> name;
-  if (!SpoolerRead([&](sqlite3* db) { name = DefaultPrinterName(db); })) return 0;
+  if (!SpoolerLookup([&](sqlite3* db) { name = DefaultPrinterName(db); })) return 0;
   if (!name) return Fail(ERROR_FILE_NOT_FOUND, 0);
   printerName = *name;
   return 1;

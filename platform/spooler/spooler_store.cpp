@@ -131,7 +131,9 @@ bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
-    const bool found = HoldsAbandonedJobs(store);
+    // Inside a caller's transaction the jobs are left to the next call: their rows would go or
+    // stay with that transaction, while their data would go with this call.
+    const bool found = !store.InWrite() && HoldsAbandonedJobs(store);
     store.Write([&](sqlite3* db) {
       if (found) abandoned = CancelAbandonedJobs(db);
       work(db);
@@ -145,7 +147,7 @@ bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
   std::vector<DWORD> abandoned;
   const bool done = StoreCall([&](Store& store) {
     store.EnsureSchema(kSchema, kAddedColumns);
-    if (HoldsAbandonedJobs(store)) {
+    if (!store.InWrite() && HoldsAbandonedJobs(store)) {
       try {
         store.Write([&](sqlite3* db) { abandoned = CancelAbandonedJobs(db); });
       } catch (const StoreError&) {
@@ -156,6 +158,13 @@ bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
   });
   RemoveSpoolFiles(abandoned);
   return done;
+}
+
+bool SpoolerLookup(const std::function<void(sqlite3*)>& work) {
+  return StoreCall([&](Store& store) {
+    store.EnsureSchema(kSchema, kAddedColumns);
+    store.Read(work);
+  });
 }
 
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }

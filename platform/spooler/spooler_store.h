@@ -17,6 +17,9 @@ namespace platform::spooler {
 // False with the last error set when the store fails or the work refuses.
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work);
 bool SpoolerRead(const std::function<void(sqlite3*)>& work);
+// A read of what no job is part of (names, ports, drivers): the jobs that killed prints left
+// are left to the next call that reads or changes jobs.
+bool SpoolerLookup(const std::function<void(sqlite3*)>& work);
 
 // Stored texts are UTF-8.
 std::string Narrow(const std::wstring& text);

@@ -406,7 +406,6 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
   const HANDLE pipe = ServeVirtualPrinter();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   std::filesystem::create_directory(machine_.Path("raw"));
-  std::ofstream(machine_.Path("raw/job.tmp")) << "chosen by the server";
   const std::string data(200000, 'f');
   BOOL received = 0;
   std::uint64_t size = 0;
@@ -440,7 +439,8 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
 
 // Only the job's own spool file, of one name and the size the spooler recorded, is kept itself;
 // any other file a client hands over (another administrator's file, the spool file with a second
-// name, one of another size) is copied, as many bytes as the job has, and stays as it was.
+// name, one of another size) is copied, as many bytes as the job has, and stays as it was. A name
+// that is taken already keeps its file.
 TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied) {
   const HANDLE pipe = ServeVirtualPrinter();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
@@ -465,6 +465,8 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
       if (ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), job, recordedSize, &size)) {
         kept = ReadOutput("raw/job.tmp");
         EXPECT_EQ(size, kept.size());
+      } else {
+        kept = "refused: " + std::to_string(GetLastError());
       }
       ConfirmNamedPipeData(pipe);
       DisconnectNamedPipe(pipe);
@@ -480,7 +482,9 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
     struct stat given {};
     EXPECT_EQ(stat(machine_.Path("raw/job.tmp").c_str(), &keptStatus), 0);
     EXPECT_EQ(stat(file.c_str(), &given), 0);
-    return keptStatus.st_ino == given.st_ino;
+    const bool itself = keptStatus.st_ino == given.st_ino;
+    if (kept.rfind("refused", 0) != 0) unlink(machine_.Path("raw/job.tmp").c_str());
+    return itself;
   };
   struct Case {
     const char* what;
@@ -510,6 +514,13 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
   EXPECT_EQ(ReadWholeFile(foreign), "root's own file");
 
   std::string kept;
+  std::ofstream(machine_.Path("raw/job.tmp")) << "placed before";
+  EXPECT_FALSE(hand(spooled, 6, kept)) << "a taken name";
+  EXPECT_EQ(kept, "refused: " + std::to_string(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadOutput("raw/job.tmp"), "placed before");
+  EXPECT_EQ(ReadWholeFile(spooled), "6bytes");
+  unlink(machine_.Path("raw/job.tmp").c_str());
+
   EXPECT_TRUE(hand(spooled, 6, kept)) << "the job's own spool file is kept itself";
   EXPECT_EQ(kept, "6bytes");
   CloseHandle(pipe);
