@@ -1,5 +1,6 @@
 #include "platform/store.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -63,14 +64,17 @@ constexpr std::chrono::seconds kLockBound{30};
 // The wait for a lock another connection holds: short pauses that grow to a millisecond. A write
 // of the store lasts well under a millisecond, while SQLite's own wait sleeps 1, 2, 5, 10 ms and
 // more between looks; a port that serves its jobs one at a time would pay that at every write
-// that meets a client's, many times the write it waits for.
+// that meets a client's, many times the write it waits for. The thread's timer slack (50 us by
+// default, which would make the first pauses several times longer) is cut to a microsecond.
 int WaitForLock(void*, int looks) {
   using Clock = std::chrono::steady_clock;
   thread_local Clock::time_point since;
+  thread_local const bool exactPauses = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
   const auto now = Clock::now();
   if (looks == 0) since = now;
   if (now - since >= kLockBound) return 0;
-  std::this_thread::sleep_for(std::chrono::microseconds(std::min(50 << std::min(looks, 5), 1000)));
+  (void)exactPauses;
+  std::this_thread::sleep_for(std::chrono::microseconds(std::min(10 << std::min(looks, 7), 1000)));
   return 1;
 }
 
@@ -195,19 +199,29 @@ void Store::Open() {
   try {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    // The log is written into the store every 1,000 pages; the file is then cut back to this.
+    // The log is written into the store every 1,000 pages, aside (LogGrew); the file is then cut
+    // back to this.
     Exec("PRAGMA journal_size_limit=1048576");
   } catch (const StoreError&) {
     sqlite3_close(db_);
     db_ = nullptr;
     throw;
   }
+  writeBack_ = std::make_unique<StoreWriteBack>(path_);
+  sqlite3_wal_hook(db_, &Store::LogGrew, this);
+}
+
+int Store::LogGrew(void* store, sqlite3*, const char*, int pages) {
+  if (pages >= kLogPagesBeforeWriteBack) static_cast<Store*>(store)->writeBack_->Ask();
+  return SQLITE_OK;
 }
 
 void Store::Close() {
   std::lock_guard guard(lock_);
   if (db_ == nullptr) return;
   // No statement is in use while the lock is held, so the close succeeds.
+  // The write-back's connection goes first: the last connection writes the log back itself.
+  writeBack_.reset();
   FinalizePreparedStatements(db_);
   sqlite3_close(db_);
   db_ = nullptr;

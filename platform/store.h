@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store_write_back.h"
 #include "platform/win_types.h"
 
 namespace platform {
@@ -97,8 +98,13 @@ class Store {
   void Exec(const char* sql);
   bool HasColumn(const char* table, const char* column);
 
+  // SQLite's own write-back of the log, asked for at the same length.
+  static constexpr int kLogPagesBeforeWriteBack = 1000;
+  static int LogGrew(void* store, sqlite3* db, const char* name, int pages);
+
   std::string path_;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<StoreWriteBack> writeBack_;  // while db_ is open
   std::recursive_mutex lock_;
   int depth_ = 0;
   std::vector<const char*> schemas_;

@@ -157,7 +157,7 @@ void RoutingService::ReloadConfiguration() {
   ports_.HandOver(next);
   settings_ = next;
   TakeJobTakers();  // every failed job goes now
-  waitingRetries_ = RestartUndeliveredJobs(settings_->ports, {.all = true, .portsThatTook = {}});
+  KeepWaitingRetries(RestartUndeliveredJobs(settings_->ports, {.all = true, .portsThatTook = {}}));
   std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
   Log::Instance().Message(L"Configuration loaded", false, nullptr);
 }
@@ -179,13 +179,19 @@ JobsToRestart RoutingService::TakersWithWaitingJobs() {
 
 void RoutingService::SendAgainToTakingPorts() {
   const JobsToRestart which = TakersWithWaitingJobs();
-  if (settings_ && !which.portsThatTook.empty()) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+  if (settings_ && !which.portsThatTook.empty()) KeepWaitingRetries(RestartUndeliveredJobs(settings_->ports, which));
+}
+
+void RoutingService::KeepWaitingRetries(std::set<std::wstring> ports) {
+  waitingRetries_ = std::move(ports);
+  // A take by a port without failed jobs has nothing to send again: it need not wake the loop.
+  NoteTakesOf(waitingRetries_);
 }
 
 void RoutingService::KeepServing() {
   ports_.RestartStopped();
   const JobsToRestart which = TakersWithWaitingJobs();
-  if (settings_) waitingRetries_ = RestartUndeliveredJobs(settings_->ports, which);
+  if (settings_) KeepWaitingRetries(RestartUndeliveredJobs(settings_->ports, which));
   std::erase_if(sentOnTake_, [&](const auto& sent) { return waitingRetries_.count(sent.first) == 0; });
 }
 

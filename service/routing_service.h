@@ -38,6 +38,8 @@ class RoutingService : public Noncopyable {
   // Every pass: ports whose listeners all ended listen again, and the failed jobs that are due
   // go again.
   void KeepServing();
+  // The served ports that have failed jobs now.
+  void KeepWaitingRetries(std::set<std::wstring> ports);
   void StopOnFailure(const Exception& error, platform::DWORD exitCode);
   // Stops listening. The jobs the service was sending again and has not begun to send stay
   // queued for its next start, so that its process ends without trying ports it no longer
@@ -56,7 +58,8 @@ class RoutingService : public Noncopyable {
   // listening ports and the jobs they process, which keep it to their end.
   std::shared_ptr<Settings> settings_;
   ListeningPorts ports_;
-  // The pipes of the served ports that had failed jobs at the last look.
+  // The pipes of the served ports that had failed jobs at the last look; their takes of jobs
+  // are noted.
   std::set<std::wstring> waitingRetries_;
   // When a port's taking a job last sent its failed jobs again, by its pipe.
   std::map<std::wstring, std::chrono::steady_clock::time_point> sentOnTake_;

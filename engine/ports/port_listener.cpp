@@ -17,7 +17,7 @@
 #include "engine/ports/pipe_port.h"
 #include "platform/files/file.h"
 #include "platform/handle.h"
-#include "platform/kernel/thread.h"
+#include "platform/kernel/work_items.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
@@ -244,15 +244,14 @@ std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firs
   auto handed = std::make_unique<std::shared_ptr<ListenerStart>>(start);
   // Counted before the thread exists, so that a Stop that comes meanwhile waits for it too.
   listenerCounter.Enter();
-  const platform::HANDLE thread =
-      platform::CreateThread(nullptr, 0, &NamedPipeListener::Listen, handed.get(), 0, nullptr);
-  if (thread == nullptr) {
+  // On a kept thread: a port takes its jobs one after another, each on a listener of its own,
+  // and a new thread for each would cost more than the rest of a small job's way in.
+  if (!platform::QueueUserWorkItem(&NamedPipeListener::Listen, handed.get(), platform::WT_EXECUTELONGFUNCTION)) {
     const platform::DWORD error = platform::GetLastError();
     listenerCounter.Leave();
     throw Win32Exception(error, 46, kSource);
   }
   handed.release();  // the thread owns it now
-  platform::CloseHandle(thread);
   return start;
 }
 

@@ -10,6 +10,7 @@ namespace {
 struct TakenJobs {
   Event taken{false};
   std::mutex lock;
+  std::set<std::wstring> noted;   // guarded by lock
   std::set<std::wstring> takers;  // guarded by lock
 };
 
@@ -20,9 +21,16 @@ TakenJobs& Taken() {
 
 }  // namespace
 
+void NoteTakesOf(std::set<std::wstring> pipeNames) {
+  TakenJobs& taken = Taken();
+  const std::lock_guard guard(taken.lock);
+  taken.noted = std::move(pipeNames);
+}
+
 void NoteJobTaken(const std::wstring& pipeName) {
   TakenJobs& taken = Taken();
   const std::lock_guard guard(taken.lock);
+  if (taken.noted.count(pipeName) == 0) return;
   if (taken.takers.insert(pipeName).second && taken.takers.size() == 1) taken.taken.Set();
 }
 
