@@ -1,11 +1,9 @@
 #include "engine/ports/job_search.h"
 
-#include <algorithm>
 #include <cwchar>
 #include <optional>
 
 #include "base/exception.h"
-#include "base/stringtools.h"
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/job/serial.h"
 #include "engine/printing/smartprinterhandle.h"
@@ -35,22 +33,18 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
 }  // namespace
 
 FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName, platform::DWORD client) {
-  for (const auto& name : printers) {
-    auto printer = std::make_unique<SmartPrinterHandle>(name.c_str(), platform::PRINTER_ALL_ACCESS);
-    const auto ports = SplitCommaList(printer->GetPortName());
-    if (std::find(ports.begin(), ports.end(), portName) == ports.end()) continue;
-    // Only the first printer on the port is searched.
-    bool keepTrying = true;
-    for (int pass = 0; pass < kSearchPasses; ++pass) {
-      if (auto job = FindPrintingJob(printer->Get(), portName, client, keepTrying)) {
-        return FoundJob{std::move(job), std::move(printer)};
-      }
-      platform::Sleep(1u << pass);
-      if (!keepTrying) break;
+  if (printers.empty()) throw Exception(L"Printer not found for port " + portName);
+  // Only the first printer on the port is searched.
+  auto printer = std::make_unique<SmartPrinterHandle>(printers.front().c_str(), platform::PRINTER_ALL_ACCESS);
+  bool keepTrying = true;
+  for (int pass = 0; pass < kSearchPasses; ++pass) {
+    if (auto job = FindPrintingJob(printer->Get(), portName, client, keepTrying)) {
+      return FoundJob{std::move(job), std::move(printer)};
     }
-    return {};
+    platform::Sleep(1u << pass);
+    if (!keepTrying) break;
   }
-  throw Exception(L"Printer not found for port " + portName);
+  return {};
 }
 
 DrawnSerialNumber DrawnSerialNumber::Draw() {

@@ -22,10 +22,10 @@ struct FoundJob {
   explicit operator bool() const { return fields != nullptr; }
 };
 
-// Searches the first of the printers whose port list holds the port, up to 15 passes with
-// pauses of 1, 2, 4 ... 16384 ms; after the first pass when the printer holds no job. Empty
-// when no printing job was found; throws "Printer not found for port " and the port name when
-// no printer holds the port, and the spooler's failures. With a client (its process id, 0 for
+// Searches the first of the printers whose port list holds the port (as FindPrintersForPort
+// gives them), up to 15 passes with pauses of 1, 2, 4 ... 16384 ms; after the first pass when
+// the printer holds no job. Empty when no printing job was found; throws "Printer not found for
+// port " and the port name when no printer holds the port, and the spooler's failures. With a client (its process id, 0 for
 // none) only a job that this process delivers is taken: whoever else connects to the port's pipe
 // never has its data taken for another's job.
 FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName, platform::DWORD client);

@@ -178,6 +178,19 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
   return static_cast<DWORD>(sqlite3_last_insert_rowid(db));
 }
 
+bool MarkJobSent(sqlite3* db, std::int64_t printerId, DWORD jobId) {
+  Statement mark(db,
+                 "UPDATE spool_jobs SET status = (status & ~?3) | ?4, status_text = '' "
+                 "WHERE id = ?1 AND printer_id = ?2 AND status & ?5 != 0");
+  mark.Bind(1, static_cast<std::int64_t>(jobId))
+      .Bind(2, printerId)
+      .Bind(3, static_cast<std::int64_t>(JOB_STATUS_ERROR))
+      .Bind(4, static_cast<std::int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_PRINTED))
+      .Bind(5, static_cast<std::int64_t>(JOB_STATUS_PRINTING))
+      .Run();
+  return sqlite3_changes(db) != 0;
+}
+
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job) {
   Statement update(db,
                    "UPDATE spool_jobs SET document = ?1, user_name = ?2, notify_name = ?3, settings = ?4, "

@@ -119,6 +119,19 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_1W& job) {
 }
 
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, const JOB_INFO_2W* job, DWORD command) {
+  // The port's server marks each job it takes while its port waits: an administrator's mark
+  // writes the status alone, with no read of the printer or the job.
+  if (level == 0 && command == JOB_CONTROL_SENT_TO_PRINTER) {
+    const auto handle = LookupPrinterHandle(printer);
+    if (!handle) return 0;
+    if (handle->Grants(PRINTER_ACCESS_ADMINISTER)) {
+      return SpoolerWrite([&](sqlite3* db) {
+               if (!MarkJobSent(db, handle->PrinterId(), jobId)) Refuse(ERROR_INVALID_PARAMETER);
+             })
+                 ? 1
+                 : 0;
+    }
+  }
   bool deliver = false;
   bool removed = false;
   const bool done = OnPrinter(printer, true, [&](sqlite3* db, PrinterHandle& handle, const PrinterRecord& record) {
