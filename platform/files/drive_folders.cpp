@@ -1,6 +1,5 @@
 #include "platform/files/drive_folders.h"
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -15,19 +14,27 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS drive_folders (drive TEXT PRIMARY KEY, folder TEXT NOT NULL)";
+// Every change of the table, by any process, moves its generation: a process keeps the table it
+// read until then. (The store's data version would move with every job any process prints.)
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS drive_folders (drive TEXT PRIMARY KEY, folder TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS drive_folders_generation (id INTEGER PRIMARY KEY CHECK (id = 1), n INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS drive_folders_added AFTER INSERT ON drive_folders BEGIN
+  INSERT INTO drive_folders_generation (id, n) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS drive_folders_changed AFTER UPDATE ON drive_folders BEGIN
+  INSERT INTO drive_folders_generation (id, n) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS drive_folders_removed AFTER DELETE ON drive_folders BEGIN
+  INSERT INTO drive_folders_generation (id, n) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET n = n + 1;
+END;
+)sql";
 constexpr const char* kDefaultDriveCFolder = "/";
-
-// Changes by this process's own connection do not move SQLite's data version, so SetDriveFolder
-// moves this one as well.
-std::atomic<std::uint64_t> localGeneration{0};
 
 struct Cache {
   std::mutex lock;
   std::string root;
-  std::int64_t dataVersion = -1;
-  std::uint64_t generation = 0;
+  std::int64_t generation = -1;
   std::shared_ptr<const DriveTable> table;
 };
 
@@ -42,9 +49,10 @@ std::shared_ptr<const DriveTable> DefaultTable() {
   return table;
 }
 
-std::int64_t DataVersion(sqlite3* db) {
-  Statement statement(db, "PRAGMA data_version");
-  return statement.Step() ? statement.Int(0) : -1;
+// 0 while the table has never changed.
+std::int64_t Generation(sqlite3* db) {
+  Statement statement(db, "SELECT n FROM drive_folders_generation WHERE id = 1");
+  return statement.Step() ? statement.Int(0) : 0;
 }
 
 std::shared_ptr<const DriveTable> LoadTable(sqlite3* db) {
@@ -72,21 +80,18 @@ std::shared_ptr<const DriveTable> DriveFolders() {
   try {
     store->EnsureSchema(kSchema);
     store->Read([&](sqlite3* db) {
-      const std::int64_t version = DataVersion(db);
-      const std::uint64_t generation = localGeneration.load();
+      const std::int64_t generation = Generation(db);
       // Inside a transaction the table may hold writes that are still undone on rollback.
       const bool inTransaction = sqlite3_get_autocommit(db) == 0;
       Cache& cache = TheCache();
       std::lock_guard guard(cache.lock);
-      if (!inTransaction && cache.table && cache.root == MachineRoot() && cache.dataVersion == version &&
-          cache.generation == generation) {
+      if (!inTransaction && cache.table && cache.root == MachineRoot() && cache.generation == generation) {
         table = cache.table;
         return;
       }
       table = LoadTable(db);
       if (inTransaction) return;
       cache.root = MachineRoot();
-      cache.dataVersion = version;
       cache.generation = generation;
       cache.table = table;
     });
@@ -116,7 +121,6 @@ bool SetDriveFolder(wchar_t drive, const std::string& folder) {
       }
     });
   });
-  ++localGeneration;
   return stored;
 }
 
