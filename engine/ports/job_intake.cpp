@@ -248,23 +248,27 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     platform::DeleteFileW(path);
     return;
   }
+  platform::UniqueFd done;
   try {
     job->Set(L"PrintFilePath", path);
-    ProcessFile(*job, serial);
+    done = ProcessFile(*job, serial);
   } catch (...) {
     // The file is the job's only copy now, also when what failed was not the job's actions
     // (memory ran out): no action has run on it.
     LogProcessingFailure();
     KeepFailedJob(path, nullptr, jobId, printer);
   }
+  // The next job need not wait while this one's file goes.
+  turn.reset();
+  if (done.Valid()) platform::DeleteHeldFile(path, done);
 }
 
 // The job's file is its only copy: a job that ends failed, or never got to run its actions, keeps
 // it; one whose actions succeeded leaves nothing behind.
-void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields, const DrawnSerialNumber& serial) {
+platform::UniqueFd NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields, const DrawnSerialNumber& serial) {
   const std::wstring path = fields.Get(L"PrintFilePath");
   // Held by what it is: the actions may move it away, and another job be given its name.
-  const platform::UniqueFd jobFile = platform::HoldFile(path);
+  platform::UniqueFd jobFile = platform::HoldFile(path);
   bool failed = true;
   try {
     // No action runs on a file that cannot be told from another put in its place later.
@@ -284,11 +288,9 @@ void NamedPipeVirtualPrinter::ProcessFile(JobInfo2Wrapper fields, const DrawnSer
   } catch (...) {
     LogProcessingFailure();
   }
-  if (failed) {
-    KeepFailedJob(path, jobFile.Valid() ? &jobFile : nullptr, fields.Get(L"JobID"), fields.Get(L"PrinterName"));
-  } else {
-    platform::DeleteHeldFile(path, jobFile);
-  }
+  if (!failed) return jobFile;
+  KeepFailedJob(path, jobFile.Valid() ? &jobFile : nullptr, fields.Get(L"JobID"), fields.Get(L"PrinterName"));
+  return {};
 }
 
 void NamedPipeVirtualPrinter::Run(JobPtr& job) {

@@ -12,6 +12,7 @@
 #include "base/mutex.h"
 #include "engine/ports/listener_counter.h"
 #include "engine/ports/virtual_printer.h"
+#include "platform/unique_fd.h"
 
 class DrawnSerialNumber;
 class JobInfo2Wrapper;
@@ -68,13 +69,13 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   static void AwaitListener(ListenerStart& start);
   // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
   // spooler, copies its data to a spool file and processes it, holding the port's turn. A
-  // connection that brings no job lets the turn go before it is drained, so that the next job
-  // does not wait for it.
+  // connection that brings no job lets the turn go before it is drained, and a processed job
+  // before its file is deleted, so that the next job does not wait for that.
   void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName, std::optional<MutexLock>& turn);
   // Builds the job object from the fields, with the serial number drawn for it, and runs the
-  // lists on it; logs every failure. The spool file is deleted once the job object has been
-  // built.
-  void ProcessFile(JobInfo2Wrapper job, const DrawnSerialNumber& serial);
+  // lists on it; logs every failure. A job that failed keeps its file (kept_jobs.h); one that
+  // succeeded gives its file back, held, for the caller to delete.
+  platform::UniqueFd ProcessFile(JobInfo2Wrapper job, const DrawnSerialNumber& serial);
 
   Event stopEvent{true};  // set by Stop, never reset
   ListenerCounter listenerCounter;
