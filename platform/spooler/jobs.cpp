@@ -85,8 +85,13 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, JOB_INFO_2W& job) {
 BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_2W>& job, bool& mayCome) {
   job.reset();
   mayCome = false;
-  return OnPrinter(printer, false, [&](sqlite3* db, PrinterHandle&, const PrinterRecord& record) {
-    const std::vector<PrintingJob> printing = PrintingJobs(db, record.id);
+  const auto handle = LookupPrinterHandle(printer);
+  if (!handle) return 0;
+  // A port's server asks for each job it takes: the printer's id is all the search needs of it.
+  return SpoolerRead([&](sqlite3* db) {
+    const std::int64_t printerId = handle->PrinterId();
+    if (!PrinterExists(db, printerId)) Refuse(ERROR_INVALID_PRINTER_NAME);
+    const std::vector<PrintingJob> printing = PrintingJobs(db, printerId);
     for (const PrintingJob& candidate : printing) {
       if (processId != 0 && candidate.deliverer != processId) continue;
       // Only the job at hand has its sender looked at: a job whose sender has ended reads as
@@ -97,7 +102,7 @@ BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_
         return;
       }
     }
-    mayCome = printing.empty() && HoldsJobs(db, record.id);
+    mayCome = printing.empty() && HoldsJobs(db, printerId);
   });
 }
 

@@ -96,6 +96,11 @@ std::optional<PrinterRecord> LoadPrinter(sqlite3* db, std::int64_t id) {
   return SelectOne(query);
 }
 
+bool PrinterExists(sqlite3* db, std::int64_t id) {
+  Statement query(db, "SELECT 1 FROM spool_printers WHERE id = ?1");
+  return query.Bind(1, id).Step();
+}
+
 std::vector<PrinterRecord> AllPrinters(sqlite3* db) { return SelectAll(db, "ORDER BY p.id"); }
 
 std::vector<PrinterRecord> PrintersWithJobs(sqlite3* db) {

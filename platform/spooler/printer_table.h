@@ -17,6 +17,7 @@ struct PrinterRecord {
 
 std::optional<PrinterRecord> FindPrinter(sqlite3* db, const std::wstring& name);
 std::optional<PrinterRecord> LoadPrinter(sqlite3* db, std::int64_t id);
+bool PrinterExists(sqlite3* db, std::int64_t id);
 std::vector<PrinterRecord> AllPrinters(sqlite3* db);  // in the order they were added
 // The printers that hold jobs, in the order they were added; through the index of jobs by
 // printer, without reading the records of the others.
