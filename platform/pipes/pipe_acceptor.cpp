@@ -12,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,6 +33,9 @@ constexpr std::chrono::seconds kAskBound{10};
 // left) is tried again after this pause rather than at once.
 constexpr std::chrono::milliseconds kAcceptPause{10};
 constexpr std::uint64_t kWakeToken = 0;
+// A waiting client told that an instance listens comes for it at once; when it has not taken it
+// after this long (it ended, or its machine is that busy), the next one is told as well.
+constexpr std::chrono::milliseconds kTellNextAfter{20};
 // Of the process's descriptors, the share that clients not yet answered may hold: all together,
 // and those of one name. Beyond it a connection is refused at once (closed unanswered, which its
 // client reads as all instances taken), so that a flood of connections to one name leaves
@@ -76,7 +80,9 @@ class Acceptor {
   // The client now waits for an instance of its name to listen.
   void StartWaiting(Client& client);
   void Hear(std::uint64_t token);
-  void TellWaiting();
+  // Tells the longest waiting client of each name whose instance listens: once woken (an
+  // instance began to listen), else only where the last one told has not come meanwhile.
+  void TellWaiting(bool woken);
   void DropSilent();
   // Stops watching the client's connection and hands it out.
   UniqueFd Detach(std::uint64_t token);
@@ -90,6 +96,7 @@ class Acceptor {
   std::map<std::uint64_t, Client> clients_;       // the thread's own
   std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
   std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
+  std::map<std::uint64_t, Clock::time_point> told_;  // when a name's last waiter was told; the thread's own
 };
 
 // How many clients may be held, all together and of one name, under the process's descriptor
@@ -181,7 +188,7 @@ void Acceptor::Run() {
         Hear(token);
       }
     }
-    if (woken) TellWaiting();
+    TellWaiting(woken);
     DropSilent();
   }
 }
@@ -191,6 +198,7 @@ int Acceptor::WaitTimeout() const {
   for (const auto& [token, client] : clients_) {
     if (!client.waiting) first = std::min(first, client.askBy);
   }
+  for (const auto& [nameToken, when] : told_) first = std::min(first, when + kTellNextAfter);
   if (first == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 1000 * kAskBound.count()));
@@ -254,15 +262,31 @@ void Acceptor::Hear(std::uint64_t token) {
   }
 }
 
-void Acceptor::TellWaiting() {
+void Acceptor::TellWaiting(bool woken) {
+  const auto now = Clock::now();
+  std::erase_if(told_, [&](const auto& told) { return waiting_.count(told.first) == 0; });
   std::vector<std::uint64_t> answered;
+  std::set<std::uint64_t> toldNow;
+  // Clients in the order they came: one told per listening instance rather than all of them,
+  // of whom all but one would find every instance taken again and come back to wait.
   for (auto& [token, client] : clients_) {
-    if (!client.waiting) continue;
+    if (!client.waiting || toldNow.count(client.nameToken) != 0) continue;
     const auto name = client.name.lock();
-    if (name && !name->HasListeningInstance()) continue;
-    // A name that has gone closes the connection unanswered.
-    if (name) Say(client.connection.Get(), &kInstanceListening, 1);
+    if (!name) {
+      answered.push_back(token);  // a name that has gone closes the connection unanswered
+      continue;
+    }
+    const auto last = told_.find(client.nameToken);
+    if (!woken && last != told_.end() && now < last->second + kTellNextAfter) continue;
+    if (!name->HasListeningInstance()) {
+      // Nobody to tell after the one told: the next instance that listens wakes the thread.
+      if (last != told_.end()) told_.erase(last);
+      continue;
+    }
+    Say(client.connection.Get(), &kInstanceListening, 1);
     answered.push_back(token);
+    toldNow.insert(client.nameToken);
+    told_[client.nameToken] = now;
   }
   for (const std::uint64_t token : answered) Detach(token);
 }
