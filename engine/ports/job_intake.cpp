@@ -258,6 +258,9 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     LogProcessingFailure();
     KeepFailedJob(path, nullptr, jobId, printer);
   }
+  // The job's actions may have changed a wish (a job held for later, a store released): the
+  // next listener waits for what the wishes are now.
+  if (const auto context = Context()) context->TimeoutWishesChanged();
   // The next job need not wait while this one's file goes.
   turn.reset();
   if (done.Valid()) platform::DeleteHeldFile(path, done);

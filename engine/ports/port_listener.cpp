@@ -188,14 +188,14 @@ class NamedPipeListener {
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
     const std::shared_ptr<ListenerStart> successor = LaunchSuccessor(port);
-    TakeJob(port, *context, pipe, pipeName, woken == platform::WAIT_TIMEOUT, oneJobAtATime);
+    TakeJob(port, pipe, pipeName, woken == platform::WAIT_TIMEOUT, oneJobAtATime);
     if (!successor) return false;
     NamedPipeVirtualPrinter::AwaitListener(*successor);
     return true;
   }
 
-  static void TakeJob(NamedPipeVirtualPrinter& port, Ports& context, NamedPipe& pipe, const std::wstring& pipeName,
-                      bool timedOut, std::optional<MutexLock>& turn) {
+  static void TakeJob(NamedPipeVirtualPrinter& port, NamedPipe& pipe, const std::wstring& pipeName, bool timedOut,
+                      std::optional<MutexLock>& turn) {
     // After a time-out only a client that came meanwhile brings a job; without one the instance
     // closes, and no job is looked for that some other instance's client delivers.
     platform::DWORD client = 0;
@@ -204,10 +204,7 @@ class NamedPipeListener {
       port.ReceiveFile(pipe.Get(), pipeName, turn);
     } catch (...) {
       LogListenerFailure();
-      return;
     }
-    // The job's actions may have changed a wish (a job held for later, a store released).
-    context.TimeoutWishesChanged();
   }
 };
 

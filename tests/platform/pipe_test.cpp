@@ -175,6 +175,50 @@ TEST_F(PipeInstanceTest, WaitNamedPipeWaitsUntilAnInstanceListens) {
   CloseHandle(next);
 }
 
+// An instance that begins to listen is told to the client that has waited longest, not to every
+// waiting client (all but one of whom would find it taken and wait again); the next is told when
+// another instance listens, or when the one told has not come for the instance after a moment.
+TEST_F(PipeInstanceTest, AListeningInstanceIsToldToTheClientThatWaitedLongest) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES);
+  const HANDLE holder = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  // Started a while apart, so that each asks before the next.
+  std::vector<std::future<DWORD>> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.push_back(WaitAside(NMPWAIT_WAIT_FOREVER));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto told = [&](std::size_t waiter) {
+    return waiters[waiter].wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+  };
+  // Which of the waiters from `first` on is told first (the one that waited longest, or a later
+  // one, when it is told before the longest waiting one could come).
+  const auto firstTold = [&](std::size_t first) {
+    for (int look = 0; look < 10000; ++look) {
+      for (std::size_t waiter = first; waiter < waiters.size(); ++waiter)
+        if (told(waiter)) return waiter;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return waiters.size();
+  };
+
+  const HANDLE second = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES);
+  ASSERT_EQ(firstTold(0), 0u);
+  EXPECT_EQ(waiters[0].get(), ERROR_SUCCESS);
+  const HANDLE firstCome = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(firstCome, INVALID_HANDLE_VALUE) << "the instance told of is there for the one told";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(told(1) || told(2)) << "no instance listens for the others: nobody else is told";
+
+  const HANDLE third = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES);
+  ASSERT_EQ(firstTold(1), 1u);
+  EXPECT_EQ(waiters[1].get(), ERROR_SUCCESS);
+  // The one told never comes: after a moment the instance is told to the next.
+  ASSERT_EQ(waiters[2].wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(waiters[2].get(), ERROR_SUCCESS);
+  for (const HANDLE handle : {firstCome, third, second, holder, server}) CloseHandle(handle);
+}
+
 // Connections that ask nothing are held up to a share of the process's descriptors, those of one
 // name up to a smaller share: the rest are refused at once (closed unanswered), so that a flood
 // cannot take every descriptor. Once the flood has gone, a client gets its instance.
