@@ -118,6 +118,38 @@ TEST_F(SpoolerDeliveryTest, PausedJobWaitsForItsResume) {
   ClosePrinter(printer);
 }
 
+// Only a job on its way to the printer's port can be marked as taken by the port's server: a job
+// that waits, one of another printer, and one that is not there are refused, and left as they
+// were.
+TEST_F(SpoolerDeliveryTest, OnlyAPrintingJobOfThePrinterIsMarkedTaken) {
+  AddPrinter(L"Held");
+  AddPrinter(L"Other");
+  const HANDLE printer = Open(L"Held", PRINTER_ALL_ACCESS);
+  const HANDLE other = Open(L"Other", PRINTER_ALL_ACCESS);
+  const DWORD job = StartJob(printer, "waits");
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  WaitForJobDeliveries();
+  const auto status = [&] {
+    const auto jobs = Jobs(L"Held");
+    return jobs.size() == 1 ? jobs[0].Status : 0;
+  };
+  const DWORD waiting = status();
+  ASSERT_EQ(waiting & JOB_STATUS_PAUSED, JOB_STATUS_PAUSED);
+  const struct {
+    const char* what;
+    HANDLE printer;
+    DWORD job;
+  } refused[] = {{"a waiting job", printer, job}, {"a job of another printer", other, job}, {"no job", printer, job + 100}};
+  for (const auto& c : refused) {
+    EXPECT_FALSE(SetJobW(c.printer, c.job, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER)) << c.what;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.what;
+    EXPECT_EQ(status(), waiting) << c.what;
+  }
+  ClosePrinter(other);
+  ClosePrinter(printer);
+}
+
 // A paused printer keeps every job in its queue; its resume sends the held ones to the port,
 // but not a job that is paused itself.
 TEST_F(SpoolerDeliveryTest, PausedPrinterHoldsItsJobsUntilResumed) {
