@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -22,13 +24,15 @@ constexpr std::chrono::seconds kIdleLife{30};
 struct WorkItem {
   LPTHREAD_START_ROUTINE routine;
   void* context;
+  std::uint64_t number;  // tells an item from another with the same routine and context
 };
 
 struct WorkQueue {
   std::mutex lock;
   std::condition_variable queued;
-  std::deque<WorkItem> items;  // guarded by lock
-  std::size_t waiting = 0;     // threads waiting for an item; guarded by lock
+  std::deque<WorkItem> items;   // guarded by lock
+  std::size_t waiting = 0;      // threads waiting for an item; guarded by lock
+  std::uint64_t nextNumber = 0;  // guarded by lock
 };
 
 WorkQueue& TheQueue() { return ProcessOwn<WorkQueue>(); }
@@ -57,13 +61,18 @@ void* RunItems(void*) {
 BOOL QueueUserWorkItem(LPTHREAD_START_ROUTINE routine, void* context, DWORD) {
   if (routine == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   WorkQueue& queue = TheQueue();
-  const std::lock_guard guard(queue.lock);
-  queue.items.push_back(WorkItem{routine, context});
-  // Each waiting thread takes one item; an item beyond them gets a thread of its own.
-  if (queue.items.size() <= queue.waiting) {
-    queue.queued.notify_one();
-    return 1;
+  std::uint64_t number = 0;
+  {
+    const std::lock_guard guard(queue.lock);
+    number = queue.nextNumber++;
+    queue.items.push_back(WorkItem{routine, context, number});
+    // Each waiting thread takes one item; an item beyond them gets a thread of its own.
+    if (queue.items.size() <= queue.waiting) {
+      queue.queued.notify_one();
+      return 1;
+    }
   }
+  // Made without the lock: the new thread takes it first thing.
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
@@ -71,7 +80,12 @@ BOOL QueueUserWorkItem(LPTHREAD_START_ROUTINE routine, void* context, DWORD) {
   const int error = pthread_create(&thread, &attributes, &RunItems, nullptr);
   pthread_attr_destroy(&attributes);
   if (error == 0) return 1;
-  queue.items.pop_back();
+  // A thread that ended an item meanwhile may have taken it: it runs then.
+  const std::lock_guard guard(queue.lock);
+  const auto item =
+      std::find_if(queue.items.begin(), queue.items.end(), [&](const WorkItem& queued) { return queued.number == number; });
+  if (item == queue.items.end()) return 1;
+  queue.items.erase(item);
   return Fail(error == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : Win32ErrorFromErrno(error), 0);
 }
 
