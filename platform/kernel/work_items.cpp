@@ -18,8 +18,10 @@ namespace platform {
 
 namespace {
 
-// How long a kept thread waits for another item before it ends.
+// How long a kept thread waits for another item before it ends, and how many wait at most: the
+// threads a burst of items needed do not all stay.
 constexpr std::chrono::seconds kIdleLife{30};
+constexpr std::size_t kMostWaiting = 16;
 
 struct WorkItem {
   LPTHREAD_START_ROUTINE routine;
@@ -41,6 +43,7 @@ void* RunItems(void*) {
   WorkQueue& queue = TheQueue();
   std::unique_lock guard(queue.lock);
   for (;;) {
+    if (queue.waiting >= kMostWaiting && queue.items.empty()) return nullptr;
     ++queue.waiting;
     const bool found = queue.queued.wait_for(guard, kIdleLife, [&] { return !queue.items.empty(); });
     --queue.waiting;
