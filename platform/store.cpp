@@ -219,9 +219,9 @@ int Store::LogGrew(void* store, sqlite3*, const char*, int pages) {
 void Store::Close() {
   std::lock_guard guard(lock_);
   if (db_ == nullptr) return;
-  // No statement is in use while the lock is held, so the close succeeds.
   // The write-back's connection goes first: the last connection writes the log back itself.
   writeBack_.reset();
+  // No statement is in use while the lock is held, so the close succeeds.
   FinalizePreparedStatements(db_);
   sqlite3_close(db_);
   db_ = nullptr;

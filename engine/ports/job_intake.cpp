@@ -21,6 +21,7 @@
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/ports/error_bursts.h"
 #include "engine/ports/job_search.h"
+#include "engine/ports/job_taking.h"
 #include "engine/ports/kept_jobs.h"
 #include "engine/ports/left_spool_files.h"
 #include "engine/ports/listener_failures.h"
