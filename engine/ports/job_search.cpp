@@ -1,6 +1,5 @@
 #include "engine/ports/job_search.h"
 
-#include <cwchar>
 #include <optional>
 
 #include "base/exception.h"
