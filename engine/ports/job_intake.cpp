@@ -196,7 +196,7 @@ void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& pat
 }  // namespace
 
 void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName,
-                                          std::optional<MutexLock>& turn) {
+                                          std::optional<MutexLock>& turn, const std::function<void()>& beforeDrain) {
   // A client whose process cannot be told (0) may take any printing job of the port.
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;
@@ -204,11 +204,13 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   try {
     found = FindJob(FindPrintersForPort(portName), portName, client);
   } catch (...) {
+    beforeDrain();
     turn.reset();
     Drain(pipe);
     throw;
   }
   if (!found) {
+    beforeDrain();
     turn.reset();
     if (const auto dropped = Drain(pipe)) {
       const std::wstring notFound = L"No printing job found in the spooler for port " + portName;

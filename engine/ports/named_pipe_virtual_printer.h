@@ -3,6 +3,7 @@
 // shared pointers by the configuration and by the printer changes. Only the service starts
 // one; from then on one listener thread always waits on the port's pipe, and the jobs of the
 // port are received and processed one at a time, in the order they connect.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 
 class DrawnSerialNumber;
 class JobInfo2Wrapper;
+struct ListenerInstance;
 struct ListenerStart;
 
 class NamedPipeVirtualPrinter : public IVirtualPrinter {
@@ -63,15 +65,18 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
 
   // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
   void StartListener(bool firstInstance);
-  // Starts a listener thread; AwaitListener waits until its pipe instance exists, up to 30 s
-  // from the launch, and logs a start that took longer.
-  std::shared_ptr<ListenerStart> LaunchListener(bool firstInstance);
+  // Starts a listener thread, with the instance made for it when there is one (left with the
+  // caller when it throws); AwaitListener waits until its pipe instance exists, up to 30 s from
+  // the launch, and logs a start that took longer.
+  std::shared_ptr<ListenerStart> LaunchListener(bool firstInstance, std::unique_ptr<ListenerInstance>& instance);
   static void AwaitListener(ListenerStart& start);
   // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
   // spooler, copies its data to a spool file and processes it, holding the port's turn. A
-  // connection that brings no job lets the turn go before it is drained, and a processed job
-  // before its file is deleted, so that the next job does not wait for that.
-  void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName, std::optional<MutexLock>& turn);
+  // connection that brings no job lets the turn go before it is drained (beforeDrain runs
+  // first), and a processed job before its file is deleted, so that the next job does not wait
+  // for that.
+  void ReceiveFile(platform::HANDLE pipe, const std::wstring& portName, std::optional<MutexLock>& turn,
+                   const std::function<void()>& beforeDrain);
   // Builds the job object from the fields, with the serial number drawn for it, and runs the
   // lists on it; logs every failure. A job that failed keeps its file (kept_jobs.h); one that
   // succeeded gives its file back, held, for the caller to delete.

@@ -1,8 +1,10 @@
-// The listener threads of a port: each creates an instance of the port's pipe, waits for the
-// spooler to connect and, once a client came (or the time-out of the timed actions passed),
-// starts the next listener before it receives the job.
+// The listener of a port: it creates an instance of the port's pipe, waits for the spooler to
+// connect and, once a client came (or the time-out of the timed actions passed), creates the next
+// instance before it receives the job, and serves that one after the job. A connection that
+// brings no job hands the next instance to a listener of its own while it is drained.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,13 @@ void RunTimedActions(Ports& context) {
 
 }  // namespace
 
+// One instance of the port's pipe and its connect event. The pipe goes first: closing it ends a
+// pending connect.
+struct ListenerInstance {
+  std::optional<Event> connected;
+  NamedPipe pipe;
+};
+
 // What a new listener thread is handed. The thread shares it, so it stays valid when the
 // starter stopped waiting for the started signal.
 struct ListenerStart {
@@ -64,6 +73,7 @@ struct ListenerStart {
   Event started{false};
   const bool firstInstance;
   const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+  std::unique_ptr<ListenerInstance> instance;  // made for it already, or none
 };
 
 class NamedPipeListener {
@@ -75,9 +85,9 @@ class NamedPipeListener {
     const std::shared_ptr<ListenerStart> start = *handed;
     NamedPipeVirtualPrinter& port = start->port;
     try {
-      // A listener that leaves no successor listens again itself: the port is never left
-      // without one.
-      for (bool firstInstance = start->firstInstance; !Serve(port, *start, firstInstance); firstInstance = false) {
+      std::unique_ptr<ListenerInstance> instance = std::move(start->instance);
+      for (bool firstInstance = start->firstInstance; Serve(port, *start, firstInstance, instance);
+           firstInstance = false) {
       }
     } catch (...) {
       LogListenerFailure();
@@ -88,24 +98,31 @@ class NamedPipeListener {
   }
 
  private:
-  // Makes the listener's pipe instance and its connect event. While the process is short of
-  // descriptors, memory or threads, tries again after a pause that grows to a second, so that
-  // the port serves again as soon as it can; the shortage is logged once, and its end. False
-  // when the port stops meanwhile.
-  static bool MakeInstance(NamedPipeVirtualPrinter& port, ListenerStart& start, const std::wstring& pipeName,
-                           bool firstInstance, std::optional<Event>& connected, NamedPipe& pipe) {
+  // Makes a pipe instance and its connect event, or throws.
+  static std::unique_ptr<ListenerInstance> NewInstance(const std::wstring& pipeName, bool firstInstance) {
     const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
                                      (firstInstance ? platform::FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    auto instance = std::make_unique<ListenerInstance>();
+    const SecurityAttributes security;
+    instance->connected.emplace(false);
+    instance->pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize,
+                          kPipeBufferSize, platform::INFINITE, security.Get());
+    return instance;
+  }
+
+  // Makes the listener's pipe instance. While the process is short of descriptors, memory or
+  // threads, tries again after a pause that grows to a second, so that the port serves again as
+  // soon as it can; the shortage is logged once, and its end. None when the port stops
+  // meanwhile.
+  static std::unique_ptr<ListenerInstance> MakeInstance(NamedPipeVirtualPrinter& port, ListenerStart& start,
+                                                        const std::wstring& pipeName, bool firstInstance) {
     std::optional<std::chrono::steady_clock::time_point> shortSince;
     std::wstring shortage;
     for (platform::DWORD pause = kFirstShortagePause;; pause = std::min(2 * pause, kLongestShortagePause)) {
       try {
-        const SecurityAttributes security;
-        connected.emplace(false);
-        pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize,
-                    kPipeBufferSize, platform::INFINITE, security.Get());
+        auto instance = NewInstance(pipeName, firstInstance);
         if (shortSince) LogListeningAgain(port.GetName(), std::chrono::steady_clock::now() - *shortSince, shortage);
-        return true;
+        return instance;
       } catch (...) {
         if (!IsResourceShortage()) throw;
         if (!shortSince) {
@@ -113,10 +130,20 @@ class NamedPipeListener {
           shortage = LogListenerShortage(port.GetName());
         }
       }
-      connected.reset();
       start.started.Set();  // whoever started this listener need not wait until it can listen
       const platform::HANDLE stop = port.stopEvent.GetHandle();
-      if (WaitThroughShortage(1, &stop, pause) == platform::WAIT_OBJECT_0) return false;
+      if (WaitThroughShortage(1, &stop, pause) == platform::WAIT_OBJECT_0) return nullptr;
+    }
+  }
+
+  // The instance that the next client connects to while a job is taken; none when it cannot be
+  // made now (a failure other than a shortage is logged): it is made once the job is done.
+  static std::unique_ptr<ListenerInstance> NextInstance(const std::wstring& pipeName) {
+    try {
+      return NewInstance(pipeName, false);
+    } catch (...) {
+      if (!IsResourceShortage()) LogListenerFailure();
+      return nullptr;
     }
   }
 
@@ -140,68 +167,74 @@ class NamedPipeListener {
     }
   }
 
-  // Starts the listener that serves the pipe while this one takes its client's job; none when
-  // it could not be started (logged), and this one is to listen again after the job. The
-  // successor makes its pipe instance while the job is taken: it waits for the port's turn
-  // anyway, and the job need not wait for it.
-  static std::shared_ptr<ListenerStart> LaunchSuccessor(NamedPipeVirtualPrinter& port) {
+  // Hands the next instance to a listener of its own, which serves the pipe while this one drains
+  // a connection that brings no job; false when none could be started (logged), and the instance
+  // stays with this one.
+  static bool HandOver(NamedPipeVirtualPrinter& port, std::unique_ptr<ListenerInstance>& next) {
     try {
-      return port.LaunchListener(false);
+      port.LaunchListener(false, next);
+      return true;
     } catch (...) {
       LogListenerFailure();
-      return nullptr;
+      return false;
     }
   }
 
-  // One instance of the pipe, from its creation to the job of its client: true once another
-  // listener serves the pipe, or the port stops; false when this thread is to listen again.
-  static bool Serve(NamedPipeVirtualPrinter& port, ListenerStart& start, bool firstInstance) {
+  // One instance of the pipe, from its connect to the job of its client. The next instance is
+  // made before the job, so that the next client connects while the job is taken, and this
+  // thread serves it after the job: the port's jobs follow one another on one thread, none
+  // waiting for another to wake. True when this thread goes on with `instance` (the next one, or
+  // none: it is made then); false once the port stops or another listener serves the pipe.
+  static bool Serve(NamedPipeVirtualPrinter& port, ListenerStart& start, bool firstInstance,
+                    std::unique_ptr<ListenerInstance>& instance) {
     const std::wstring pipeName = PipePortName(port.GetName());
-    // The pipe goes before the connect record and its event: closing it ends a pending connect.
-    std::optional<Event> connected;
-    NamedPipe pipe;
-    if (!MakeInstance(port, start, pipeName, firstInstance, connected, pipe)) return true;
+    if (!instance) instance = MakeInstance(port, start, pipeName, firstInstance);
+    if (!instance) return false;
     platform::OVERLAPPED overlapped{};
-    overlapped.hEvent = connected->GetHandle();
+    overlapped.hEvent = instance->connected->GetHandle();
     start.started.Set();
 
     std::optional<MutexLock> oneJobAtATime;
     oneJobAtATime.emplace(port.portMutex);
-    if (!pipe.Connect(&overlapped)) {
+    if (!instance->pipe.Connect(&overlapped)) {
       switch (platform::GetLastError()) {
         case platform::ERROR_SUCCESS:
         case platform::ERROR_IO_PENDING:
           break;
         case platform::ERROR_PIPE_CONNECTED:
-          connected->Set();
+          instance->connected->Set();
           break;
-        case platform::ERROR_NO_DATA:  // the client has gone already
-          return false;
+        case platform::ERROR_NO_DATA:  // the client has gone already: a new instance listens
+          instance.reset();
+          return true;
         default:
           throw Win32Exception(122, kSource);
       }
     }
-    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), connected->GetHandle()};
+    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), instance->connected->GetHandle()};
     // The context is taken anew after the wait: a reload may have given the port another.
     const platform::DWORD woken = WaitThroughShortage(2, events, TimeoutWish(*port.Context()));
-    if (woken == platform::WAIT_OBJECT_0) return true;
+    if (woken == platform::WAIT_OBJECT_0) return false;
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
-    const std::shared_ptr<ListenerStart> successor = LaunchSuccessor(port);
-    TakeJob(port, pipe, pipeName, woken == platform::WAIT_TIMEOUT, oneJobAtATime);
-    if (!successor) return false;
-    NamedPipeVirtualPrinter::AwaitListener(*successor);
+    const std::unique_ptr<ListenerInstance> taken = std::move(instance);
+    std::unique_ptr<ListenerInstance> next = NextInstance(pipeName);
+    bool handedOver = false;
+    TakeJob(port, taken->pipe, pipeName, woken == platform::WAIT_TIMEOUT, oneJobAtATime,
+            [&] { handedOver = HandOver(port, next); });
+    if (handedOver) return false;
+    instance = std::move(next);
     return true;
   }
 
   static void TakeJob(NamedPipeVirtualPrinter& port, NamedPipe& pipe, const std::wstring& pipeName, bool timedOut,
-                      std::optional<MutexLock>& turn) {
+                      std::optional<MutexLock>& turn, const std::function<void()>& beforeDrain) {
     // After a time-out only a client that came meanwhile brings a job; without one the instance
     // closes, and no job is looked for that some other instance's client delivers.
     platform::DWORD client = 0;
     if (timedOut && !platform::GetNamedPipeClientProcessId(pipe.Get(), &client)) return;
     try {
-      port.ReceiveFile(pipe.Get(), pipeName, turn);
+      port.ReceiveFile(pipe.Get(), pipeName, turn, beforeDrain);
     } catch (...) {
       LogListenerFailure();
     }
@@ -234,18 +267,23 @@ std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
   return context_;
 }
 
-void NamedPipeVirtualPrinter::StartListener(bool firstInstance) { AwaitListener(*LaunchListener(firstInstance)); }
+void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
+  std::unique_ptr<ListenerInstance> none;
+  AwaitListener(*LaunchListener(firstInstance, none));
+}
 
-std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance) {
+std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance,
+                                                                      std::unique_ptr<ListenerInstance>& instance) {
   auto start = std::make_shared<ListenerStart>(*this, firstInstance);
+  start->instance = std::move(instance);
   auto handed = std::make_unique<std::shared_ptr<ListenerStart>>(start);
   // Counted before the thread exists, so that a Stop that comes meanwhile waits for it too.
   listenerCounter.Enter();
-  // On a kept thread: a port takes its jobs one after another, each on a listener of its own,
-  // and a new thread for each would cost more than the rest of a small job's way in.
+  // On a kept thread: a listener that drained a connection which brought no job ends.
   if (!platform::QueueUserWorkItem(&NamedPipeListener::Listen, handed.get(), platform::WT_EXECUTELONGFUNCTION)) {
     const platform::DWORD error = platform::GetLastError();
     listenerCounter.Leave();
+    instance = std::move(start->instance);
     throw Win32Exception(error, 46, kSource);
   }
   handed.release();  // the thread owns it now
