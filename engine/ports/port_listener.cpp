@@ -86,8 +86,7 @@ class NamedPipeListener {
     NamedPipeVirtualPrinter& port = start->port;
     try {
       std::unique_ptr<ListenerInstance> instance = std::move(start->instance);
-      for (bool firstInstance = start->firstInstance; Serve(port, *start, firstInstance, instance);
-           firstInstance = false) {
+      for (bool first = true; Serve(port, *start, first, instance); first = false) {
       }
     } catch (...) {
       LogListenerFailure();
@@ -184,15 +183,16 @@ class NamedPipeListener {
   // made before the job, so that the next client connects while the job is taken, and this
   // thread serves it after the job: the port's jobs follow one another on one thread, none
   // waiting for another to wake. True when this thread goes on with `instance` (the next one, or
-  // none: it is made then); false once the port stops or another listener serves the pipe.
-  static bool Serve(NamedPipeVirtualPrinter& port, ListenerStart& start, bool firstInstance,
+  // none: it is made then); false once the port stops or another listener serves the pipe. The
+  // first instance a listener serves tells its starter that it listens.
+  static bool Serve(NamedPipeVirtualPrinter& port, ListenerStart& start, bool first,
                     std::unique_ptr<ListenerInstance>& instance) {
     const std::wstring pipeName = PipePortName(port.GetName());
-    if (!instance) instance = MakeInstance(port, start, pipeName, firstInstance);
+    if (!instance) instance = MakeInstance(port, start, pipeName, first && start.firstInstance);
     if (!instance) return false;
     platform::OVERLAPPED overlapped{};
     overlapped.hEvent = instance->connected->GetHandle();
-    start.started.Set();
+    if (first) start.started.Set();
 
     std::optional<MutexLock> oneJobAtATime;
     oneJobAtATime.emplace(port.portMutex);
