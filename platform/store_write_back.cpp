@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -24,8 +24,8 @@ void StoreWriteBack::Ask() noexcept {
   }
   try {
     thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    pending_ = false;
+  } catch (...) {
+    pending_ = false;  // asked again at the next commit
   }
 }
 
@@ -53,4 +53,5 @@ void StoreWriteBack::Run() {
   guard.unlock();
   sqlite3_close(db);
 }
+
 }  // namespace platform

@@ -83,6 +83,8 @@ class Acceptor {
   // Tells the longest waiting client of each name whose instance listens: once woken (an
   // instance began to listen), else only where the last one told has not come meanwhile.
   void TellWaiting(bool woken);
+  // Whether a name's last waiter told has had its moment to come.
+  bool TellingNextIsDue() const;
   void DropSilent();
   // Stops watching the client's connection and hands it out.
   UniqueFd Detach(std::uint64_t token);
@@ -188,7 +190,7 @@ void Acceptor::Run() {
         Hear(token);
       }
     }
-    TellWaiting(woken);
+    if (woken || TellingNextIsDue()) TellWaiting(woken);
     DropSilent();
   }
 }
@@ -289,6 +291,11 @@ void Acceptor::TellWaiting(bool woken) {
     told_[client.nameToken] = now;
   }
   for (const std::uint64_t token : answered) Detach(token);
+}
+
+bool Acceptor::TellingNextIsDue() const {
+  const auto now = Clock::now();
+  return std::any_of(told_.begin(), told_.end(), [&](const auto& told) { return now >= told.second + kTellNextAfter; });
 }
 
 void Acceptor::DropSilent() {
