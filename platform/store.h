@@ -98,7 +98,7 @@ class Store {
   void Exec(const char* sql);
   bool HasColumn(const char* table, const char* column);
 
-  // SQLite's own write-back of the log, asked for at the same length.
+  // The log's write-back is asked for at the length at which SQLite would write it back itself.
   static constexpr int kLogPagesBeforeWriteBack = 1000;
   static int LogGrew(void* store, sqlite3* db, const char* name, int pages);
 

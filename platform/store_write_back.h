@@ -18,8 +18,8 @@ class StoreWriteBack {
   StoreWriteBack& operator=(const StoreWriteBack&) = delete;
 
   // Asks for a write-back of the log as it is now; the thread starts at the first ask. Never
-  // throws: without a thread the log is written back by the next commit of another process, or
-  // when the last connection closes.
+  // throws: without a thread the log is written back by another process's, or when the last
+  // connection closes.
   void Ask() noexcept;
 
  private:

@@ -10,7 +10,8 @@ namespace platform {
 // EEXIST.
 enum class ExistingName { kReplace, kKeep };
 
-// Makes `name` in the folder (replacing what it names) the file that dataFd is open on, and
+// Makes `name` in the folder (replacing what it names, or failing, as `existing` says) the file
+// that dataFd is open on, and
 // flushes the folder: the file itself, linked there, when it lies on the folder's file system
 // (it reached the disk when it was written), else a copy. Only the spooler's own file of a job
 // may be given: one that nothing else names or reaches, since it stays reachable as it was.
