@@ -66,10 +66,8 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
   void StartListener(bool firstInstance);
   // Starts a listener thread, with the instance made for it when there is one (left with the
-  // caller when it throws); AwaitListener waits until its pipe instance exists, up to 30 s from
-  // the launch, and logs a start that took longer.
+  // caller when it throws).
   std::shared_ptr<ListenerStart> LaunchListener(bool firstInstance, std::unique_ptr<ListenerInstance>& instance);
-  static void AwaitListener(ListenerStart& start);
   // Takes one job from a connected pipe (or from none, after a time-out): finds it in the
   // spooler, copies its data to a spool file and processes it, holding the port's turn. A
   // connection that brings no job lets the turn go before it is drained (beforeDrain runs

@@ -72,7 +72,6 @@ struct ListenerStart {
   NamedPipeVirtualPrinter& port;
   Event started{false};
   const bool firstInstance;
-  const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
   std::unique_ptr<ListenerInstance> instance;  // made for it already, or none
 };
 
@@ -269,7 +268,9 @@ std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
 
 void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
   std::unique_ptr<ListenerInstance> none;
-  AwaitListener(*LaunchListener(firstInstance, none));
+  if (LaunchListener(firstInstance, none)->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
+    Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
+  }
 }
 
 std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance,
@@ -288,13 +289,4 @@ std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firs
   }
   handed.release();  // the thread owns it now
   return start;
-}
-
-void NamedPipeVirtualPrinter::AwaitListener(ListenerStart& start) {
-  const auto waited = std::chrono::steady_clock::now() - start.launched;
-  const auto left = std::chrono::milliseconds(kStartWait) - std::chrono::ceil<std::chrono::milliseconds>(waited);
-  const auto wait = static_cast<platform::DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-  if (start.started.Wait(wait) == platform::WAIT_TIMEOUT) {
-    Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
-  }
 }

@@ -495,6 +495,29 @@ TEST_F(JobIntakeTest, AJobsEndLeavesItsFileNameGivenToTheNextJob) {
   EXPECT_EQ(ReadWholeFile(reusedName, "<missing>"), "the next job");
 }
 
+// A job whose name in the raw folder is taken (by what an earlier service left there) takes the
+// next free one, and the files there stay as they were.
+TEST_F(JobIntakeTest, AJobWhoseFileNameIsTakenTakesTheNextFreeOne) {
+  const auto own = AddVirtualPrinter(L"A", L"Printer A");
+  std::wstring printFile;
+  own->meanwhile = [&](const std::wstring& file) { printFile = file; };
+  StartPorts();
+  const DWORD first = Print(L"Printer A", "first");
+  ASSERT_TRUE(runs_.WaitForCount(3));
+  const std::string stem = machine_.Path("raw/TAVJ" + std::to_string(first + 1));
+  std::ofstream(stem + ".TMP") << "left";
+  std::ofstream(stem + "-2.TMP") << "left too";
+  const DWORD second = Print(L"Printer A", "second");
+  ASSERT_EQ(second, first + 1);
+  ASSERT_TRUE(runs_.WaitForCount(6));
+  EXPECT_EQ(printFile, WindowsPath("raw") + L"\\TAVJ" + std::to_wstring(second) + L"-3.TMP");
+  EXPECT_EQ(ReadWholeFile(stem + ".TMP", "<missing>"), "left");
+  EXPECT_EQ(ReadWholeFile(stem + "-2.TMP", "<missing>"), "left too");
+  for (int look = 0; look < 500 && std::filesystem::exists(stem + "-3.TMP"); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(std::filesystem::exists(stem + "-3.TMP")) << "the job's own file goes once it is done";
+}
+
 // What a service that died left of the jobs it had taken in is kept when the next one starts,
 // beside an earlier kept job of the same name, and named once; what it was placing for a job not
 // yet confirmed goes, since the spooler sends that job again, and so does an empty job file; the
