@@ -29,6 +29,7 @@
 #include "engine/ports/taken_jobs.h"
 #include "engine/printing/printers.h"
 #include "platform/clock.h"
+#include "platform/files/drive_folders.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/held_file.h"
@@ -197,6 +198,8 @@ void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& pat
 
 void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstring& portName,
                                           std::optional<MutexLock>& turn, const std::function<void()>& beforeDrain) {
+  // The job's paths, its actions' included, map by the drive table in force when it came.
+  const platform::DriveFoldersHold drives;
   // A client whose process cannot be told (0) may take any printing job of the port.
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;

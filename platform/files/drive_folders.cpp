@@ -67,9 +67,9 @@ std::shared_ptr<const DriveTable> LoadTable(sqlite3* db) {
 
 bool IsDriveLetter(wchar_t c) { return AsciiToUpper(c) >= L'A' && AsciiToUpper(c) <= L'Z'; }
 
-}  // namespace
+thread_local std::shared_ptr<const DriveTable> heldTable;
 
-std::shared_ptr<const DriveTable> DriveFolders() {
+std::shared_ptr<const DriveTable> StoredDriveFolders() {
   const DWORD savedError = GetLastError();
   const auto store = Store::ForMachine();
   if (!store) {
@@ -100,6 +100,18 @@ std::shared_ptr<const DriveTable> DriveFolders() {
   }
   SetLastError(savedError);
   return table;
+}
+
+}  // namespace
+
+std::shared_ptr<const DriveTable> DriveFolders() { return heldTable ? heldTable : StoredDriveFolders(); }
+
+DriveFoldersHold::DriveFoldersHold() : outermost_(!heldTable) {
+  if (outermost_) heldTable = StoredDriveFolders();
+}
+
+DriveFoldersHold::~DriveFoldersHold() {
+  if (outermost_) heldTable.reset();
 }
 
 bool SetDriveFolder(wchar_t drive, const std::string& folder) {

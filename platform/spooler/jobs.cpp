@@ -87,8 +87,10 @@ BOOL FindJobDeliveredBy(HANDLE printer, DWORD processId, std::optional<JOB_INFO_
   mayCome = false;
   const auto handle = LookupPrinterHandle(printer);
   if (!handle) return 0;
-  // A port's server asks for each job it takes: the printer's id is all the search needs of it.
-  return SpoolerRead([&](sqlite3* db) {
+  // A port's server asks for each job it takes: the printer's id is all the search needs of it,
+  // and the jobs left by ended processes (spooling or printed, never printing) do not change
+  // what it finds, so they are left to other calls.
+  return SpoolerLookup([&](sqlite3* db) {
     const std::int64_t printerId = handle->PrinterId();
     if (!PrinterExists(db, printerId)) Refuse(ERROR_INVALID_PRINTER_NAME);
     const std::vector<PrintingJob> printing = PrintingJobs(db, printerId);

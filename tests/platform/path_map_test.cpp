@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/files/drive_folders.h"
 #include "platform/last_error.h"
 #include "platform/store.h"
 #include "support/child_process.h"
@@ -106,6 +109,32 @@ TEST(PathMapMachineTest, SeesADriveSetByAnotherProcess) {
   ASSERT_EQ(WaitChild(second), 0);
   ASSERT_TRUE(MapPath(L"C:\\x", posix));
   EXPECT_EQ(posix, machine.Path("again/x"));
+}
+
+// A hold keeps the table its thread maps by, whoever changes the store meanwhile, until the
+// outermost hold ends; other threads see the store's at once.
+TEST(PathMapMachineTest, AHeldTableMapsTheThreadsPathsUntilTheOutermostHoldEnds) {
+  TempMachine machine;
+  ASSERT_TRUE(SetDriveFolder(L'C', machine.Path("before")));
+  const auto mapped = [] {
+    std::string posix;
+    return MapPath(L"C:\\x", posix) ? posix : "unmapped";
+  };
+  {
+    const DriveFoldersHold outer;
+    const pid_t child = ForkChild([&] { return SetDriveFolder(L'C', machine.Path("after")) ? 0 : 1; });
+    ASSERT_EQ(WaitChild(child), 0);
+    EXPECT_EQ(mapped(), machine.Path("before/x"));
+    {
+      const DriveFoldersHold inner;
+      EXPECT_EQ(mapped(), machine.Path("before/x")) << "an inner hold keeps the outer one's table";
+    }
+    EXPECT_EQ(mapped(), machine.Path("before/x"));
+    std::string elsewhere;
+    std::thread([&] { elsewhere = mapped(); }).join();
+    EXPECT_EQ(elsewhere, machine.Path("after/x")) << "another thread";
+  }
+  EXPECT_EQ(mapped(), machine.Path("after/x"));
 }
 
 TEST(PipePathTest, EncodesEachPartAsOneSafeComponent) {
