@@ -20,6 +20,7 @@
 #include "engine/job/job_time.h"
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/ports/error_bursts.h"
+#include "engine/ports/handed_job_file.h"
 #include "engine/ports/job_search.h"
 #include "engine/ports/job_taking.h"
 #include "engine/ports/kept_jobs.h"
@@ -204,15 +205,28 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   platform::DWORD client = 0;
   if (!platform::GetNamedPipeClientProcessId(pipe, &client)) client = 0;
   FoundJob found;
+  std::unique_ptr<HandedJobFile> handed;
   try {
-    found = FindJob(FindPrintersForPort(portName), portName, client);
+    if (const platform::DWORD handedJob = HandedJobFile::HandedJob(pipe)) {
+      // The client names its job by the spool file it handed over: the file is placed, which
+      // waits for the disk, while the job's record is looked for beside it. Its name is read
+      // from the store first, which the search then has to itself.
+      const std::wstring handedPath = HandedJobFile::FreeName(handedJob);
+      JobSearchAside search(portName, client);
+      handed = HandedJobFile::Place(pipe, handedPath, handedJob);
+      found = search.Result();
+    } else {
+      found = FindJob(FindPrintersForPort(portName), portName, client);
+    }
   } catch (...) {
+    handed.reset();
     beforeDrain();
     turn.reset();
     Drain(pipe);
     throw;
   }
   if (!found) {
+    handed.reset();
     beforeDrain();
     turn.reset();
     if (const auto dropped = Drain(pipe)) {
@@ -224,15 +238,23 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
   }
   const std::shared_ptr<JobInfo2Wrapper>& job = found.fields;
 
-  const std::wstring path = FreeJobFileName(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
-  if (path.empty()) throw Win32Exception(181, kSource);
+  std::wstring path;
   std::uint64_t received = 0;
-  try {
-    received = TakeJobData(pipe, path, *job);
-  } catch (...) {
-    // Not confirmed: the spooler still holds the job and sends it again.
-    LogListenerFailure();
-    return;
+  if (handed && handed->IsDataOf(*job)) {
+    path = handed->Path();
+    received = handed->Size();
+    handed->Take();
+  } else {
+    handed.reset();  // what the client handed over is still on the pipe: it is received as any job's
+    path = FreeJobFileName(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
+    if (path.empty()) throw Win32Exception(181, kSource);
+    try {
+      received = TakeJobData(pipe, path, *job);
+    } catch (...) {
+      // Not confirmed: the spooler still holds the job and sends it again.
+      LogListenerFailure();
+      return;
+    }
   }
   // Named before the job is confirmed: keeping it after a failure must not need what may fail
   // then.

@@ -1,11 +1,14 @@
 #include "engine/ports/job_search.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/exception.h"
 #include "engine/job/jobinfo2wrapper.h"
+#include "engine/printing/printers.h"
 #include "engine/printing/smartprinterhandle.h"
 #include "platform/clock.h"
+#include "platform/kernel/work_items.h"
 #include "platform/spooler/spooler.h"
 
 namespace {
@@ -27,6 +30,13 @@ std::shared_ptr<JobInfo2Wrapper> FindPrintingJob(platform::HANDLE printer, const
   return fields;
 }
 
+// The body of a search's work item; the parameter is a heap-held task.
+platform::DWORD RunSearch(void* parameter) {
+  const std::unique_ptr<std::packaged_task<FoundJob()>> task(static_cast<std::packaged_task<FoundJob()>*>(parameter));
+  (*task)();
+  return 0;
+}
+
 }  // namespace
 
 FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName, platform::DWORD client) {
@@ -43,3 +53,21 @@ FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& 
   }
   return {};
 }
+
+JobSearchAside::JobSearchAside(std::wstring portName, platform::DWORD client) {
+  auto task = std::make_unique<std::packaged_task<FoundJob()>>([portName = std::move(portName), client] {
+    return FindJob(FindPrintersForPort(portName), portName, client);
+  });
+  found_ = task->get_future();
+  if (platform::QueueUserWorkItem(&RunSearch, task.get(), platform::WT_EXECUTEDEFAULT)) {
+    task.release();  // the thread owns it now
+  } else {
+    (*task)();
+  }
+}
+
+JobSearchAside::~JobSearchAside() {
+  if (found_.valid()) found_.wait();
+}
+
+FoundJob JobSearchAside::Result() { return found_.get(); }

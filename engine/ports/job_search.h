@@ -2,6 +2,7 @@
 // Finding in the spooler the job whose data arrives on a port's pipe: the spooler marks a job
 // as printing before it connects to the port, so the job sought is the first printing job of
 // the first printer on that port.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,3 +27,20 @@ struct FoundJob {
 // client (its process id, 0 for none) only a job that this process delivers is taken: whoever
 // else connects to the port's pipe never has its data taken for another's job.
 FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& portName, platform::DWORD client);
+
+// FindJob for the port's printers (FindPrintersForPort) made on a kept thread, while the port
+// places the data that the client handed over beside it; made here when no thread can be had.
+class JobSearchAside {
+ public:
+  JobSearchAside(std::wstring portName, platform::DWORD client);
+  JobSearchAside(const JobSearchAside&) = delete;
+  JobSearchAside& operator=(const JobSearchAside&) = delete;
+  // Waits for a search whose result was not asked for.
+  ~JobSearchAside();
+
+  // What the search found, once it ended; throws what it threw.
+  FoundJob Result();
+
+ private:
+  std::future<FoundJob> found_;
+};

@@ -96,13 +96,25 @@ BOOL WaitNamedPipeW(const std::wstring& name, DWORD timeOut);
 // The server's side of a byte pipe whose client hands over an open file in place of its bytes,
 // as the spooler does with a job's spool file (pipe_handover.h). Waits for what the client
 // sends first; when it is a file, a new file at path becomes that file's data and is on the
-// disk with its folder (ERROR_FILE_EXISTS when path names a file already: that file stays). Only the spooler's own spool file of the job (jobId), of one
-// name and the size that the job's record holds (jobSize, 0 for none), is kept itself where it
-// lies on the same file system, so that no byte is written again; any other file a client hands
-// over is copied, at most jobSize bytes of it, and stays as it was (placed_file.h). TRUE with the size
-// kept. FALSE with ERROR_NOT_SUPPORTED when the client sends bytes or nothing (ReadFile then
-// reads them), other codes when no client is connected or the file cannot be placed.
+// disk with its folder (ERROR_FILE_EXISTS when path names a file already: that file stays). Only
+// the spooler's own spool file of the job (jobId), of one name and the size that the job's
+// record holds (jobSize, 0 for none), is kept itself where it lies on the same file system, so
+// that no byte is written again; any other file a client hands over is copied, at most jobSize
+// bytes of it, and stays as it was (placed_file.h). TRUE with the size kept. FALSE with
+// ERROR_NOT_SUPPORTED when the client sends bytes or nothing (ReadFile then reads them), other
+// codes when no client is connected or the file cannot be placed.
 BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size);
+
+// The job whose spool file the client of a byte pipe handed over, without waiting for it: TRUE
+// with the job's id where the file is the spooler's own spool file of that job, of no other name
+// (the one that ReceiveNamedPipeFile keeps itself); FALSE with ERROR_NOT_SUPPORTED when the
+// client sent bytes, another file or nothing yet, other codes when no client is connected. The
+// file stays handed, for what follows.
+BOOL GetNamedPipeHandedJob(HANDLE pipe, DWORD* jobId);
+
+// As ReceiveNamedPipeFile for a job whose record is not read yet (no size to hold the file to),
+// while the file stays handed: a ReceiveNamedPipeFile or ReadFile after it still gets it.
+BOOL PlaceNamedPipeHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId, std::uint64_t* size);
 
 // Tells the client of a server instance that the server keeps all it sent: the spooler counts a
 // job printed only once the port's server has confirmed it. FALSE with ERROR_NO_DATA when the

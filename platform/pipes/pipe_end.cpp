@@ -173,34 +173,59 @@ bool PipeEnd::ReceiveStreamLocked(void* buffer, DWORD size, DWORD& error, DWORD&
   return true;
 }
 
-UniqueFd PipeEnd::TakeHandedFile(DWORD& error) {
+bool PipeEnd::AwaitHandedFile(DWORD& error, bool wait) {
   for (;;) {
     UniqueFd waitFd;
     {
       std::lock_guard guard(lock_);
-      if (handed_.Valid() && handedOffset_ == 0) return std::move(handed_);
+      if (handed_.Valid() && handedOffset_ == 0) return true;
       error = ERROR_NOT_SUPPORTED;
-      if (messageType_ || handed_.Valid() || !leftover_.empty()) return UniqueFd();
+      if (messageType_ || handed_.Valid() || !leftover_.empty()) return false;
       if (!fd_.Valid()) {
         error = NotConnectedError();
-        return UniqueFd();
+        return false;
       }
       unsigned char first = 0;
       UniqueFd file;
       const ssize_t got = ReceiveWithFile(fd_.Get(), &first, 1, file);
       if (got >= 0 || (errno != EAGAIN && errno != EINTR)) {
-        if (file.Valid()) return file;
+        if (file.Valid()) {
+          handed_ = std::move(file);
+          handedOffset_ = 0;
+          return true;
+        }
         if (got == 1) leftover_.push_back(first);
-        return UniqueFd();  // bytes, the end or a failure: reads report them
+        return false;  // bytes, the end or a failure: reads report them
       }
+      if (!wait) return false;
       waitFd = WaitDescriptorLocked(fd_.Get());
       if (!waitFd.Valid()) {
         error = Win32ErrorFromErrno(errno);
-        return UniqueFd();
+        return false;
       }
     }
     PollOne(waitFd.Get(), POLLIN);
   }
+}
+
+UniqueFd PipeEnd::TakeHandedFile(DWORD& error) {
+  if (!AwaitHandedFile(error, true)) return UniqueFd();
+  std::lock_guard guard(lock_);
+  if (handed_.Valid() && handedOffset_ == 0) return std::move(handed_);
+  error = ERROR_NOT_SUPPORTED;  // read meanwhile
+  return UniqueFd();
+}
+
+UniqueFd PipeEnd::HandedFile(DWORD& error) {
+  if (!AwaitHandedFile(error, false)) return UniqueFd();
+  std::lock_guard guard(lock_);
+  if (!handed_.Valid() || handedOffset_ != 0) {
+    error = ERROR_NOT_SUPPORTED;  // taken or read meanwhile
+    return UniqueFd();
+  }
+  UniqueFd own(fcntl(handed_.Get(), F_DUPFD_CLOEXEC, 0));
+  if (!own.Valid()) error = Win32ErrorFromErrno(errno);
+  return own;
 }
 
 BOOL PipeEnd::ConfirmKept() {

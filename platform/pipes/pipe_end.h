@@ -44,6 +44,10 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // its bytes (pipe_handover.h), or none with the error ERROR_NOT_SUPPORTED when it sends bytes
   // (they stay for Read) or nothing; or the error of a pipe without a client.
   UniqueFd TakeHandedFile(DWORD& error);
+  // As TakeHandedFile, but without waiting (ERROR_NOT_SUPPORTED also while the client has sent
+  // nothing yet), and the file stays handed, for TakeHandedFile and Read: this is a descriptor
+  // of its own of the file.
+  UniqueFd HandedFile(DWORD& error);
   // Tells the client that all it sent is kept (pipe_handover.h).
   BOOL ConfirmKept();
 
@@ -90,6 +94,9 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // One non-blocking read step: false when it would block; otherwise the error (0, or
   // ERROR_MORE_DATA with data, or the failure) and the bytes read. Caller holds lock_.
   bool ReceiveNowLocked(void* buffer, DWORD size, DWORD& error, DWORD& received);
+  // Waits for what the client sends first on a byte pipe, or only looks whether it came; true
+  // when it handed a file over, which is then handed_, unread.
+  bool AwaitHandedFile(DWORD& error, bool wait);
   // A step of ReceiveNowLocked on a byte pipe: a file handed over with the bytes becomes what
   // is read next, and the bytes that carried it are dropped.
   bool ReceiveStreamLocked(void* buffer, DWORD size, DWORD& error, DWORD& received);

@@ -81,14 +81,20 @@ bool WaitUntilKept(int socket) {
   }
 }
 
-BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size) {
+namespace {
+
+// Places at path the file that the pipe's client handed over as the job's data (the job's own
+// spool file itself, any other a copy: pipe.h), taking it from the pipe's end or leaving it
+// handed there.
+BOOL PlaceHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size,
+                     bool take) {
   if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
   const auto end = LookupHandleAs<PipeEnd>(pipe);
   if (!end) return 0;
   std::string posixPath;
   if (!MapPath(path, posixPath)) return 0;
   DWORD error = ERROR_SUCCESS;
-  const UniqueFd file = end->TakeHandedFile(error);
+  const UniqueFd file = take ? end->TakeHandedFile(error) : end->HandedFile(error);
   if (!file.Valid()) return Fail(error, 0);
   const UniqueFd folder(open(FolderOf(posixPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const std::string name = posixPath.substr(posixPath.rfind('/') + 1);
@@ -111,6 +117,29 @@ BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DW
   }
   *size = static_cast<std::uint64_t>(kept.st_size);
   return 1;
+}
+
+}  // namespace
+
+BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DWORD jobSize, std::uint64_t* size) {
+  return PlaceHandedFile(pipe, path, jobId, jobSize, size, true);
+}
+
+BOOL GetNamedPipeHandedJob(HANDLE pipe, DWORD* jobId) {
+  if (jobId == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0);
+  const auto end = LookupHandleAs<PipeEnd>(pipe);
+  if (!end) return 0;
+  DWORD error = ERROR_SUCCESS;
+  const UniqueFd file = end->HandedFile(error);
+  if (!file.Valid()) return Fail(error, 0);
+  const DWORD job = spooler::SpoolFileJob(file.Get());
+  if (job == 0) return Fail(ERROR_NOT_SUPPORTED, 0);
+  *jobId = job;
+  return 1;
+}
+
+BOOL PlaceNamedPipeHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId, std::uint64_t* size) {
+  return PlaceHandedFile(pipe, path, jobId, 0, size, false);
 }
 
 BOOL ConfirmNamedPipeData(HANDLE pipe) {

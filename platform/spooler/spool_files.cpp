@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <climits>
+#include <cstdio>
+
 #include "platform/accounts/impersonation.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
@@ -55,6 +59,22 @@ bool IsSoleSpoolFile(DWORD jobId, int fd) {
   return folder.Valid() && fstatat(folder.Get(), SpoolFileName(jobId).c_str(), &spooled, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstat(fd, &given) == 0 && S_ISREG(given.st_mode) && given.st_nlink == 1 && given.st_dev == spooled.st_dev &&
          given.st_ino == spooled.st_ino;
+}
+
+DWORD SpoolFileJob(int fd) {
+  // The name the file was opened by tells which job it claims to be; IsSoleSpoolFile checks it.
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link, target, sizeof target - 1);
+  if (length <= 0) return 0;
+  const std::string name(target, static_cast<std::size_t>(length));
+  const std::string base = name.substr(name.rfind('/') + 1);
+  DWORD jobId = 0;
+  if (std::from_chars(base.data(), base.data() + base.size(), jobId).ec != std::errc() || jobId == 0 ||
+      base != SpoolFileName(jobId))
+    return 0;
+  return IsSoleSpoolFile(jobId, fd) ? jobId : 0;
 }
 
 }  // namespace platform::spooler

@@ -24,5 +24,7 @@ void RemoveSpoolFiles(const std::vector<DWORD>& jobIds);
 // Whether the open file is the job's spool file and has no other name, so that nothing but the
 // spooler reaches it.
 bool IsSoleSpoolFile(DWORD jobId, int fd);
+// The job whose sole spool file (IsSoleSpoolFile) the open file is; 0 when it is none.
+DWORD SpoolFileJob(int fd);
 
 }  // namespace platform::spooler

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -41,6 +42,36 @@ class SpoolerDeliveryTest : public SpoolerTest {
   }
 
   std::string ReadOutput(const std::string& relative) { return ReadWholeFile(machine_.Path(relative), "<missing>"); }
+
+  // What a client may hand over to the served pipe port of "Virtual", and the raw folder.
+  struct Handing {
+    HANDLE pipe;
+    DWORD job;            // of six bytes, held in its paused printer
+    std::string spooled;  // its spool file
+    std::string foreign;  // another file of the administrators
+    std::string socketPath;
+  };
+  // A connection to the port's pipe whose client handed the file over; none when it could not.
+  static UniqueFd HandOver(const std::string& socketPath, const std::string& file) {
+    const UniqueFd data(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    bool messageType = false;
+    DWORD error = 0;
+    UniqueFd client = OpenPipeInstance(socketPath, messageType, error);
+    if (!data.Valid() || !client.Valid() || !HandFileOver(client.Get(), data.Get())) return UniqueFd();
+    return client;
+  }
+  Handing PrepareHanding() {
+    Handing handing{ServeVirtualPrinter(), 0, "", machine_.Path("foreign.txt"), ""};
+    const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
+    EXPECT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    ClosePrinter(admin);
+    handing.job = Print(L"Virtual", "6bytes");
+    handing.spooled = machine_.Path("spool/" + std::to_string(handing.job) + ".spl");
+    std::ofstream(handing.foreign) << "root's own file";
+    std::filesystem::create_directory(machine_.Path("raw"));
+    EXPECT_TRUE(PipeSocketPath(kPipePort, handing.socketPath));
+    return handing;
+  }
 };
 
 TEST_F(SpoolerDeliveryTest, FilePortWritesOneFilePerJob) {
@@ -474,19 +505,9 @@ TEST_F(SpoolerDeliveryTest, ServerKeepsTheSpoolFileItself) {
 // name, one of another size) is copied, as many bytes as the job has, and stays as it was. A name
 // that is taken already keeps its file.
 TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied) {
-  const HANDLE pipe = ServeVirtualPrinter();
+  const auto [pipe, job, spooled, foreign, socketPath] = PrepareHanding();
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-  const HANDLE admin = Open(L"Virtual", PRINTER_ALL_ACCESS);
-  ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
-  ClosePrinter(admin);
-  const DWORD job = Print(L"Virtual", "6bytes");
-  const std::string spooled = machine_.Path("spool/" + std::to_string(job) + ".spl");
-  const std::string foreign = machine_.Path("foreign.txt");
-  std::ofstream(foreign) << "root's own file";
   ASSERT_EQ(chmod(foreign.c_str(), 0640), 0);
-  std::filesystem::create_directory(machine_.Path("raw"));
-  std::string socketPath;
-  ASSERT_TRUE(PipeSocketPath(kPipePort, socketPath));
 
   // What the server keeps of the file handed as the job's data: its bytes and whether it is
   // the file itself.
@@ -503,12 +524,8 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
       ConfirmNamedPipeData(pipe);
       DisconnectNamedPipe(pipe);
     });
-    const UniqueFd data(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    bool messageType = false;
-    DWORD error = 0;
-    const UniqueFd client = OpenPipeInstance(socketPath, messageType, error);
-    EXPECT_TRUE(client.Valid() && HandFileOver(client.Get(), data.Get()) && shutdown(client.Get(), SHUT_WR) == 0 &&
-                WaitUntilKept(client.Get()));
+    const UniqueFd client = HandOver(socketPath, file);
+    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get()));
     server.join();
     struct stat keptStatus {};
     struct stat given {};
@@ -555,6 +572,61 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
 
   EXPECT_TRUE(hand(spooled, 6, kept)) << "the job's own spool file is kept itself";
   EXPECT_EQ(kept, "6bytes");
+  CloseHandle(pipe);
+}
+
+// The server tells whose spool file a client handed over before it reads the job's record, and
+// places that file while it stays handed: what it receives afterwards still gets the file.
+// Another file names no job.
+TEST_F(SpoolerDeliveryTest, AHandedSpoolFileNamesItsJobAndIsPlacedWhileItStaysHanded) {
+  const auto [pipe, job, spooled, foreign, socketPath] = PrepareHanding();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+
+  struct Seen {
+    DWORD named = 0;
+    DWORD error = ERROR_SUCCESS;
+    ino_t placed = 0;  // the file placed while it stayed handed
+    std::string received;
+  };
+  const auto hand = [&](const std::string& file) {
+    Seen seen;
+    std::promise<void> handedOver;
+    std::thread server([&, handed = handedOver.get_future()] {
+      if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+      handed.wait();
+      if (!GetNamedPipeHandedJob(pipe, &seen.named)) seen.error = GetLastError();
+      std::uint64_t size = 0;
+      const std::string ahead = machine_.Path("raw/ahead.tmp");
+      if (seen.named != 0 && PlaceNamedPipeHandedFile(pipe, ToWindowsPath(ahead), seen.named, &size)) {
+        struct stat placed {};
+        if (stat(ahead.c_str(), &placed) == 0) seen.placed = placed.st_ino;
+        unlink(ahead.c_str());
+      }
+      if (ReceiveNamedPipeFile(pipe, ToWindowsPath(machine_.Path("raw/job.tmp")), job, 6, &size)) {
+        seen.received = ReadOutput("raw/job.tmp");
+        unlink(machine_.Path("raw/job.tmp").c_str());
+      }
+      ConfirmNamedPipeData(pipe);
+      DisconnectNamedPipe(pipe);
+    });
+    const UniqueFd client = HandOver(socketPath, file);
+    handedOver.set_value();
+    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get()));
+    server.join();
+    return seen;
+  };
+
+  struct stat spoolFile {};
+  ASSERT_EQ(stat(spooled.c_str(), &spoolFile), 0);
+  const Seen own = hand(spooled);
+  EXPECT_EQ(own.named, job);
+  EXPECT_EQ(own.placed, spoolFile.st_ino) << "the spool file itself is placed";
+  EXPECT_EQ(own.received, "6bytes") << "and is still received after";
+
+  const Seen other = hand(foreign);
+  EXPECT_EQ(other.named, 0u);
+  EXPECT_EQ(other.error, ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(other.received, "root's") << "copied as the job's six bytes";
   CloseHandle(pipe);
 }
 
