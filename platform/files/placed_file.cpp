@@ -81,6 +81,10 @@ bool Place(int folder, const std::string& name, ExistingName existing, Put put) 
 }  // namespace
 
 bool PlaceFileAt(int folder, const std::string& name, int dataFd, ExistingName existing) {
+  // The file is whole already: where a name that is taken stays, it is linked under its own name
+  // at once, and a name that is taken refuses the link.
+  if (existing == ExistingName::kKeep && NameOpenFile(dataFd, folder, name)) return fsync(folder) == 0;
+  if (existing == ExistingName::kKeep && errno == EEXIST) return false;
   return Place(folder, name, existing, [&](const std::string& partial) {
     return NameOpenFile(dataFd, folder, partial) || CopyAt(folder, partial, dataFd, UINT64_MAX);
   });

@@ -14,8 +14,9 @@ enum class ExistingName { kReplace, kKeep };
 // that dataFd is open on, and flushes the folder: the file itself, linked there, when it lies on
 // the folder's file system (it reached the disk when it was written), else a copy. Only the
 // spooler's own file of a job may be given: one that nothing else names or reaches, since it
-// stays reachable as it was. Goes through "<name>.part", which a placing that did not end may
-// have left. False with errno set and nothing placed.
+// stays reachable as it was. A copy, or a file that may replace the name, goes through
+// "<name>.part", which a placing that did not end may have left. False with errno set and
+// nothing placed.
 bool PlaceFileAt(int folder, const std::string& name, int dataFd, ExistingName existing = ExistingName::kReplace);
 
 // As PlaceFileAt, but always a copy: the name gets a new file, for its owner only, with at most
