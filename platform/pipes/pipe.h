@@ -113,7 +113,8 @@ BOOL ReceiveNamedPipeFile(HANDLE pipe, const std::wstring& path, DWORD jobId, DW
 BOOL GetNamedPipeHandedJob(HANDLE pipe, DWORD* jobId);
 
 // As ReceiveNamedPipeFile for a job whose record is not read yet (no size to hold the file to),
-// while the file stays handed: a ReceiveNamedPipeFile or ReadFile after it still gets it.
+// without waiting (ERROR_NOT_SUPPORTED also while the client has sent nothing yet), and the file
+// stays handed: a ReceiveNamedPipeFile or ReadFile after it still gets it.
 BOOL PlaceNamedPipeHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId, std::uint64_t* size);
 
 // Tells the client of a server instance that the server keeps all it sent: the spooler counts a
