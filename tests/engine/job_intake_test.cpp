@@ -348,17 +348,19 @@ TEST_F(JobIntakeTest, AFailureThatAFailoverGotPastKeepsNothingAndAHiddenOneKeeps
 // logged with the port's name and its data read, so its printing program is not left waiting,
 // and, never confirmed, it stays in its queue with the reason.
 TEST_F(JobIntakeTest, AJobNotFoundIsLoggedAndItsDataDrained) {
-  AddVirtualPrinter(L"A", L"First");
-  AddPrinter(L"Second", PipePortName(L"A"));
+  // A port of its own: a text already logged for another test's port in this process would be
+  // held back as part of its burst.
+  AddVirtualPrinter(L"N", L"First");
+  AddPrinter(L"Second", PipePortName(L"N"));
   StartPorts();
   Print(L"Second", "12345");
   const auto kept = Jobs(L"Second");
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].Status, JOB_STATUS_ERROR);
   EXPECT_EQ(kept[0].pStatus,
-            L"The program that serves port " + PipePortName(L"A") + L" did not confirm that it has kept the job.");
+            L"The program that serves port " + PipePortName(L"N") + L" did not confirm that it has kept the job.");
   EXPECT_TRUE(
-      Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\A; the 5 bytes received "
+      Logged(L"No printing job found in the spooler for port \\\\.\\pipe\\com.velloran.port\\N; the 5 bytes received "
              L"were discarded"));
   Print(L"First", "found");
   ASSERT_TRUE(runs_.WaitForCount(3));
