@@ -23,8 +23,7 @@ class HandedJobFile {
   static std::wstring FreeName(platform::DWORD jobId);
 
   // The job's spool file placed at path, on the disk; none when it cannot be placed.
-  static std::unique_ptr<HandedJobFile> Place(platform::HANDLE pipe, const std::wstring& path,
-                                              platform::DWORD jobId);
+  static std::unique_ptr<HandedJobFile> Place(platform::HANDLE pipe, const std::wstring& path, platform::DWORD jobId);
 
   HandedJobFile(const HandedJobFile&) = delete;
   HandedJobFile& operator=(const HandedJobFile&) = delete;

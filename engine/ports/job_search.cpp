@@ -55,9 +55,8 @@ FoundJob FindJob(const std::vector<std::wstring>& printers, const std::wstring& 
 }
 
 JobSearchAside::JobSearchAside(std::wstring portName, platform::DWORD client) {
-  auto task = std::make_unique<std::packaged_task<FoundJob()>>([portName = std::move(portName), client] {
-    return FindJob(FindPrintersForPort(portName), portName, client);
-  });
+  auto task = std::make_unique<std::packaged_task<FoundJob()>>(
+      [portName = std::move(portName), client] { return FindJob(FindPrintersForPort(portName), portName, client); });
   found_ = task->get_future();
   if (platform::QueueUserWorkItem(&RunSearch, task.get(), platform::WT_EXECUTEDEFAULT)) {
     task.release();  // the thread owns it now

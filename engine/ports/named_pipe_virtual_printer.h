@@ -80,11 +80,15 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
   // succeeded gives its file back, held, for the caller to delete.
   platform::UniqueFd ProcessFile(JobInfo2Wrapper job, const DrawnSerialNumber& serial);
 
-  Event stopEvent{true};  // set by Stop, never reset
+  // The port's kernel objects are made at its first Start or Stop: a port that a reload reads,
+  // finds unchanged and drops costs none.
+  void MakeKernelObjects();
+  std::unique_ptr<Event> stopEvent;  // set by Stop, never reset
   ListenerCounter listenerCounter;
   std::shared_ptr<Ports> Context() const;
 
-  Mutex portMutex;  // held by the listener that connects, finds and takes a job, and processes it
+  // Held by the listener that connects, finds and takes a job, and processes it.
+  std::unique_ptr<Mutex> portMutex;
   mutable std::mutex contextLock_;
   std::shared_ptr<Ports> context_;  // none until Start and after Stop
 };

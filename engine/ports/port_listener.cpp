@@ -19,8 +19,8 @@
 #include "engine/ports/pipe_port.h"
 #include "platform/files/file.h"
 #include "platform/handle.h"
-#include "platform/kernel/work_items.h"
 #include "platform/kernel/wait.h"
+#include "platform/kernel/work_items.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
 
@@ -129,7 +129,7 @@ class NamedPipeListener {
         }
       }
       start.started.Set();  // whoever started this listener need not wait until it can listen
-      const platform::HANDLE stop = port.stopEvent.GetHandle();
+      const platform::HANDLE stop = port.stopEvent->GetHandle();
       if (WaitThroughShortage(1, &stop, pause) == platform::WAIT_OBJECT_0) return nullptr;
     }
   }
@@ -194,7 +194,7 @@ class NamedPipeListener {
     if (first) start.started.Set();
 
     std::optional<MutexLock> oneJobAtATime;
-    oneJobAtATime.emplace(port.portMutex);
+    oneJobAtATime.emplace(*port.portMutex);
     if (!instance->pipe.Connect(&overlapped)) {
       switch (platform::GetLastError()) {
         case platform::ERROR_SUCCESS:
@@ -210,7 +210,7 @@ class NamedPipeListener {
           throw Win32Exception(122, kSource);
       }
     }
-    const platform::HANDLE events[] = {port.stopEvent.GetHandle(), instance->connected->GetHandle()};
+    const platform::HANDLE events[] = {port.stopEvent->GetHandle(), instance->connected->GetHandle()};
     // The context is taken anew after the wait: a reload may have given the port another.
     const platform::DWORD woken = WaitThroughShortage(2, events, TimeoutWish(*port.Context()));
     if (woken == platform::WAIT_OBJECT_0) return false;
@@ -246,8 +246,15 @@ void NamedPipeVirtualPrinter::Start(Ports& started) {
 }
 
 void NamedPipeVirtualPrinter::Start(std::shared_ptr<Ports> started) {
+  MakeKernelObjects();
   Rebind(std::move(started));
   StartListener(true);
+}
+
+void NamedPipeVirtualPrinter::MakeKernelObjects() {
+  if (stopEvent) return;
+  stopEvent = std::make_unique<Event>(true);
+  portMutex = std::make_unique<Mutex>();
 }
 
 void NamedPipeVirtualPrinter::Rebind(std::shared_ptr<Ports> next) {
@@ -256,7 +263,8 @@ void NamedPipeVirtualPrinter::Rebind(std::shared_ptr<Ports> next) {
 }
 
 void NamedPipeVirtualPrinter::Stop() {
-  stopEvent.Set();
+  MakeKernelObjects();  // set even before a Start: a listener started after a Stop ends at once
+  stopEvent->Set();
   listenerCounter.WaitForZero();
   Rebind(nullptr);
 }
@@ -274,7 +282,7 @@ void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
 }
 
 std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance,
-                                                                      std::unique_ptr<ListenerInstance>& instance) {
+                                                                       std::unique_ptr<ListenerInstance>& instance) {
   auto start = std::make_shared<ListenerStart>(*this, firstInstance);
   start->instance = std::move(instance);
   auto handed = std::make_unique<std::shared_ptr<ListenerStart>>(start);

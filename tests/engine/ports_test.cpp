@@ -2,7 +2,10 @@
 // driver names a backup records.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/exception.h"
@@ -106,6 +109,30 @@ TEST_F(PortTimeouts, ListenersWaitForTheMomentAskedUntilTheWishesChange) {
   ports.OnTimeout();
   EXPECT_EQ(platform::INFINITE, ports.ListenerTimeout());
   EXPECT_EQ((RunRecord{"probe timeout"}), runs);
+}
+
+class PortLife : public EngineTest {};
+
+// A port holds descriptors only once it is started: the ports that a reload reads, finds
+// unchanged and drops cost none. A port stopped before it starts still never serves its pipe.
+TEST_F(PortLife, OnlyAStartedPortHoldsDescriptorsAndOneStoppedFirstNeverServes) {
+  const auto openDescriptors = [] {
+    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
+    return std::distance(begin(descriptors), end(descriptors));
+  };
+  const auto before = openDescriptors();
+  std::vector<Ports::Port> read;
+  for (int port = 0; port < 100; ++port) read.push_back(NewPort(L"Read " + std::to_wstring(port)));
+  EXPECT_EQ(openDescriptors(), before);
+  read.clear();
+
+  Ports ports;
+  const auto port = NewPort(L"Stopped");
+  port->Stop();
+  port->Start(ports);
+  for (int wait = 0; wait < 500 && !port->HasNoListener(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(port->HasNoListener());
 }
 
 class PortDrivers : public EngineTest {
