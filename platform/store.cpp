@@ -69,11 +69,10 @@ constexpr std::chrono::seconds kLockBound{30};
 int WaitForLock(void*, int looks) {
   using Clock = std::chrono::steady_clock;
   thread_local Clock::time_point since;
-  thread_local const bool exactPauses = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+  [[maybe_unused]] thread_local const bool exactPauses = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
   const auto now = Clock::now();
   if (looks == 0) since = now;
   if (now - since >= kLockBound) return 0;
-  (void)exactPauses;
   std::this_thread::sleep_for(std::chrono::microseconds(std::min(10 << std::min(looks, 7), 1000)));
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "engine/job/jobinfo2wrapper.h"
 
+#include <cwchar>
+
 #include "base/exception.h"
 #include "base/stringtools.h"
 #include "engine/printing/smartprinterhandle.h"
@@ -67,6 +69,10 @@ void JobInfo2Wrapper::Keep(const JOB_INFO_2W& record, const std::wstring& spoolP
 std::wstring JobInfo2Wrapper::Get(const std::wstring& name) const {
   const auto field = fields_.find(name);
   return field == fields_.end() ? std::wstring() : field->second;
+}
+
+platform::DWORD JobInfo2Wrapper::GetNumber(const std::wstring& name) const {
+  return static_cast<DWORD>(std::wcstoul(Get(name).c_str(), nullptr, 10));
 }
 
 void JobInfo2Wrapper::Set(const std::wstring& name, const std::wstring& text) { fields_[name] = text; }

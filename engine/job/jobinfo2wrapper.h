@@ -26,6 +26,8 @@ class JobInfo2Wrapper {
 
   // The field's text; empty for a field never stored.
   std::wstring Get(const std::wstring& name) const;
+  // A numeric field (an id, a size) as the spooler's unsigned number; 0 for one never stored.
+  platform::DWORD GetNumber(const std::wstring& name) const;
   void Set(const std::wstring& name, const std::wstring& text);
   // Stores the number as unsigned decimal text (-1 gives "4294967295").
   void SetNumber(const std::wstring& name, std::int32_t number);

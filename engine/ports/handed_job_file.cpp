@@ -1,7 +1,5 @@
 #include "engine/ports/handed_job_file.h"
 
-#include <cwchar>
-
 #include "base/registry.h"
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/ports/left_spool_files.h"
@@ -41,10 +39,8 @@ HandedJobFile::~HandedJobFile() {
 }
 
 bool HandedJobFile::IsDataOf(const JobInfo2Wrapper& job) const {
-  const auto number = [&](const wchar_t* name) {
-    return static_cast<platform::DWORD>(std::wcstoul(job.Get(name).c_str(), nullptr, 10));
-  };
   // The size recorded is the spool file's cut to 32 bits.
-  const platform::DWORD recordedSize = number(L"Size");
-  return number(L"JobID") == jobId_ && (recordedSize == 0 || recordedSize == static_cast<platform::DWORD>(size_));
+  const platform::DWORD recordedSize = job.GetNumber(L"Size");
+  return job.GetNumber(L"JobID") == jobId_ &&
+         (recordedSize == 0 || recordedSize == static_cast<platform::DWORD>(size_));
 }

@@ -3,7 +3,6 @@
 // own list and the After list. Job-supplied texts are only copied into the job object.
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,11 +118,9 @@ std::optional<std::uint64_t> Drain(platform::HANDLE pipe) {
 // bytes read from the pipe; returns the bytes received. A failure leaves nothing at path that
 // this made.
 std::uint64_t TakeJobData(platform::HANDLE pipe, const std::wstring& path, const JobInfo2Wrapper& job) {
-  const auto number = [&](const wchar_t* name) {
-    return static_cast<platform::DWORD>(std::wcstoul(job.Get(name).c_str(), nullptr, 10));
-  };
   std::uint64_t received = 0;
-  if (platform::ReceiveNamedPipeFile(pipe, path, number(L"JobID"), number(L"Size"), &received)) return received;
+  if (platform::ReceiveNamedPipeFile(pipe, path, job.GetNumber(L"JobID"), job.GetNumber(L"Size"), &received))
+    return received;
   // Bytes come, or none: after a time-out no client is connected.
   const platform::DWORD error = platform::GetLastError();
   if (error != platform::ERROR_NOT_SUPPORTED && error != platform::ERROR_PIPE_LISTENING)

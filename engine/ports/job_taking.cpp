@@ -1,7 +1,5 @@
 #include "engine/ports/job_taking.h"
 
-#include <cwchar>
-
 #include "engine/job/jobinfo2wrapper.h"
 #include "engine/job/serial.h"
 #include "platform/registry.h"
@@ -26,8 +24,8 @@ DrawnSerialNumber MarkJobTaken(const FoundJob& job, bool drawSerialNumber) {
   DrawnSerialNumber serial;
   const auto mark = [&] {
     try {
-      const auto id = static_cast<platform::DWORD>(std::wcstoul(job.fields->Get(L"JobID").c_str(), nullptr, 10));
-      platform::SetJobW(job.printer->Get(), id, 0, nullptr, platform::JOB_CONTROL_SENT_TO_PRINTER);
+      platform::SetJobW(job.printer->Get(), job.fields->GetNumber(L"JobID"), 0, nullptr,
+                        platform::JOB_CONTROL_SENT_TO_PRINTER);
     } catch (...) {
       // Unmarked, the job is the confirmation's alone, as it was before the port took it.
     }

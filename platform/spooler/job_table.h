@@ -38,12 +38,11 @@ std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId);
 // Stores a new job for the printer, submitted now, spooled and to be delivered by this process;
 // returns its id.
 DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job);
-// Writes the fields that change during a job's life: document, user, machine and notify names,
-// settings, status and its text, priority, times, pages and size.
 // Marks the printer's printing job as taken by its port's server (printing and printed, without
 // error or status text), writing nothing else of it; false when the printer holds no such job.
 bool MarkJobSent(sqlite3* db, std::int64_t printerId, DWORD jobId);
-
+// Writes the fields that change during a job's life: document, user, machine and notify names,
+// settings, status and its text, priority, times, pages and size.
 void UpdateJob(sqlite3* db, const JOB_INFO_2W& job);
 // Counts a failed delivery of the job and makes it due again after a pause that grows with each
 // failed try: 2 s after the first, twice as long after each next, at most a minute.
