@@ -11,6 +11,7 @@
 #include "base/web_site.h"
 #include "engine/delivery/template_folder.h"
 #include "engine/mail/mail_addresses.h"
+#include "engine/mail/mail_syntax.h"
 #include "engine/mail/mailbox.h"
 #include "engine/mail/mime_message.h"
 #include "engine/mail/smtp_client.h"
@@ -65,17 +66,6 @@ std::size_t AngleBrackets(const std::wstring& text) {
       std::count_if(text.begin(), text.end(), [](wchar_t c) { return c == L'<' || c == L'>'; }));
 }
 
-// A job value as it stands inside a quoted string: its quotes and backslashes escaped, so that
-// it can neither close the string nor escape the quote that closes it.
-std::wstring QuotedPairs(const std::wstring& value) {
-  std::wstring escaped;
-  for (const wchar_t c : value) {
-    if (c == L'"' || c == L'\\') escaped += L'\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
 // One address of the template filled in from the job, variable by variable. A job value inside
 // a quoted string that the administrator wrote stays inside it; one elsewhere that holds a quote
 // or a backslash would open a string or escape what follows it, and one that holds a parenthesis
@@ -90,7 +80,7 @@ std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
     if (CopyTemplateVariable(item, i, variable)) {
       const std::wstring value = Expand(variable, job);
       strayDelimiter = strayDelimiter || (!quoted && value.find_first_of(L"\"\\()") != std::wstring::npos);
-      address += quoted ? QuotedPairs(value) : value;
+      address += quoted ? mail::QuotedPairs(value) : value;
       continue;
     }
     const wchar_t c = item[i++];
@@ -110,6 +100,20 @@ std::wstring ExpandAddress(const std::wstring& item, const JobPtr& job) {
                     160, kSource);
   }
   return address;
+}
+
+// Why an address is no mailbox, as it follows "which is no mailbox".
+std::wstring MailboxFaultText(mail::MailboxFault fault) {
+  switch (fault) {
+    case mail::MailboxFault::kLocalPartTooLong:
+      return L": its local part is longer than 64 octets";
+    case mail::MailboxFault::kDomainTooLong:
+      return L": its domain is longer than 255 octets";
+    case mail::MailboxFault::kAddressTooLong:
+      return L": it is longer than 254 octets";
+    default:
+      return L" (a local part, one @ and a domain)";
+  }
 }
 
 // The recipients of the template, split into its addresses before each is filled in on its own,
@@ -136,9 +140,10 @@ std::vector<std::wstring> ExpandRecipients(const std::wstring& recipientTemplate
                       156, kSource);
     }
     const std::wstring envelope = mail::AddressOf(addresses.front());
-    if (!mail::IsMailbox(envelope)) {
+    const mail::MailboxFault fault = mail::CheckMailbox(envelope);
+    if (fault != mail::MailboxFault::kNone) {
       throw Exception((L"Send Mail action: the recipient " + item + L" gives the address " + envelope +
-                       L", which is no mailbox (a local part, one @ and a domain); no mail was sent")
+                       L", which is no mailbox" + MailboxFaultText(fault) + L"; no mail was sent")
                           .c_str(),
                       175, kSource);
     }

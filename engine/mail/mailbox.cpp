@@ -4,20 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/mail/mail_syntax.h"
+#include "platform/codepage.h"
+
 namespace mail {
 
 namespace {
 
-bool IsBeyondAscii(wchar_t c) { return static_cast<unsigned long>(c) >= 0x80; }
+constexpr std::size_t kLocalPartOctets = 64;
+constexpr std::size_t kDomainOctets = 255;
+constexpr std::size_t kAddressOctets = 254;
+
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsHexDigit(wchar_t c) { return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-bool IsLetterOrDigit(wchar_t c) {
-  return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || IsBeyondAscii(c);
-}
-
-bool IsAtomCharacter(wchar_t c) {
-  return IsLetterOrDigit(c) || std::wstring_view(L"!#$%&'*+-/=?^_`{|}~").find(c) != std::wstring_view::npos;
-}
 
 // The parts between the separators, empty ones included.
 std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t separator) {
@@ -38,22 +37,6 @@ bool IsDotString(std::wstring_view text) {
     }
   }
   return true;
-}
-
-// The length of the quoted string the text begins with, quotes included; 0 when it begins with
-// none or the string is never closed.
-std::size_t QuotedStringLength(std::wstring_view text) {
-  if (text.empty() || text[0] != L'"') return 0;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'"') return i + 1;
-    if (c == L'\\') {
-      if (++i == text.size() || text[i] < 32 || text[i] > 126) return 0;
-    } else if ((c < 32 || c > 126) && !IsBeyondAscii(c)) {
-      return 0;
-    }
-  }
-  return 0;
 }
 
 bool IsLabel(std::wstring_view label) {
@@ -127,16 +110,27 @@ bool IsDomain(std::wstring_view domain) {
   return true;
 }
 
+std::size_t Octets(std::wstring_view text) { return platform::WideToUtf8(std::wstring(text)).size(); }
+
 }  // namespace
 
-bool IsMailbox(const std::wstring& address) {
+MailboxFault CheckMailbox(const std::wstring& address) {
   const std::wstring_view text(address);
   std::size_t localEnd = QuotedStringLength(text);
+  // "" quotes nothing: a local part left empty, as a job value that is empty leaves it.
+  if (localEnd == 2) return MailboxFault::kNotAMailbox;
   if (localEnd == 0) {
     localEnd = text.find(L'@');
-    if (localEnd == std::wstring_view::npos || !IsDotString(text.substr(0, localEnd))) return false;
+    if (localEnd == std::wstring_view::npos || !IsDotString(text.substr(0, localEnd)))
+      return MailboxFault::kNotAMailbox;
   }
-  return localEnd < text.size() && text[localEnd] == L'@' && IsDomain(text.substr(localEnd + 1));
+  if (localEnd == text.size() || text[localEnd] != L'@' || !IsDomain(text.substr(localEnd + 1))) {
+    return MailboxFault::kNotAMailbox;
+  }
+  if (Octets(text.substr(0, localEnd)) > kLocalPartOctets) return MailboxFault::kLocalPartTooLong;
+  if (Octets(text.substr(localEnd + 1)) > kDomainOctets) return MailboxFault::kDomainTooLong;
+  if (Octets(text) > kAddressOctets) return MailboxFault::kAddressTooLong;
+  return MailboxFault::kNone;
 }
 
 }  // namespace mail

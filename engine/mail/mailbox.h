@@ -5,11 +5,21 @@
 
 namespace mail {
 
-// Whether the address is a mailbox: a dot-string or a quoted string, one "@", then a domain of
-// dotted labels (letters, digits, inner hyphens) or an address literal ("[192.0.2.1]",
-// "[IPv6:2001:db8::1]"). Characters beyond ASCII count as letters, as internationalised mail
-// allows. A source route ("@relay:ann@example.com"), a blank or a second "@" outside quotes,
-// and an empty part are none.
-bool IsMailbox(const std::wstring& address);
+enum class MailboxFault {
+  kNone,
+  // Not a dot-string or a quoted string with something in it, one "@", then a domain of dotted
+  // labels (letters, digits, inner hyphens) or an address literal ("[192.0.2.1]",
+  // "[IPv6:2001:db8::1]"): a source route ("@relay:ann@example.com"), a blank or a second "@"
+  // outside quotes, and an empty part.
+  kNotAMailbox,
+  kLocalPartTooLong,  // over 64 octets
+  kDomainTooLong,     // over 255 octets
+  kAddressTooLong,    // over 254 octets, what a path of 256 leaves between its angle brackets
+};
+
+// What keeps the address from being one mailbox that a server must take, lengths counted in
+// UTF-8 octets; the first that applies, in the order above. Characters beyond ASCII count as
+// letters, as internationalised mail allows.
+MailboxFault CheckMailbox(const std::wstring& address);
 
 }  // namespace mail

@@ -6,6 +6,7 @@
 
 #include "base/stringtools.h"
 #include "engine/mail/mail_addresses.h"
+#include "engine/mail/mail_syntax.h"
 #include "platform/codepage.h"
 
 namespace mail {
@@ -51,11 +52,16 @@ void PutHex(std::string& out, unsigned char byte) {
   out += kHexDigits[byte & 15];
 }
 
-bool IsAscii(const std::wstring& text) {
-  for (const wchar_t c : text) {
-    if (static_cast<unsigned long>(c) > 127) return false;
+// An octet of an extended parameter value: as it is when a parameter may hold it, else
+// percent-encoded.
+std::string ParameterOctet(unsigned char c) {
+  const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (alphanumeric || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
+    return std::string(1, static_cast<char>(c));
   }
-  return true;
+  std::string escaped = "%";
+  PutHex(escaped, c);
+  return escaped;
 }
 
 // Encoded words of the whole text, each holding whole characters.
@@ -107,6 +113,58 @@ std::string FoldedAscii(const std::string& name, const std::string& value) {
   }
   put(value.substr(start));
   return out + "\r\n";
+}
+
+// The words of a display name ("Ann", "\"Doe, Ann\"") with the blanks between them, each
+// quoted string as the single word it is.
+std::vector<std::wstring_view> PhraseWords(std::wstring_view phrase) {
+  std::vector<std::wstring_view> words;
+  for (std::size_t at = 0; at < phrase.size();) {
+    std::size_t length = QuotedStringLength(phrase.substr(at));
+    if (length == 0) {
+      length = 1;
+      const bool blank = phrase[at] == L' ';
+      while (at + length < phrase.size() && (phrase[at + length] == L' ') == blank &&
+             (blank || phrase[at + length] != L'"'))
+        ++length;
+    }
+    words.push_back(phrase.substr(at, length));
+    at += length;
+  }
+  return words;
+}
+
+bool IsAtom(std::wstring_view word) { return !word.empty() && std::all_of(word.begin(), word.end(), IsAtomCharacter); }
+
+// The display name as a reader shows it: each quoted string's text without its quotes and
+// escapes.
+std::wstring DisplayText(std::wstring_view phrase) {
+  std::wstring text;
+  for (const std::wstring_view word : PhraseWords(phrase)) {
+    if (QuotedStringLength(word) != word.size()) {
+      text += word;
+      continue;
+    }
+    for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+      if (word[i] == L'\\') ++i;
+      text += word[i];
+    }
+  }
+  return text;
+}
+
+// A display name as a header carries it. One of atoms and quoted strings stays as it is; one
+// that holds anything else (a job value's "@", "<" or ".") would be read as an address or cut
+// short, so its text becomes one quoted string; one beyond ASCII becomes encoded words.
+std::string Phrase(std::wstring_view phrase) {
+  if (!IsAscii(phrase)) return Join(EncodedWords(DisplayText(phrase)), " ");
+  const std::vector<std::wstring_view> words = PhraseWords(phrase);
+  const bool plain = std::all_of(words.begin(), words.end(), [](std::wstring_view word) {
+    return word.find_first_not_of(L' ') == std::wstring_view::npos || IsAtom(word) ||
+           QuotedStringLength(word) == word.size();
+  });
+  if (plain) return platform::WideToUtf8(std::wstring(phrase));
+  return platform::WideToUtf8(L"\"" + QuotedPairs(DisplayText(phrase)) + L"\"");
 }
 
 }  // namespace
@@ -182,14 +240,12 @@ std::string AddressHeader(const std::string& name, const std::wstring& value) {
   for (const std::wstring& item : SplitAddressList(BlankControlCharacters(value))) {
     std::string text;
     const std::size_t open = item.rfind(L'<');
-    if (IsAscii(item) || open == std::wstring::npos) {
+    if (open == std::wstring::npos) {
       text = platform::WideToUtf8(item);
     } else {
-      std::wstring phrase = item.substr(0, open);
-      while (!phrase.empty() && phrase.back() == L' ') phrase.pop_back();
-      if (phrase.size() >= 2 && phrase.front() == L'"' && phrase.back() == L'"')
-        phrase = phrase.substr(1, phrase.size() - 2);
-      text = Join(EncodedWords(phrase), " ");
+      std::wstring_view phrase = std::wstring_view(item).substr(0, open);
+      while (!phrase.empty() && phrase.back() == L' ') phrase.remove_suffix(1);
+      text = Phrase(phrase);
       if (!text.empty()) text += " ";
       text += platform::WideToUtf8(item.substr(open));
     }
@@ -212,27 +268,22 @@ std::string FileNameParameter(const std::string& parameter, const std::wstring& 
   }
   bool plain = true;
   for (const wchar_t c : clean) plain = plain && c < 127 && c != L'"' && c != L'\\';
-  if (plain) return parameter + "=\"" + platform::WideToUtf8(clean) + "\"";
 
-  // The UTF-8 bytes, percent-encoded, in segments that keep every line short.
-  std::vector<std::string> segments(1, "UTF-8''");
+  // Segments that keep every line short, continued as numbered sections of the parameter.
+  std::vector<std::string> segments(1, plain ? "" : "UTF-8''");
   for (const unsigned char c : platform::WideToUtf8(clean)) {
-    std::string token;
-    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (alphanumeric || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
-      token = std::string(1, static_cast<char>(c));
-    } else {
-      token = "%";
-      PutHex(token, c);
-    }
+    const std::string token = plain ? std::string(1, static_cast<char>(c)) : ParameterOctet(c);
     if (segments.back().size() + token.size() > kParameterSegment) segments.emplace_back();
     segments.back() += token;
   }
-  if (segments.size() == 1) return parameter + "*=" + segments[0];
+  const auto section = [&](const std::string& label, const std::string& segment) {
+    return plain ? label + "=\"" + segment + "\"" : label + "*=" + segment;
+  };
+  if (segments.size() == 1) return section(parameter, segments[0]);
   std::string out;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (i > 0) out += ";\r\n ";
-    out += parameter + "*" + std::to_string(i) + "*=" + segments[i];
+    out += section(parameter + "*" + std::to_string(i), segments[i]);
   }
   return out;
 }

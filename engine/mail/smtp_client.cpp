@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/globalmemory.h"
 #include "base/stringtools.h"
 #include "engine/mail/curl_library.h"
 #include "engine/mail/mail_addresses.h"
 #include "engine/mail/mail_exceptions.h"
+#include "engine/mail/mail_syntax.h"
 #include "engine/mail/trusted_certificates.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/machine.h"
@@ -21,7 +24,7 @@ constexpr long kConnectSeconds = 60;
 // The longest text the transport gives for a failure.
 constexpr std::size_t kTextLength = 260;
 
-[[noreturn]] void Refuse(const wchar_t* text) { throw SMTPException(std::wstring(text)); }
+[[noreturn]] void Refuse(const std::wstring& text) { throw SMTPException(text); }
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -110,11 +113,11 @@ class SMTPClient::Session {
     lib_.slistFreeAll(recipients_);
     recipients_ = nullptr;
     for (const std::wstring& item : recipients) {
-      const std::wstring address = mail::AddressOf(BlankControlCharacters(item));
+      const std::wstring address = EnvelopeAddress(item);
       if (!address.empty()) recipients_ = lib_.slistAppend(recipients_, platform::WideToUtf8(address).c_str());
     }
     if (recipients_ == nullptr) Refuse(L"The mail has no recipient address");
-    const std::string sender = platform::WideToUtf8(mail::AddressOf(BlankControlCharacters(from)));
+    const std::string sender = platform::WideToUtf8(EnvelopeAddress(from));
     Upload upload{data, size};
     lib_.easySetopt(curl_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     lib_.easySetopt(curl_, CURLOPT_MAIL_FROM, ("<" + sender + ">").c_str());
@@ -127,6 +130,18 @@ class SMTPClient::Session {
   }
 
  private:
+  // The address of an item of an address list. One beyond ASCII needs a server that said it
+  // takes such addresses (SMTPUTF8); any other would get it without the word and may deliver
+  // it anywhere, so it is refused before anything is sent.
+  std::wstring EnvelopeAddress(const std::wstring& item) const {
+    std::wstring address = mail::AddressOf(BlankControlCharacters(item));
+    if (!takesUtf8_ && !mail::IsAscii(address)) {
+      Refuse(L"The server does not take addresses beyond ASCII (it offers no SMTPUTF8): " + address +
+             L"; no mail was sent");
+    }
+    return address;
+  }
+
   void Perform() {
     errorText_[0] = '\0';
     lastRefusal_.clear();
@@ -142,12 +157,19 @@ class SMTPClient::Session {
     throw SMTPException(wide);
   }
 
-  // Keeps the last reply of the server that refused something (4xx or 5xx).
-  static int OnTrace(CURL*, curl_infotype type, char* data, size_t size, void* session) {
+  // Keeps the last reply of the server that refused something (4xx or 5xx), and whether the
+  // server's last answer to EHLO (made again after STARTTLS) offered SMTPUTF8.
+  static int OnTrace(CURL*, curl_infotype type, char* data, size_t size, void* opaque) {
+    auto* session = static_cast<Session*>(opaque);
+    if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).starts_with("EHLO ")) session->takesUtf8_ = false;
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty() && (line[0] == '4' || line[0] == '5')) static_cast<Session*>(session)->lastRefusal_ = line;
+    if (!line.empty() && (line[0] == '4' || line[0] == '5')) session->lastRefusal_ = line;
+    if ((line.starts_with("250-") || line.starts_with("250 ")) &&
+        platform::AsciiLower(platform::Utf8ToWide(line.substr(4))) == L"smtputf8") {
+      session->takesUtf8_ = true;
+    }
     return 0;
   }
 
@@ -157,6 +179,7 @@ class SMTPClient::Session {
   curl_slist* recipients_ = nullptr;
   char errorText_[CURL_ERROR_SIZE] = {};
   std::string lastRefusal_;
+  bool takesUtf8_ = false;
 };
 
 SMTPClient::SMTPClient(const std::wstring& server, std::int32_t port, platform::DWORD options) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/codepage.h"
@@ -19,7 +20,6 @@ TEST(Mailbox, TakesDotStringsQuotedLocalPartsDomainsAndAddressLiterals) {
       L"a@localhost",
       L"\"evil@attacker.example\"@corp.example",
       L"\"evil attacker, \\\"q\\\" \\\\\"@corp.example",
-      L"\"\"@corp.example",
       L"j\u00f6rg@b\u00fccher.example",
       L"ann@[192.0.2.1]",
       L"ann@[IPv6:2001:db8:0:0:0:0:0:1]",
@@ -28,7 +28,9 @@ TEST(Mailbox, TakesDotStringsQuotedLocalPartsDomainsAndAddressLiterals) {
       L"ann@[IPv6:::192.0.2.1]",
       L"ann@[IPv6:1:2:3:4:5:6:192.0.2.1]",
   };
-  for (const wchar_t* address : mailboxes) EXPECT_TRUE(mail::IsMailbox(address)) << platform::WideToUtf8(address);
+  for (const wchar_t* address : mailboxes) {
+    EXPECT_EQ(mail::CheckMailbox(address), mail::MailboxFault::kNone) << platform::WideToUtf8(address);
+  }
 }
 
 TEST(Mailbox, RefusesASecondAtASourceRouteABlankAndEmptyParts) {
@@ -39,6 +41,7 @@ TEST(Mailbox, RefusesASecondAtASourceRouteABlankAndEmptyParts) {
       L"evil attacker.example@corp.example",
       L"evil\tattacker.example@corp.example",
       L"@corp.example",
+      L"\"\"@corp.example",
       L"ann@",
       L"ann",
       L"",
@@ -70,7 +73,42 @@ TEST(Mailbox, RefusesASecondAtASourceRouteABlankAndEmptyParts) {
       L"ann@[2001:db8::1]",
       L"ann@[IPv6:1:2:3:4:5:6:7:192.0.2.1]",
   };
-  for (const wchar_t* address : refused) EXPECT_FALSE(mail::IsMailbox(address)) << platform::WideToUtf8(address);
+  for (const wchar_t* address : refused) {
+    EXPECT_EQ(mail::CheckMailbox(address), mail::MailboxFault::kNotAMailbox) << platform::WideToUtf8(address);
+  }
+}
+
+// A server need not take a local part over 64 octets, a domain over 255 or an address over 254,
+// counted in UTF-8: each is refused for what it passes, and what stays at a bound is taken.
+TEST(Mailbox, RefusesALocalPartDomainOrAddressLongerThanAServerMustTake) {
+  // A domain of the length, in labels of at most 63.
+  const auto domain = [](std::size_t octets) {
+    std::wstring text;
+    while (text.size() < octets)
+      text += (text.empty() ? L"" : L".") +
+              std::wstring(std::min<std::size_t>(60, octets - text.size() - !text.empty()), L'd');
+    return text;
+  };
+  struct Case {
+    std::wstring address;
+    mail::MailboxFault fault;
+  };
+  const Case cases[] = {
+      {std::wstring(64, L'a') + L"@corp.example", mail::MailboxFault::kNone},
+      {std::wstring(65, L'a') + L"@corp.example", mail::MailboxFault::kLocalPartTooLong},
+      {std::wstring(32, L'\u00e9') + L"@corp.example", mail::MailboxFault::kNone},
+      {std::wstring(32, L'\u00e9') + L"a@corp.example", mail::MailboxFault::kLocalPartTooLong},
+      {L"\"" + std::wstring(62, L' ') + L"\"@corp.example", mail::MailboxFault::kNone},
+      {L"\"" + std::wstring(63, L' ') + L"\"@corp.example", mail::MailboxFault::kLocalPartTooLong},
+      {L"a@" + domain(252), mail::MailboxFault::kNone},
+      {L"a@" + domain(253), mail::MailboxFault::kAddressTooLong},
+      {L"a@" + domain(250) + L".\u00fc", mail::MailboxFault::kAddressTooLong},
+      {L"a@" + domain(256), mail::MailboxFault::kDomainTooLong},
+      {std::wstring(65, L'a') + L"@" + domain(256), mail::MailboxFault::kLocalPartTooLong},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mail::CheckMailbox(c.address), c.fault) << platform::WideToUtf8(c.address);
+  }
 }
 
 }  // namespace

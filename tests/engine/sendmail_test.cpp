@@ -354,14 +354,23 @@ TEST_F(SendMailRun, AQuoteInAJobValueStaysInsideItsQuotedLocalPartOrFailsTheActi
 
 // Every envelope address, once the job's values fill it, is one mailbox: a value that adds an
 // "@", a source route or a blank would let a server route the mail away from the template's
-// domain, so it fails the action and nothing reaches the server. "%" and "!" are a local part's
-// own characters, and a value inside the administrator's quotes stays quoted.
+// domain, and one that empties a part or makes it longer than a server must take would have
+// the server refuse or cut it, so it fails the action and nothing reaches the server. "%" and
+// "!" are a local part's own characters, and a value inside the administrator's quotes stays
+// quoted.
 TEST_F(SendMailRun, EveryRecipientIsOneMailboxOnceTheJobsValuesFillIt) {
   SmtpTestServer server({});
+  // Labels of 63 octets, the most a label holds.
+  const auto labels = [](int count) {
+    std::wstring domain = std::wstring(63, L'd');
+    while (--count > 0) domain += L"." + std::wstring(63, L'd');
+    return domain;
+  };
   struct Case {
     std::wstring to;
     std::wstring userName;
     std::vector<std::string> recipients;  // empty: the action fails and nothing is sent
+    std::wstring reason = L" (a local part, one @ and a domain)";
   };
   const Case cases[] = {
       {L"?UN?@corp.example", L"evil@attacker.example", {}},
@@ -370,14 +379,19 @@ TEST_F(SendMailRun, EveryRecipientIsOneMailboxOnceTheJobsValuesFillIt) {
       {L"?UN?@corp.example", L"evil attacker.example", {}},
       {L"?UN?@corp.example", L"evil\tattacker.example", {}},
       {L"?UN?@corp.example", L"", {}},
+      {L"\"?UN?\"@corp.example", L"", {}},
       {L"?UN?@corp.example", L"evil.", {}},
       {L"Ann <?UN?@corp.example>", L"evil@attacker.example", {}},
       {L"ann@?UN?", L"corp.example.", {}},
       {L"ann@?UN?", L"[127.0.0.1]:25", {}},
+      {L"?UN?@corp.example", std::wstring(65, L'a'), {}, L": its local part is longer than 64 octets"},
+      {L"ann@?UN?", labels(5), {}, L": its domain is longer than 255 octets"},
+      {L"ann@?UN?", labels(4), {}, L": it is longer than 254 octets"},
       {L"?UN?@corp.example", L"ann%relay!x", {"ann%relay!x@corp.example"}},
       {L"\"?UN?\"@corp.example", L"evil@attacker.example", {"\"evil@attacker.example\"@corp.example"}},
       {L"\"?UN?\"@corp.example", L"evil attacker", {"\"evil attacker\"@corp.example"}},
       {L"Ann <?UN?@corp.example>, audit@[127.0.0.1]", L"ann.lee", {"ann.lee@corp.example", "audit@[127.0.0.1]"}},
+      {L"?UN?@corp.example", std::wstring(64, L'a'), {std::string(64, 'a') + "@corp.example"}},
   };
   std::size_t sent = 0;
   for (const Case& c : cases) {
@@ -391,7 +405,8 @@ TEST_F(SendMailRun, EveryRecipientIsOneMailboxOnceTheJobsValuesFillIt) {
       } catch (const Exception& e) {
         EXPECT_TRUE(e.GetMessage().starts_with(L"Send Mail action: the recipient " + c.to + L" gives the address "))
             << WideToUtf8(e.GetMessage());
-        EXPECT_NE(e.GetMessage().find(L"which is no mailbox"), std::wstring::npos) << WideToUtf8(e.GetMessage());
+        EXPECT_NE(e.GetMessage().find(L", which is no mailbox" + c.reason + L"; no mail was sent"), std::wstring::npos)
+            << WideToUtf8(e.GetMessage());
       }
       EXPECT_EQ(server.MessageCount(), sent);
       continue;
@@ -401,6 +416,93 @@ TEST_F(SendMailRun, EveryRecipientIsOneMailboxOnceTheJobsValuesFillIt) {
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->recipients, c.recipients);
   }
+}
+
+// A display name that a job value fills is written so that a reader shows it as a name and
+// never takes it for the address: quoted when it holds what an atom cannot ("@", "."), encoded
+// beyond ASCII, and left as it is when it is words only or already quoted.
+TEST_F(SendMailRun, ADisplayNameFromAJobValueIsNeverReadAsAnAddress) {
+  SmtpTestServer server({});
+  struct Case {
+    std::wstring to;
+    std::wstring userName;
+    std::string written;  // the To line as the message holds it; empty where it is encoded
+    std::string read;     // the To header as a mail reader gives it back
+  };
+  const Case cases[] = {
+      {L"?UN? <boss@corp.example>", L"evil@attacker.example", "To: \"evil@attacker.example\" <boss@corp.example>",
+       "\"evil@attacker.example\" <boss@corp.example>"},
+      {L"Ann ?UN? <boss@corp.example>", L"B. Lee", "To: \"Ann B. Lee\" <boss@corp.example>",
+       "\"Ann B. Lee\" <boss@corp.example>"},
+      {L"\"Doe, Ann\" ?UN? <boss@corp.example>", L"x@y", "To: \"Doe, Ann x@y\" <boss@corp.example>",
+       "\"Doe, Ann x@y\" <boss@corp.example>"},
+      {L"\"?UN?\" <boss@corp.example>", L"evil@attacker.example", "To: \"evil@attacker.example\" <boss@corp.example>",
+       "\"evil@attacker.example\" <boss@corp.example>"},
+      {L"?UN? <boss@corp.example>", L"Ann Lee", "To: Ann Lee <boss@corp.example>", "Ann Lee <boss@corp.example>"},
+      {L"?UN? <boss@corp.example>", L"J\u00f6rg evil@attacker.example", "",
+       "\"J\u00f6rg evil@attacker.example\" <boss@corp.example>"},
+  };
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.to + L" with " + c.userName));
+    job_->PutUserName(c.userName);
+    MailTo(server, c.to).Run(job_, true);
+    const auto mail = server.Message(++sent);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->recipients, std::vector<std::string>{"boss@corp.example"});
+    if (!c.written.empty()) {
+      EXPECT_NE(mail->raw.find("\r\n" + c.written + "\r\n"), std::string::npos) << mail->raw;
+    }
+    EXPECT_EQ(mail->Header("To"), c.read);
+  }
+}
+
+// A long document name gives the attachment's name and file name in numbered sections that
+// keep every line of the message short, and a mail reader puts the name back together whole.
+TEST_F(SendMailRun, ALongDocumentNameReadsBackWholeFromShortLines) {
+  SmtpTestServer server({});
+  std::wstring plain;
+  std::wstring beyondAscii;
+  while (plain.size() < 1500) plain += L"Quarterly report " + std::to_wstring(plain.size()) + L" ";
+  while (beyondAscii.size() < 1500) beyondAscii += L"Bericht \u00fcber Q" + std::to_wstring(beyondAscii.size()) + L" ";
+  std::size_t sent = 0;
+  for (const std::wstring& document : {plain + L".doc", beyondAscii + L".doc"}) {
+    SendMail action = MailTo(server, L"ann@example.com");
+    action.AttachmentName = L"?DN?";
+    job_->PutDocument(document);
+    action.Run(job_, true);
+    const auto mail = server.Message(++sent);
+    ASSERT_TRUE(mail);
+    ASSERT_EQ(mail->attachments.size(), 1u);
+    EXPECT_EQ(mail->attachments[0].name, WideToUtf8(document));
+    for (std::size_t start = 0, end; start < mail->raw.size(); start = end + 2) {
+      end = mail->raw.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_LE(end - start, 78u) << mail->raw.substr(start, end - start);
+    }
+  }
+}
+
+// An address beyond ASCII goes only to a server that offers SMTPUTF8; any other server would
+// take it without the word that tells it how to read it, so the action fails and sends nothing.
+TEST_F(SendMailRun, AnAddressBeyondAsciiGoesOnlyToAServerThatOffersSmtpUtf8) {
+  job_->PutUserName(L"j\u00f6rg");
+  SmtpTestServer plain({});
+  try {
+    MailTo(plain, L"?UN?@corp.example").Run(job_, true);
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const SMTPException& e) {
+    EXPECT_EQ(e.GetMessage(),
+              L"SocketTools smtp error: The server does not take addresses beyond ASCII (it offers no SMTPUTF8): "
+              L"j\u00f6rg@corp.example; no mail was sent");
+  }
+  EXPECT_EQ(plain.MessageCount(), 0u);
+
+  SmtpTestServer international({.smtpUtf8 = true});
+  MailTo(international, L"?UN?@corp.example").Run(job_, true);
+  const auto mail = international.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->recipients, std::vector<std::string>{"j\u00f6rg@corp.example"});
 }
 
 class SendMailFile : public ConfigTest {

@@ -92,6 +92,7 @@ SmtpTestServer::SmtpTestServer(const Options& options) {
   if (!options.account.empty()) arguments.insert(arguments.end(), {"--auth", options.account});
   if (options.startTls) arguments.push_back("--starttls");
   if (options.tls) arguments.push_back("--tls");
+  if (options.smtpUtf8) arguments.push_back("--smtputf8");
   for (const std::string& refused : options.refusedRecipients) arguments.insert(arguments.end(), {"--refuse", refused});
   program_ = std::make_unique<StartedProgram>(arguments);
 

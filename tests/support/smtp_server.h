@@ -37,6 +37,7 @@ class SmtpTestServer {
     bool startTls = false;  // offer STARTTLS and require it before mail
     bool tls = false;       // TLS from the first byte
     std::vector<std::string> refusedRecipients{};
+    bool smtpUtf8 = false;  // offer SMTPUTF8: addresses beyond ASCII
   };
 
   // Empty when the server can run here; otherwise why not.

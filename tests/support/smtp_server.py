@@ -86,11 +86,12 @@ def main():
     parser.add_argument("--starttls", action="store_true", help="offer STARTTLS and require it")
     parser.add_argument("--tls", action="store_true", help="TLS from the first byte")
     parser.add_argument("--refuse", action="append", default=[], help="a recipient to refuse")
+    parser.add_argument("--smtputf8", action="store_true", help="offer SMTPUTF8")
     options = parser.parse_args()
 
     context = make_certificate(options.folder) if options.starttls or options.tls else None
     handler = Handler(options.folder, set(options.refuse), options.tls)
-    parameters = {"hostname": "localhost"}
+    parameters = {"hostname": "localhost", "enable_SMTPUTF8": options.smtputf8}
     if options.starttls:
         parameters.update(tls_context=context, require_starttls=True)
     if options.auth:
