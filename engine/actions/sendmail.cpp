@@ -119,8 +119,8 @@ std::wstring MailboxFaultText(mail::MailboxFault fault) {
 // The recipients of the template, split into its addresses before each is filled in on its own,
 // as a program's arguments are, so that no job value (a user name holding a comma ...) can add a
 // recipient, nor bracket an address of its own choosing; each address must then be a mailbox, so
-// that no value adds an "@", a source route or a blank to lead the mail elsewhere. The list goes
-// to the envelope as it is.
+// that no value adds an "@", a source route or a blank to lead the mail elsewhere, nor empties a
+// part or makes it longer than a server must take. The list goes to the envelope as it is.
 std::vector<std::wstring> ExpandRecipients(const std::wstring& recipientTemplate, const JobPtr& job) {
   std::vector<std::wstring> recipients;
   for (const std::wstring& item : mail::SplitAddressList(recipientTemplate, CopyTemplateVariable)) {

@@ -121,8 +121,9 @@ MailboxFault CheckMailbox(const std::wstring& address) {
   if (localEnd == 2) return MailboxFault::kNotAMailbox;
   if (localEnd == 0) {
     localEnd = text.find(L'@');
-    if (localEnd == std::wstring_view::npos || !IsDotString(text.substr(0, localEnd)))
+    if (localEnd == std::wstring_view::npos || !IsDotString(text.substr(0, localEnd))) {
       return MailboxFault::kNotAMailbox;
+    }
   }
   if (localEnd == text.size() || text[localEnd] != L'@' || !IsDomain(text.substr(localEnd + 1))) {
     return MailboxFault::kNotAMailbox;

@@ -154,7 +154,7 @@ std::wstring DisplayText(std::wstring_view phrase) {
 }
 
 // A display name as a header carries it. One of atoms and quoted strings stays as it is; one
-// that holds anything else (a job value's "@", "<" or ".") would be read as an address or cut
+// that holds anything else (a job value's "@", ":" or ".") would be read as an address or cut
 // short, so its text becomes one quoted string; one beyond ASCII becomes encoded words.
 std::string Phrase(std::wstring_view phrase) {
   if (!IsAscii(phrase)) return Join(EncodedWords(DisplayText(phrase)), " ");

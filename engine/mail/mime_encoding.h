@@ -18,13 +18,16 @@ std::string CrLfLines(const std::string& text);
 // UTF-8 encoded words; folded between words. Control characters become blanks.
 std::string UnstructuredHeader(const std::string& name, const std::wstring& value);
 
-// A header holding addresses ("To", "From"): each display name that is not plain ASCII becomes
-// an encoded word, the addresses stay as they are; folded between addresses. Control
-// characters become blanks.
+// A header holding addresses ("To", "From"): a display name of atoms and quoted strings stays as
+// it is, one that holds any other character ("evil@attacker.example <boss@corp.example>")
+// becomes one quoted string, one beyond ASCII encoded words; the addresses stay as they are;
+// folded between addresses. Control characters become blanks.
 std::string AddressHeader(const std::string& name, const std::wstring& value);
 
 // The parameter ("; filename=...") of a file name: a quoted string when the name is plain
-// printable ASCII, else its UTF-8 bytes percent-encoded. Control characters are dropped.
+// printable ASCII, else its UTF-8 bytes percent-encoded; a long name in numbered sections
+// ("filename*0=...;", "filename*1=..."), one to a line, so that every line stays short. Control
+// characters are dropped.
 std::string FileNameParameter(const std::string& parameter, const std::wstring& name);
 
 }  // namespace mail

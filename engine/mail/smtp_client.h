@@ -32,7 +32,8 @@ class SMTPClient : public Noncopyable {
   void Authenticate(const std::wstring& userName, const std::wstring& password);
   // Sends the message (the whole block) from the sender's address to each recipient: one item
   // of an address list each ("Ann <ann@example.com>" or "ann@example.com"), taken as it is and
-  // never split again.
+  // never split again. An address beyond ASCII throws, and nothing is sent, unless the server
+  // offered SMTPUTF8.
   void Send(const std::wstring& from, const std::vector<std::wstring>& recipients, const GlobalMemory& message);
 
  private:

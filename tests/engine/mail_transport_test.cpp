@@ -210,6 +210,34 @@ TEST_F(MailTransportTest, ARefusedRecipientFailsTheSendWithTheServersReply) {
   EXPECT_EQ(server.MessageCount(), 0u);
 }
 
+// The sender is held to the same rule as the recipients: beyond ASCII only where the server
+// offers SMTPUTF8, and both reach such a server as they are.
+TEST_F(MailTransportTest, AnEnvelopeAddressBeyondAsciiNeedsAServerThatOffersSmtpUtf8) {
+  MimeMessage message;
+  Fill(message, L"ann@example.com");
+  GlobalMemory block;
+  message.ExportMessage(block);
+  const auto send = [&](const SmtpTestServer& server, const std::wstring& from, const std::wstring& to) {
+    SMTPClient(L"127.0.0.1", server.Port(), 0).Send(from, {to}, block);
+  };
+
+  SmtpTestServer plain({});
+  EXPECT_EQ(SmtpFailure([&] { send(plain, L"Dr\u00fccker <dr\u00fccker@example.com>", L"ann@example.com"); }),
+            "SocketTools smtp error: The server does not take addresses beyond ASCII (it offers no SMTPUTF8): "
+            "dr\u00fccker@example.com; no mail was sent");
+  EXPECT_EQ(SmtpFailure([&] { send(plain, L"printers@example.com", L"Ann <ann@b\u00fccher.example>"); }),
+            "SocketTools smtp error: The server does not take addresses beyond ASCII (it offers no SMTPUTF8): "
+            "ann@b\u00fccher.example; no mail was sent");
+  EXPECT_EQ(plain.MessageCount(), 0u);
+
+  SmtpTestServer international({.smtpUtf8 = true});
+  send(international, L"Dr\u00fccker <dr\u00fccker@example.com>", L"j\u00f6rg@example.com");
+  const auto mail = international.Message(1);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->sender, "dr\u00fccker@example.com");
+  EXPECT_EQ(mail->recipients, std::vector<std::string>{"j\u00f6rg@example.com"});
+}
+
 TEST_F(MailTransportTest, NoServerListeningGivesTheConnectionsText) {
   // A port that was free a moment ago and that nothing listens on now.
   sockaddr_in address{};
