@@ -134,4 +134,6 @@ MailboxFault CheckMailbox(const std::wstring& address) {
   return MailboxFault::kNone;
 }
 
+bool IsMailbox(const std::wstring& address) { return CheckMailbox(address) == MailboxFault::kNone; }
+
 }  // namespace mail

@@ -22,4 +22,7 @@ enum class MailboxFault {
 // letters, as internationalised mail allows.
 MailboxFault CheckMailbox(const std::wstring& address);
 
+// Whether CheckMailbox finds no fault.
+bool IsMailbox(const std::wstring& address);
+
 }  // namespace mail

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "platform/codepage.h"
@@ -28,9 +27,7 @@ TEST(Mailbox, TakesDotStringsQuotedLocalPartsDomainsAndAddressLiterals) {
       L"ann@[IPv6:::192.0.2.1]",
       L"ann@[IPv6:1:2:3:4:5:6:192.0.2.1]",
   };
-  for (const wchar_t* address : mailboxes) {
-    EXPECT_EQ(mail::CheckMailbox(address), mail::MailboxFault::kNone) << platform::WideToUtf8(address);
-  }
+  for (const wchar_t* address : mailboxes) EXPECT_TRUE(mail::IsMailbox(address)) << platform::WideToUtf8(address);
 }
 
 TEST(Mailbox, RefusesASecondAtASourceRouteABlankAndEmptyParts) {
@@ -75,19 +72,18 @@ TEST(Mailbox, RefusesASecondAtASourceRouteABlankAndEmptyParts) {
   };
   for (const wchar_t* address : refused) {
     EXPECT_EQ(mail::CheckMailbox(address), mail::MailboxFault::kNotAMailbox) << platform::WideToUtf8(address);
+    EXPECT_FALSE(mail::IsMailbox(address)) << platform::WideToUtf8(address);
   }
 }
 
 // A server need not take a local part over 64 octets, a domain over 255 or an address over 254,
 // counted in UTF-8: each is refused for what it passes, and what stays at a bound is taken.
 TEST(Mailbox, RefusesALocalPartDomainOrAddressLongerThanAServerMustTake) {
-  // A domain of the length, in labels of at most 63.
+  // A domain of that many octets in labels of at most 63, the last one taking what is left.
   const auto domain = [](std::size_t octets) {
     std::wstring text;
-    while (text.size() < octets)
-      text += (text.empty() ? L"" : L".") +
-              std::wstring(std::min<std::size_t>(60, octets - text.size() - !text.empty()), L'd');
-    return text;
+    while (octets - text.size() > 62) text += std::wstring(61, L'd') + L".";
+    return text + std::wstring(octets - text.size(), L'd');
   };
   struct Case {
     std::wstring address;
