@@ -15,8 +15,11 @@ namespace {
 
 // Folded header lines stay within this many characters where a place to fold allows.
 constexpr std::size_t kFoldWidth = 78;
-// UTF-8 bytes per encoded word, so that a word stays within its 75 characters.
-constexpr std::size_t kEncodedWordBytes = 45;
+// No line of a message may be longer than this many octets.
+constexpr std::size_t kLineLimit = 998;
+// UTF-8 bytes per encoded word (64 characters), so that a line holding one stays within the 76
+// characters such lines may have, even behind a header's name ("Subject: ").
+constexpr std::size_t kEncodedWordBytes = 39;
 constexpr std::size_t kQuotedPrintableWidth = 76;
 constexpr std::size_t kBase64LineBytes = 57;  // 76 characters
 constexpr std::size_t kParameterSegment = 60;
@@ -91,28 +94,51 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-// Plain ASCII text folded before blanks; a continuation line never holds blanks only.
-std::string FoldedAscii(const std::string& name, const std::string& value) {
-  std::string out = name + ":";
-  std::size_t line = out.size();
-  const auto put = [&](const std::string& piece) {
+// A header being written, folded before a blank where the line would pass kFoldWidth; a
+// continuation line never holds blanks only.
+class FoldedHeader {
+ public:
+  explicit FoldedHeader(const std::string& name) : out_(name + ":"), line_(out_.size()), valueStart_(line_ + 1) {}
+
+  // A piece that begins with a blank may go on a line of its own.
+  void Put(const std::string& piece) {
     const bool foldable = !piece.empty() && piece[0] == ' ' && piece.find_first_not_of(' ') != std::string::npos;
-    if (foldable && line + piece.size() > kFoldWidth && line > name.size() + 2) {
-      out += "\r\n";
-      line = 0;
+    if (foldable && line_ + piece.size() > kFoldWidth && line_ > valueStart_) {
+      out_ += "\r\n";
+      line_ = 0;
     }
-    out += piece;
-    line += piece.size();
-  };
-  // Each piece but the first begins at a blank, where a fold may stand.
-  std::size_t start = 0;
-  put(" ");
-  for (std::size_t blank = value.find(' ', 1); blank != std::string::npos; blank = value.find(' ', blank + 1)) {
-    put(value.substr(start, blank - start));
-    start = blank;
+    out_ += piece;
+    line_ += piece.size();
   }
-  put(value.substr(start));
-  return out + "\r\n";
+
+  // The text in pieces that each but the first begin at a blank, where a fold may stand.
+  void PutWords(const std::string& text) {
+    std::size_t start = 0;
+    for (std::size_t blank = text.find(' ', 1); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
+      Put(text.substr(start, blank - start));
+      start = blank;
+    }
+    Put(text.substr(start));
+  }
+
+  std::string Finish() const { return out_ + "\r\n"; }
+
+ private:
+  std::string out_;
+  std::size_t line_;
+  std::size_t valueStart_;
+};
+
+// Whether each run of the text without blanks fits a line that mail allows, even behind the
+// header's name: else the text has to go as encoded words, which fold anywhere.
+bool WordsFitLines(const std::string& name, const std::string& text) {
+  std::size_t longest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t blank = std::min(text.find(' ', start), text.size());
+    longest = std::max(longest, blank - start);
+    start = blank + 1;
+  }
+  return name.size() + 2 + longest <= kLineLimit;
 }
 
 // The words of a display name ("Ann", "\"Doe, Ann\"") with the blanks between them, each
@@ -155,16 +181,20 @@ std::wstring DisplayText(std::wstring_view phrase) {
 
 // A display name as a header carries it. One of atoms and quoted strings stays as it is; one
 // that holds anything else (a job value's "@", ":" or ".") would be read as an address or cut
-// short, so its text becomes one quoted string; one beyond ASCII becomes encoded words.
-std::string Phrase(std::wstring_view phrase) {
-  if (!IsAscii(phrase)) return Join(EncodedWords(DisplayText(phrase)), " ");
-  const std::vector<std::wstring_view> words = PhraseWords(phrase);
-  const bool plain = std::all_of(words.begin(), words.end(), [](std::wstring_view word) {
-    return word.find_first_not_of(L' ') == std::wstring_view::npos || IsAtom(word) ||
-           QuotedStringLength(word) == word.size();
-  });
-  if (plain) return platform::WideToUtf8(std::wstring(phrase));
-  return platform::WideToUtf8(L"\"" + QuotedPairs(DisplayText(phrase)) + L"\"");
+// short, so its text becomes one quoted string; one beyond ASCII, or with a word too long for a
+// line, becomes encoded words.
+std::string Phrase(const std::string& headerName, std::wstring_view phrase) {
+  if (IsAscii(phrase)) {
+    const std::vector<std::wstring_view> words = PhraseWords(phrase);
+    const bool plain = std::all_of(words.begin(), words.end(), [](std::wstring_view word) {
+      return word.find_first_not_of(L' ') == std::wstring_view::npos || IsAtom(word) ||
+             QuotedStringLength(word) == word.size();
+    });
+    const std::string written =
+        platform::WideToUtf8(plain ? std::wstring(phrase) : L"\"" + QuotedPairs(DisplayText(phrase)) + L"\"");
+    if (WordsFitLines(headerName, written)) return written;
+  }
+  return Join(EncodedWords(DisplayText(phrase)), " ");
 }
 
 }  // namespace
@@ -229,36 +259,40 @@ std::string QuotedPrintable(const std::string& text) {
 
 std::string UnstructuredHeader(const std::string& name, const std::wstring& value) {
   const std::wstring clean = BlankControlCharacters(value);
-  if (IsAscii(clean)) return FoldedAscii(name, platform::WideToUtf8(clean));
-  return name + ": " + Join(EncodedWords(clean), "\r\n ") + "\r\n";
+  const std::string text = platform::WideToUtf8(clean);
+  if (!IsAscii(clean) || !WordsFitLines(name, text)) return name + ": " + Join(EncodedWords(clean), "\r\n ") + "\r\n";
+  FoldedHeader header(name);
+  header.Put(" ");
+  header.PutWords(text);
+  return header.Finish();
 }
 
 std::string AddressHeader(const std::string& name, const std::wstring& value) {
-  std::string out = name + ":";
-  std::size_t line = out.size();
+  FoldedHeader header(name);
   bool first = true;
   for (const std::wstring& item : SplitAddressList(BlankControlCharacters(value))) {
-    std::string text;
+    std::string text = " ";
     const std::size_t open = item.rfind(L'<');
     if (open == std::wstring::npos) {
-      text = platform::WideToUtf8(item);
+      text += platform::WideToUtf8(item);
     } else {
       std::wstring_view phrase = std::wstring_view(item).substr(0, open);
       while (!phrase.empty() && phrase.back() == L' ') phrase.remove_suffix(1);
-      text = Phrase(phrase);
-      if (!text.empty()) text += " ";
+      const std::string written = Phrase(name, phrase);
+      if (!written.empty()) text += written + " ";
       text += platform::WideToUtf8(item.substr(open));
     }
-    if (!first) out += ",";
-    if (!first && line + 1 + text.size() > kFoldWidth) {
-      out += "\r\n";
-      line = 0;
+    if (!first) header.Put(",");
+    // An address goes on a line of its own when it does not fit behind the one before; one
+    // longer than a line (a long display name) folds between its words too.
+    if (text.size() <= kFoldWidth) {
+      header.Put(text);
+    } else {
+      header.PutWords(text);
     }
-    out += " " + text;
-    line += 1 + text.size();
     first = false;
   }
-  return out + "\r\n";
+  return header.Finish();
 }
 
 std::string FileNameParameter(const std::string& parameter, const std::wstring& name) {

@@ -457,8 +457,10 @@ TEST_F(SendMailRun, ADisplayNameFromAJobValueIsNeverReadAsAnAddress) {
   }
 }
 
-// A long document name gives the attachment's name and file name in numbered sections that
-// keep every line of the message short, and a mail reader puts the name back together whole.
+// A long document name in the subject, a display name and the attachment's name keeps every
+// line of the message short: the headers fold between words, a word too long for any line goes
+// as encoded words, and the file name goes in numbered sections. A mail reader puts each back
+// together whole.
 TEST_F(SendMailRun, ALongDocumentNameReadsBackWholeFromShortLines) {
   SmtpTestServer server({});
   std::wstring plain;
@@ -466,13 +468,25 @@ TEST_F(SendMailRun, ALongDocumentNameReadsBackWholeFromShortLines) {
   while (plain.size() < 1500) plain += L"Quarterly report " + std::to_wstring(plain.size()) + L" ";
   while (beyondAscii.size() < 1500) beyondAscii += L"Bericht \u00fcber Q" + std::to_wstring(beyondAscii.size()) + L" ";
   std::size_t sent = 0;
-  for (const std::wstring& document : {plain + L".doc", beyondAscii + L".doc"}) {
-    SendMail action = MailTo(server, L"ann@example.com");
+  for (const std::wstring& document : {plain + L".doc", beyondAscii + L".doc", std::wstring(1500, L'q') + L".doc"}) {
+    SCOPED_TRACE(WideToUtf8(document.substr(0, 20)));
+    SendMail action = MailTo(server, L"?DN? <ann@example.com>");
+    action.Subject = L"?DN?";
     action.AttachmentName = L"?DN?";
     job_->PutDocument(document);
     action.Run(job_, true);
     const auto mail = server.Message(++sent);
     ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->Header("Subject"), WideToUtf8(CleanHeaderValue(document)));
+    // A mail reader that follows the rules joins adjacent encoded words; Python's keeps the blank
+    // between them, so the name is compared without its blanks.
+    const auto withoutBlanks = [](std::string text) {
+      std::erase(text, ' ');
+      return text;
+    };
+    EXPECT_EQ(withoutBlanks(mail->Header("To").value_or("")),
+              withoutBlanks("\"" + WideToUtf8(document) + "\"<ann@example.com>"));
+    EXPECT_EQ(mail->recipients, std::vector<std::string>{"ann@example.com"});
     ASSERT_EQ(mail->attachments.size(), 1u);
     EXPECT_EQ(mail->attachments[0].name, WideToUtf8(document));
     for (std::size_t start = 0, end; start < mail->raw.size(); start = end + 2) {
