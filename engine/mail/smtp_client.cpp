@@ -58,7 +58,8 @@ class SMTPClient::Session {
     lib_.easySetopt(curl_, CURLOPT_NOSIGNAL, 1L);
     lib_.easySetopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     lib_.easySetopt(curl_, CURLOPT_WRITEFUNCTION, &Discard);
-    // The server's replies, for the text of a failure; what the program sends is never kept.
+    // The server's replies, for the text of a failure and the extensions it offers; of what the
+    // program sends only the start of an EHLO is looked at, and nothing is kept.
     lib_.easySetopt(curl_, CURLOPT_VERBOSE, 1L);
     lib_.easySetopt(curl_, CURLOPT_DEBUGFUNCTION, &Session::OnTrace);
     lib_.easySetopt(curl_, CURLOPT_DEBUGDATA, this);
@@ -130,9 +131,9 @@ class SMTPClient::Session {
   }
 
  private:
-  // The address of an item of an address list. One beyond ASCII needs a server that said it
-  // takes such addresses (SMTPUTF8); any other would get it without the word and may deliver
-  // it anywhere, so it is refused before anything is sent.
+  // The address of an item of an address list. One beyond ASCII goes only to a server that
+  // offered SMTPUTF8: any other would get it without that parameter, which the rules forbid, and
+  // could read it as an address of its own making; so it is refused before anything is sent.
   std::wstring EnvelopeAddress(const std::wstring& item) const {
     std::wstring address = mail::AddressOf(BlankControlCharacters(item));
     if (!takesUtf8_ && !mail::IsAscii(address)) {
