@@ -130,7 +130,8 @@ class FoldedHeader {
 };
 
 // Whether each run of the text without blanks fits a line that mail allows, even behind the
-// header's name: else the text has to go as encoded words, which fold anywhere.
+// header's name and with the comma of a list after it: else the text has to go as encoded
+// words, which fold anywhere.
 bool WordsFitLines(const std::string& name, const std::string& text) {
   std::size_t longest = 0;
   for (std::size_t start = 0; start < text.size();) {
@@ -138,7 +139,7 @@ bool WordsFitLines(const std::string& name, const std::string& text) {
     longest = std::max(longest, blank - start);
     start = blank + 1;
   }
-  return name.size() + 2 + longest <= kLineLimit;
+  return name.size() + 2 + longest + 1 <= kLineLimit;
 }
 
 // The words of a display name ("Ann", "\"Doe, Ann\"") with the blanks between them, each
