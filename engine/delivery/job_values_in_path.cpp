@@ -50,7 +50,7 @@ std::vector<ExpandedRun> SanitisePathRuns(const std::vector<ExpandedRun>& runs) 
   return sanitised;
 }
 
-void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector<ExpandedRun>& path) {
+void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector<ExpandedRun>& path, PathNames names) {
   const std::wstring text = JoinedText(path);
   if (text.empty()) return;  // names no file either, which opening it reports
   // A name lies between two separators; a place between two separators of the template's text.
@@ -93,7 +93,8 @@ void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector
       }
     }
   }
-  if (name.empty()) Refuse(action, L"the path " + text + L" ends in a separator and names no file", 96);
+  if (name.empty() && names == PathNames::File)
+    Refuse(action, L"the path " + text + L" ends in a separator and names no file", 96);
   endName();
   endPlace();
 }

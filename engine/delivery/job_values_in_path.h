@@ -11,9 +11,14 @@
 // The runs cleaned as SanitisePath cleans the path they make, each keeping its origin.
 std::vector<ExpandedRun> SanitisePathRuns(const std::vector<ExpandedRun>& runs);
 
+// What a path may name: a file only (a path to write), or a folder too (a path handed to a
+// program, which may take a folder).
+enum class PathNames { File, FileOrFolder };
+
 // Throws Exception, its message beginning with the action's name and naming the variables, when
 // a name of the cleaned path is "." or ".." and a job value stands in it or ends the name before
 // it, or when the names between two separators of the template's own text are all empty and a
-// job value stands there; and, for any path but an empty one, when it ends in a separator and so
-// names no file.
-void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector<ExpandedRun>& path);
+// job value stands there; and, for any path but an empty one that must name a file, when it
+// ends in a separator and so names no file.
+void RequireJobValuesInTheirPlaces(const std::wstring& action, const std::vector<ExpandedRun>& path,
+                                   PathNames names = PathNames::File);

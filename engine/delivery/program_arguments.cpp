@@ -1,8 +1,24 @@
 #include "engine/delivery/program_arguments.h"
 
+#include "engine/delivery/job_values_in_path.h"
 #include "engine/templates/expand_template.h"
 #include "engine/templates/template_variable_text.h"
 #include "platform/services/process.h"
+
+namespace {
+
+// The argument template expanded for the job. A path argument reaches the program with its ".."
+// names as written, so its job values are held to their places here, as in a written file's path.
+std::wstring ExpandArgument(const std::wstring& action, const std::wstring& argumentTemplate, const IJob* job) {
+  const std::vector<ExpandedRun> runs = ExpandTemplateRuns(argumentTemplate, job);
+  std::wstring argument = JoinedText(runs);
+  if (platform::IsMappedArgument(argument)) {
+    RequireJobValuesInTheirPlaces(action, SanitisePathRuns(runs), PathNames::FileOrFolder);
+  }
+  return argument;
+}
+
+}  // namespace
 
 std::vector<std::wstring> SplitParameterTemplate(const std::wstring& parameters) {
   return platform::SplitCommandLineArguments(parameters, 0, CopyTemplateVariable);
@@ -26,14 +42,15 @@ std::wstring QuoteArgument(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-std::wstring BuildCommandLine(const std::wstring& program, const std::wstring& parameters, const IJob* job) {
+std::wstring BuildCommandLine(const std::wstring& action, const std::wstring& program, const std::wstring& parameters,
+                              const IJob* job) {
   const bool quote = program.find(L' ') != std::wstring::npos && program.front() != L'"';
   std::wstring commandLine = quote ? L"\"" + program + L"\"" : program;
   commandLine += L' ';
   bool first = true;
   for (const std::wstring& argument : SplitParameterTemplate(parameters)) {
     if (!first) commandLine += L' ';
-    commandLine += QuoteArgument(ExpandTemplate(argument, job));
+    commandLine += QuoteArgument(ExpandArgument(action, argument, job));
     first = false;
   }
   return commandLine;

@@ -78,7 +78,7 @@ void RunProgram::Run(JobPtr& job, bool) {
   using namespace platform;
   Log::Instance().Message(L"Running external program: " + Program, false, nullptr);
   job->PutExitCode(0);
-  const std::wstring commandLine = BuildCommandLine(Program, Parameters, &*job);
+  const std::wstring commandLine = BuildCommandLine(GetName(), Program, Parameters, &*job);
 
   RunState state;
   if (StdOut || StdErr) {

@@ -84,7 +84,10 @@ bool IsPipePath(const std::wstring& windowsPath) {
   return true;
 }
 
-bool MapPath(const std::wstring& windowsPath, std::string& posixPath) {
+namespace {
+
+// The two mappings, with or without resolving "." and "..".
+bool MapDrivePath(const std::wstring& windowsPath, bool resolveDots, std::string& posixPath) {
   if (IsPipePath(windowsPath)) return PipeSocketPath(windowsPath, posixPath);
   if (windowsPath.empty()) return Fail(ERROR_PATH_NOT_FOUND, false);
 
@@ -114,7 +117,18 @@ bool MapPath(const std::wstring& windowsPath, std::string& posixPath) {
   const auto drives = DriveFolders();
   const auto folder = drives->find(drive);
   if (folder == drives->end()) return Fail(ERROR_PATH_NOT_FOUND, false);
-  return Join(folder->second, Normalise(SplitComponents(rest)), posixPath);
+  const std::vector<std::wstring> components = SplitComponents(rest);
+  return Join(folder->second, resolveDots ? Normalise(components) : components, posixPath);
+}
+
+}  // namespace
+
+bool MapPath(const std::wstring& windowsPath, std::string& posixPath) {
+  return MapDrivePath(windowsPath, true, posixPath);
+}
+
+bool MapPathAsWritten(const std::wstring& windowsPath, std::string& posixPath) {
+  return MapDrivePath(windowsPath, false, posixPath);
 }
 
 std::wstring ToWindowsPath(const std::string& posixPath) {

@@ -18,6 +18,11 @@ namespace platform {
 // True with the mapped path; false with the last error set.
 bool MapPath(const std::wstring& windowsPath, std::string& posixPath);
 
+// As MapPath, for a path that a program is handed rather than one opened here: its "." and ".."
+// names stay as written, so that the program sees what the path says (and may refuse it), and
+// the kernel resolves them when the program opens it.
+bool MapPathAsWritten(const std::wstring& windowsPath, std::string& posixPath);
+
 // True for a character that Windows refuses in a file name (control characters, "<", ">", ":",
 // the double quote, "|", "?" and "*"); MapPath refuses a path holding one.
 bool IsInvalidNameCharacter(wchar_t c);

@@ -85,16 +85,12 @@ class ProcessObject : public KernelObject {
   DWORD exitCode_ = STILL_ACTIVE;
 };
 
-bool IsDrivePath(const std::wstring& argument) {
-  return argument.size() >= 3 && argument[1] == L':' && (argument[2] == L'\\' || argument[2] == L'/') &&
-         ((argument[0] >= L'A' && argument[0] <= L'Z') || (argument[0] >= L'a' && argument[0] <= L'z'));
-}
-
 std::vector<std::string> ProgramArguments(const std::wstring& commandLine) {
   std::vector<std::string> arguments;
   for (const std::wstring& argument : CommandLineToArgvW(commandLine)) {
     std::string mapped;
-    arguments.push_back(IsDrivePath(argument) && MapPath(argument, mapped) ? mapped : WideToUtf8(argument));
+    arguments.push_back(IsMappedArgument(argument) && MapPathAsWritten(argument, mapped) ? mapped
+                                                                                         : WideToUtf8(argument));
   }
   if (arguments.empty()) arguments.emplace_back();
   return arguments;
@@ -134,6 +130,11 @@ int DescriptorOf(HANDLE handle) {
 }
 
 }  // namespace
+
+bool IsMappedArgument(const std::wstring& argument) {
+  return argument.size() >= 3 && argument[1] == L':' && (argument[2] == L'\\' || argument[2] == L'/') &&
+         ((argument[0] >= L'A' && argument[0] <= L'Z') || (argument[0] >= L'a' && argument[0] <= L'z'));
+}
 
 HANDLE GetStdHandle(DWORD standardHandle) {
   static std::mutex lock;

@@ -82,15 +82,20 @@ struct PROCESS_INFORMATION {
 // caller has none.
 HANDLE GetStdHandle(DWORD standardHandle);
 
+// True for an argument that CreateProcessW hands on as a path of this machine: a whole Windows
+// path on a drive ("C:\..." or "C:/...").
+bool IsMappedArgument(const std::wstring& argument);
+
 // Starts the program file (a Windows path, mapped; no search path, no extension added) with
 // the arguments of the command line, split by CommandLineToArgvW, never through a shell. An
-// argument that is a whole Windows path on a drive of the machine ("C:\...") reaches the
-// program as the path it maps to. The program gets the caller's environment and current
-// folder. With STARTF_USESTDHANDLES its standard input, output and error are the descriptors
-// of the three handles (a handle without one gives /dev/null); without, the caller's own.
-// No other descriptor of the caller reaches it. Started by a thread that acts as another
-// account, it runs wholly as that account. False with the last error when it could not be
-// started (ERROR_FILE_NOT_FOUND for a missing program, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT).
+// argument that IsMappedArgument takes reaches the program as the path it maps to on a drive
+// of the machine, its "." and ".." names as written (MapPathAsWritten). The program gets the
+// caller's environment and current folder. With STARTF_USESTDHANDLES its standard input,
+// output and error are the descriptors of the three handles (a handle without one gives
+// /dev/null); without, the caller's own. No other descriptor of the caller reaches it. Started
+// by a thread that acts as another account, it runs wholly as that account. False with the last
+// error when it could not be started (ERROR_FILE_NOT_FOUND for a missing program,
+// ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT).
 BOOL CreateProcessW(const std::wstring& applicationName, const std::wstring& commandLine,
                     const STARTUPINFOW& startupInfo, PROCESS_INFORMATION& processInformation);
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "base/exception.h"
@@ -90,6 +91,24 @@ TEST_F(RunProgramTest, JobValuesCannotAddArguments) {
   EXPECT_EQ(LogLinesWith(L"[plain]"), 1u);
   EXPECT_EQ(LogLinesWith(L"[two words]"), 1u);
   EXPECT_EQ(LogLinesWith(L"%!PS print data"), 1u);
+}
+
+// A path argument reaches the program as written, its ".." with it, and a ".." of the template's
+// own leads where it says; one that a job value makes fails the action before the program starts.
+TEST_F(RunProgramTest, PathArgumentsKeepTheirDotsAndJobValuesCannotClimbOutOfTheirPlace) {
+  std::filesystem::create_directories(machine_.Path("out/sub"));
+  RunProgram copy = Program(Script("copy.sh", "echo \"[$2]\"\ncp \"$1\" \"$2\"\n"), true, true);
+  copy.Parameters = L"\"?PF?\" \"" + WindowsPath("out") + L"\\sub\\..\\?DN?\"";
+  EXPECT_EQ(Run(copy), L"");
+  EXPECT_EQ(LogLinesWith(L"[" + platform::Utf8ToWide(machine_.Path("out/sub/../Report")) + L"]"), 1u);
+  EXPECT_EQ(ReadFile("out/Report"), kPrintData);
+
+  job_->PutDocument(L"..\\escaped");
+  EXPECT_EQ(Run(copy), L"Run Program action: the name \"..\" in the path " + WindowsPath("out") +
+                           L"\\sub\\..\\..\\escaped comes from the job's value ?DN?; only the path's own text may "
+                           L"name \".\" or \"..\" (job_values_in_path.cpp-63)");
+  EXPECT_FALSE(Exists("escaped"));
+  EXPECT_EQ(LogLinesWith(L"escaped]"), 0u) << "the program started";
 }
 
 TEST_F(RunProgramTest, ProgramThatWritesKeepsTheWaitGoingOneThatIsSilentIsLeftRunning) {

@@ -52,6 +52,21 @@ TEST_F(PathMapTest, MapsDrivesRootedAndRelativePaths) {
   }
 }
 
+// A path handed to a program keeps its "." and ".." names, so the program sees where it leads.
+TEST_F(PathMapTest, PathAsWrittenKeepsItsDots) {
+  const Mapped cases[] = {
+      {L"C:\\a\\.\\b\\..\\c", "c/a/./b/../c", nullptr},
+      {L"c:/a/../../x", "c/a/../../x", nullptr},
+      {L"Z:\\etc\\..\\..\\x", nullptr, "/etc/../../x"},
+      {L"C:\\a//b\\", "c/a/b", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string posix;
+    ASSERT_TRUE(MapPathAsWritten(c.windowsPath, posix)) << c.windowsPath;
+    EXPECT_EQ(posix, c.relativeToRoot ? machine.Path(c.relativeToRoot) : std::string(c.expected)) << c.windowsPath;
+  }
+}
+
 TEST_F(PathMapTest, RefusesWhatTheMachineCannotMap) {
   const std::pair<const wchar_t*, DWORD> cases[] = {
       {L"E:\\x", ERROR_PATH_NOT_FOUND},

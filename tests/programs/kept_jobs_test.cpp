@@ -17,11 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
 #include "served_printer.h"
 
 namespace {
+
+// The action, not the test helper that runs a program and shares its name.
+using RunProgramAction = class RunProgram;
 
 // A small file system of its own over a folder of the machine, for as long as the test runs.
 class SmallFileSystem {
@@ -164,6 +168,30 @@ TEST_F(KeptJobsTest, ADocumentNameThatClimbsOutOfItsPlaceKeepsTheJobAndLeavesThe
   ExpectKept(id, "hostile");
   EXPECT_TRUE(Read("keys/machine.key") == key) << "the machine key changed";
   EXPECT_EQ(LogCount("Writing to file://"), 0u) << Log();
+}
+
+// Run Program's path argument holds a job value to its place as Write File's path does: root's cp
+// never gets a ".." that a document name made ("..\escaped" below "out\sub\.."), the job is
+// kept, and the template's own ".." still leads where it says.
+TEST_F(KeptJobsTest, ADocumentNameThatClimbsOutOfAProgramsPathArgumentKeepsTheJobAndStartsNothing) {
+  std::filesystem::create_directories(machine_.Path("out/sub"));
+  auto action = std::make_shared<RunProgramAction>();
+  action->Program = L"Z:\\bin\\cp";
+  action->Parameters = L"\"?PF?\" \"" + WindowsPath("out") + L"\\sub\\..\\?DN?\"";
+  ServePrinterWith(ActionsOf({action}));
+
+  PrintDocument("delivered", "invoice.pdf");
+  // cp makes the file before it writes it: waited for whole.
+  for (int wait = 0; wait < 400 && Read("out/invoice.pdf") != "delivered"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Read("out/invoice.pdf"), "delivered");
+
+  const std::string id = PrintDocument("hostile", "..\\escaped");
+  ASSERT_TRUE(WaitForLog("Run Program action: the name \"..\" in the path " + platform::WideToUtf8(WindowsPath("out")) +
+                         "\\sub\\..\\..\\escaped comes from the job's value ?DN?"))
+      << Log();
+  ExpectKept(id, "hostile");
+  EXPECT_EQ(Read("escaped"), "<missing>");
 }
 
 // A raw folder on a file system of its own: the failed job's file is copied whole to the kept
