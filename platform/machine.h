@@ -16,6 +16,12 @@ std::string MachinePath(const std::string& relative);
 // Whether the account administers the machine: root, or the owner of the machine root.
 bool IsMachineAdministrator(uid_t account);
 
+// Gives a file (never a link's target) that root made in the machine root to the account that
+// owns the root, an administrator as root is, who could not open it otherwise. Changes nothing
+// when the caller is not root, when root owns the machine root, when the file is the owner's
+// already, or when it is missing.
+void GiveToMachineOwner(const std::string& path);
+
 // The machine's host name, UTF-8 ("localhost" when it has none).
 std::string HostName();
 

@@ -191,9 +191,12 @@ void Store::Open() {
     throw error;
   }
   // The store holds every job's record and the machine's settings: it is the administrators'
-  // alone, and its log and index files take its mode.
+  // alone, and its log and index files take its mode. The owner of the machine root administers
+  // it as root does, so a store that root made is given to that owner, with the log and index
+  // files that are there already (SQLite gives those it makes as root the store's owner).
   struct stat status {};
   if (stat(path_.c_str(), &status) == 0 && (status.st_mode & 077) != 0) chmod(path_.c_str(), 0600);
+  for (const char* suffix : {"", "-wal", "-shm"}) GiveToMachineOwner(path_ + suffix);
   sqlite3_busy_handler(db_, &WaitForLock, nullptr);
   try {
     Exec("PRAGMA journal_mode=WAL");

@@ -34,10 +34,12 @@ class PrintPrivacyTest : public ::testing::Test {
     return args;
   }
   ProgramRun Tool(std::vector<std::string> args) const { return RunProgram(ToolWords(std::move(args))); }
-  // The program run wholly as the account: its user, its group and no other group.
-  ProgramRun AsAccount(std::vector<std::string> words) const {
-    words.insert(words.begin(), {"/usr/bin/setpriv", "--reuid", std::to_string(account_->Uid()), "--regid",
-                                 std::to_string(account_->Gid()), "--clear-groups", "--"});
+  // The program run wholly as the account (another account than the machine's administrators
+  // unless one is named): its user, its group and no other group.
+  ProgramRun AsAccount(std::vector<std::string> words, const ThrowawayAccount* account = nullptr) const {
+    if (account == nullptr) account = account_.get();
+    words.insert(words.begin(), {"/usr/bin/setpriv", "--reuid", std::to_string(account->Uid()), "--regid",
+                                 std::to_string(account->Gid()), "--clear-groups", "--"});
     return RunProgram(std::move(words));
   }
 
@@ -72,6 +74,34 @@ TEST_F(PrintPrivacyTest, AnotherAccountCanNeitherPrintNorReadNorBlockPrints) {
   EXPECT_EQ(ReadWholeFile(machine_.Path("ports/OFFICE%3A/2.prn")), "private data");
   EXPECT_EQ(Tool({"jobs", "Office"}).out, "Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   EXPECT_EQ(Tool({"ports"}).out.find("MINE:"), std::string::npos);
+}
+
+// The owner of the machine root administers the machine as root does, also one that root made
+// and uses: its verbs list the printers, print and read the queues; another account is still
+// refused.
+TEST_F(PrintPrivacyTest, TheOwnerOfTheMachineRootPrintsAndReadsTheQueuesAsRootDoes) {
+  const ThrowawayAccount owner("an 0wner");
+  ASSERT_EQ(chown(machine_.Root().c_str(), owner.Uid(), owner.Gid()), 0);
+  ASSERT_EQ(Tool({"print", "Office", input_, "--document", "by root"}).exitCode, 0);
+
+  const ProgramRun printers = AsAccount(ToolWords({"printers"}), &owner);
+  EXPECT_EQ(printers.exitCode, 0) << printers.err;
+  EXPECT_NE(printers.out.find("Office\tOFFICE:\t"), std::string::npos) << printers.out;
+  const ProgramRun print = AsAccount(ToolWords({"print", "Office", input_, "--document", "by owner"}), &owner);
+  EXPECT_EQ(print.exitCode, 0) << print.err;
+  EXPECT_EQ(AsAccount({"/bin/cat", machine_.Path("ports/OFFICE%3A/2.prn")}, &owner).out, "private data");
+  ASSERT_EQ(Tool({"pause", "Office"}).exitCode, 0);
+  ASSERT_EQ(AsAccount(ToolWords({"print", "Office", input_, "--document", "held"}), &owner).exitCode, 0);
+  const ProgramRun jobs = AsAccount(ToolWords({"jobs", "Office"}), &owner);
+  EXPECT_EQ(jobs.exitCode, 0) << jobs.err;
+  EXPECT_NE(jobs.out.find("\theld\t"), std::string::npos) << jobs.out;
+
+  const std::vector<std::string> verbs[] = {{"printers"}, {"jobs", "Office"}, {"print", "Office", input_}};
+  for (const std::vector<std::string>& verb : verbs) {
+    const ProgramRun refused = AsAccount(ToolWords(verb));
+    EXPECT_EQ(refused.exitCode, 1) << verb.front();
+    EXPECT_NE(refused.err.find("is for its administrators only"), std::string::npos) << verb.front() << refused.err;
+  }
 }
 
 }  // namespace
