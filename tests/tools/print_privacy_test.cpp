@@ -82,6 +82,12 @@ TEST_F(PrintPrivacyTest, AnotherAccountCanNeitherPrintNorReadNorBlockPrints) {
 TEST_F(PrintPrivacyTest, TheOwnerOfTheMachineRootPrintsAndReadsTheQueuesAsRootDoes) {
   const ThrowawayAccount owner("an 0wner");
   ASSERT_EQ(chown(machine_.Root().c_str(), owner.Uid(), owner.Gid()), 0);
+  // The store that root made is root's until root uses the machine again.
+  const ProgramRun early = AsAccount(ToolWords({"printers"}), &owner);
+  EXPECT_EQ(early.exitCode, 1);
+  EXPECT_EQ(early.err, "velloran-machine: the machine store " + machine_.Path("store.db") +
+                           " is still root's alone; root gives it to the owner of " + machine_.Root() +
+                           " when it next uses the machine (velloran-machine printers as root)\n");
   ASSERT_EQ(Tool({"print", "Office", input_, "--document", "by root"}).exitCode, 0);
 
   const ProgramRun printers = AsAccount(ToolWords({"printers"}), &owner);

@@ -1,4 +1,6 @@
 // init: makes a new machine at the machine root; an existing machine is left as it is.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,6 +11,7 @@
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/machine_setup.h"
+#include "platform/store.h"
 #include "tools/machine/init_step.h"
 #include "tools/machine/verbs.h"
 
@@ -79,6 +82,13 @@ void RequireMachine() {
     case platform::ERROR_FILE_NOT_FOUND:
       throw ToolError{"no machine at " + root + " (make one with: velloran-machine init)"};
     case platform::ERROR_ACCESS_DENIED:
+      // A store that root made before the root folder was given to its owner is root's until
+      // root opens it again.
+      if (geteuid() != 0 && platform::IsMachineAdministrator(geteuid())) {
+        throw ToolError{"the machine store " + platform::MachineStorePath() +
+                        " is still root's alone; root gives it to the owner of " + root +
+                        " when it next uses the machine (velloran-machine printers as root)"};
+      }
       throw ToolError{"the machine at " + root + " is for its administrators only (root and the owner of " + root +
                       ")"};
     case platform::ERROR_NOT_READY:
