@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/stringtools.h"
 #include "console/actions/kind_editor.h"
 #include "console/controls/checked_validator.h"
 #include "console/controls/service_reach_validators.h"
@@ -41,16 +42,27 @@ bool EditWriteFile(WriteFileOut& action, wxWindow* parent, const EditContext& co
   return true;
 }
 
+// A printer's Reprint to that printer itself would send each job round for ever.
+TextCheck NotThePrintersOwn(const std::wstring& ownPrinter) {
+  return [ownPrinter](const std::wstring& text) {
+    if (ownPrinter.empty() || ToLower(text) != ToLower(ownPrinter)) return std::wstring();
+    return L"The printer \"" + ownPrinter + L"\" cannot reprint to itself: each job would come back to it and " +
+           L"be reprinted again, without end. Choose another printer.";
+  };
+}
+
 bool EditRePrint(RePrint& action, wxWindow* parent, const EditContext& context) {
   RePrintDialog dialog(parent, kWriteFileAndRePrintId, L"Reprint", wxDefaultPosition, group_dialog::kSize,
                        group_dialog::kStyle);
   dialog.printerName = action.PrinterName;
   dialog.spoolPaused = action.SpoolPausedJob;
   if (context.skipLocalChecks) {
-    dialog.printerCombo->SetValidator(Checked<TextValidator>(&action.PrinterName, {Required(L"Printer")}));
-  } else {
     dialog.printerCombo->SetValidator(
-        Checked<LocalPrinterValidator>(&action.PrinterName, {Required(L"Printer"), ExistingPrinter(L"Printer")}));
+        Checked<TextValidator>(&action.PrinterName, {Required(L"Printer"), NotThePrintersOwn(context.printerName)}));
+  } else {
+    dialog.printerCombo->SetValidator(Checked<LocalPrinterValidator>(
+        &action.PrinterName,
+        {Required(L"Printer"), NotThePrintersOwn(context.printerName), ExistingPrinter(L"Printer")}));
   }
   if (dialog.ShowModal() != wxID_OK) return false;
   action.PrinterName = dialog.printerCombo->GetValue().ToStdWstring();

@@ -99,6 +99,7 @@ void CreatePrinterWizardController::OnWizardPageChanged(wxWizardEvent& event) {
   if (!event.GetDirection() || event.GetPage() != wizard.actionsPage) return;
   const std::wstring driver = wizard.driverPage->drivers->GetValue().ToStdWstring();
   EditContext& context = wizard.actionsPage->actions->GetEditContext();
+  context.printerName = GetPrinterName();
   // The action editors pick defaults by the kind of driver. When the driver list file cannot
   // answer, they are told of no kind, and the wizard goes on.
   context.isTextDriver = context.isXpsDriver = context.isPdfDriver = false;

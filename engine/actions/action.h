@@ -21,6 +21,8 @@ struct EditContext {
   bool isTextDriver = false;
   bool isXpsDriver = false;
   bool isPdfDriver = false;
+  // The virtual printer whose list holds the action; empty for the global Before and After lists.
+  std::wstring printerName;
 };
 
 class IActionObject : public SXP::IPersistObj {

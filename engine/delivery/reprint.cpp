@@ -1,8 +1,12 @@
 #include "engine/delivery/reprint.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/smarthandle.h"
+#include "base/stringtools.h"
 #include "engine/printing/printer_ready.h"
 #include "engine/printing/printers.h"
 #include "engine/printing/smartprinterhandle.h"
@@ -54,6 +58,29 @@ void SetJobUserName(const std::wstring& printerName, platform::DWORD jobId, cons
   }
 }
 
+// The printers the job has passed through, its own printer last.
+std::vector<std::wstring> PassedPrinters(const IJob& job) {
+  std::vector<std::wstring> passed = job.GetRoute();
+  if (!job.GetPrinterName().empty()) passed.push_back(job.GetPrinterName());
+  return passed;
+}
+
+// A job printed again to a printer it has passed through would come back there and be sent on
+// again, for ever. The destination is named as the spooler records it, whatever case or local
+// server prefix the action wrote.
+void RefuseWayBack(const std::vector<std::wstring>& passed, const std::wstring& destination) {
+  const std::wstring lowered = ToLower(destination);
+  const bool passedThere = std::any_of(passed.begin(), passed.end(),
+                                       [&](const std::wstring& printer) { return ToLower(printer) == lowered; });
+  if (!passedThere) return;
+  std::wstring way;
+  for (const std::wstring& printer : passed) way += (way.empty() ? L"\"" : L" -> \"") + printer + L"\"";
+  throw Exception((L"The job is not reprinted to \"" + destination +
+                   L"\": it has passed through that printer already, on its way " + way + L".")
+                      .c_str(),
+                  140, kSource);
+}
+
 }  // namespace
 
 RePrint::RePrint() {
@@ -82,7 +109,9 @@ void RePrint::Run(JobPtr& job, bool) {
   using namespace platform;
   Log::Instance().Message(L"Reprinting to " + PrinterName, false, nullptr);
   const SmartPrinterHandle printer(PrinterName.c_str(), PRINTER_ACCESS_USE);
-  const DOC_INFO_1W document{job->GetDocument(), L"", IsXpsPipelineDriver(PrinterName.c_str()) ? L"XPS_PASS" : L"RAW"};
+  DOC_INFO_1W document{job->GetDocument(), L"", IsXpsPipelineDriver(PrinterName.c_str()) ? L"XPS_PASS" : L"RAW"};
+  document.route = PassedPrinters(*job);
+  RefuseWayBack(document.route, printer.GetPrinterInfo2().pPrinterName);
   const DWORD jobId = StartDocPrinterW(printer.Get(), 1, &document);
   if (jobId == 0) {
     if (GetLastError() == ERROR_INVALID_DATATYPE) {

@@ -16,6 +16,8 @@ class RePrint : public IActionObject {
   void EndElement(SXP::IParser& parser, SXP::IElement& element) override;
 
   // A failure after the new job was started removes that job, so nothing half printed is left.
+  // The new job carries the printers the job has passed through, its own included; a printer
+  // among them is refused, so that no job is sent round for ever.
   void Run(JobPtr& job, bool lastAction) override;
   std::wstring GetIcon() const override { return L"reprint"; }
   std::wstring GetName() const override { return L"Reprint"; }

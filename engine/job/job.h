@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/job/com_error.h"
 
@@ -57,6 +58,11 @@ class IJob {
 
   const std::wstring& GetLastPrinter() const { return lastPrinter_; }
   void PutLastPrinter(const std::wstring& value) { lastPrinter_ = value; }
+
+  // The printers whose Reprint sent the job on to its own printer, the one it was first printed
+  // to first; empty for a job printed to its printer directly.
+  const std::vector<std::wstring>& GetRoute() const { return route_; }
+  void PutRoute(const std::vector<std::wstring>& value) { route_ = value; }
 
   std::int32_t GetOrientation() const { return orientation_; }
   void PutOrientation(std::int32_t value) { orientation_ = value; }
@@ -131,6 +137,7 @@ class IJob {
   bool skipNext_ = false;
   bool stop_ = false;
   std::wstring lastPrinter_;
+  std::vector<std::wstring> route_;
   std::int32_t orientation_ = 0;
   std::int32_t paperWidth_ = 0;
   std::int32_t paperLength_ = 0;

@@ -53,6 +53,7 @@ void JobInfo2Wrapper::Keep(const JOB_INFO_2W& record, const std::wstring& spoolP
   Set(L"Priority", UnsignedToWide(record.Priority));
   Set(L"Status", UnsignedToWide(record.Status));
   Set(L"PrintFilePath", spoolPath);
+  route_ = record.route;
   if (record.pDevMode) {
     const DEVMODEW& settings = *record.pDevMode;
     Set(L"Orientation", SettingText(settings.dmOrientation));

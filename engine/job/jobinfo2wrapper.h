@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/spooler/spooler.h"
 
@@ -26,6 +27,8 @@ class JobInfo2Wrapper {
 
   // The field's text; empty for a field never stored.
   std::wstring Get(const std::wstring& name) const;
+  // The printers the job came through before its own (its record's route), the first first.
+  const std::vector<std::wstring>& Route() const { return route_; }
   // A numeric field (an id, a size) as the spooler's unsigned number; 0 for one never stored.
   platform::DWORD GetNumber(const std::wstring& name) const;
   void Set(const std::wstring& name, const std::wstring& text);
@@ -36,4 +39,5 @@ class JobInfo2Wrapper {
  private:
   GetJobFunction getJob_;
   std::map<std::wstring, std::wstring> fields_;
+  std::vector<std::wstring> route_;
 };

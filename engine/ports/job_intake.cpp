@@ -173,6 +173,7 @@ void PutFields(IJob& job, const JobInfo2Wrapper& fields, const std::wstring& pat
   job.PutNotifyName(fields.Get(L"NotifyName"));
   job.PutPortName(fields.Get(L"PortName"));
   job.PutPrinterName(fields.Get(L"PrinterName"));
+  job.PutRoute(fields.Route());
   job.PutPrintFilePath(path);
   job.PutPriority(number(L"Priority"));
   job.PutID(number(L"JobID"));

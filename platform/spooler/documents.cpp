@@ -36,6 +36,7 @@ JOB_INFO_2W NewJob(const DOC_INFO_1W& document, const PrinterHandle& handle, con
   job.pParameters = printer.info.pParameters;
   job.pDriverName = printer.info.pDriverName;
   job.pDevMode = handle.Settings() ? handle.Settings() : printer.info.pDevMode;
+  job.route = document.route;
   job.Status = JOB_STATUS_SPOOLING;
   job.Priority = DEF_PRIORITY;
   return job;
@@ -74,6 +75,9 @@ bool DropJob(DWORD jobId) {
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, const DOC_INFO_1W* document) {
   if (level != 1) return Fail(ERROR_INVALID_LEVEL, 0u);
   if (document == nullptr) return Fail(ERROR_INVALID_PARAMETER, 0u);
+  for (const std::wstring& printerName : document->route) {
+    if (!IsValidPrinterName(printerName)) return Fail(ERROR_INVALID_PARAMETER, 0u);
+  }
   // Output to a file of the caller's choice is not offered: a job goes to its printer's port.
   if (!document->pOutputFile.empty()) return Fail(ERROR_NOT_SUPPORTED, 0u);
   // A thread that acts as another account prints for its process, in the account's name.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/services/process_watch.h"
+#include "platform/spooler/names.h"
 #include "platform/spooler/settings_text.h"
 #include "platform/spooler/spooler_store.h"
 #include "platform/store.h"
@@ -15,11 +16,12 @@ namespace platform::spooler {
 namespace {
 
 // The job's place in its queue is counted for one job, and numbered along a whole queue read.
-#define VELLORAN_SELECT_JOBS(position)                                                                              \
-  "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "         \
-  "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, " position      \
-  ", j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, "                \
-  "j.deliverer_start, p.status, j.tries, j.next_try FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
+#define VELLORAN_SELECT_JOBS(position)                                                                         \
+  "SELECT j.id, j.printer_id, p.name, j.machine_name, j.user_name, j.document, j.notify_name, j.datatype, "    \
+  "j.print_processor, j.parameters, j.driver_name, j.settings, j.status_text, j.status, j.priority, " position \
+  ", j.start_time, j.until_time, j.total_pages, j.size, j.submitted, j.pages_printed, j.deliverer, "           \
+  "j.deliverer_start, p.status, j.tries, j.next_try, j.route "                                                 \
+  "FROM spool_jobs j JOIN spool_printers p ON p.id = j.printer_id "
 constexpr const char* kSelectOne = VELLORAN_SELECT_JOBS(
     "(SELECT COUNT(*) FROM spool_jobs k WHERE k.printer_id = j.printer_id AND k.id <= j.id)") "WHERE j.id = ?1";
 constexpr const char* kSelectOneUnplaced = VELLORAN_SELECT_JOBS("0") "WHERE j.id = ?1";
@@ -70,6 +72,18 @@ bool AwaitsItsSender(const JOB_INFO_2W& job, DWORD printerStatus) {
 
 DWORD Number(const Statement& row, int column) { return static_cast<DWORD>(row.Int(column)); }
 
+// A route is kept as its printers' names between commas, which no printer's name holds.
+std::string RouteText(const std::vector<std::wstring>& route) {
+  std::wstring text;
+  for (const std::wstring& printer : route) text += (text.empty() ? L"" : L",") + printer;
+  return Narrow(text);
+}
+
+std::vector<std::wstring> RouteFromText(const std::string& text) {
+  if (text.empty()) return {};
+  return SplitPortList(Wide(text));
+}
+
 JobRecord ReadRow(const Statement& row, Senders& senders) {
   JobRecord record;
   JOB_INFO_2W& job = record.info;
@@ -97,6 +111,7 @@ JobRecord ReadRow(const Statement& row, Senders& senders) {
   job.PagesPrinted = Number(row, 21);
   record.tries = Number(row, 25);
   record.nextTry = row.Int(26);
+  job.route = RouteFromText(row.Text(27));
   const bool printing = (job.Status & JOB_STATUS_PRINTING) != 0;
   if (!printing && !AwaitsItsSender(job, Number(row, 24))) return record;
   if (senders.IsRunning(row, 22)) {
@@ -151,11 +166,12 @@ std::vector<JobRecord> FailedJobs(sqlite3* db, std::int64_t printerId) {
 }
 
 DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
-  Statement insert(db,
-                   "INSERT INTO spool_jobs(printer_id, document, user_name, machine_name, notify_name, datatype, "
-                   "print_processor, parameters, driver_name, settings, status_text, status, priority, start_time, "
-                   "until_time, total_pages, size, submitted, pages_printed, deliverer, deliverer_start) "
-                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0, ?17, ?18)");
+  Statement insert(
+      db,
+      "INSERT INTO spool_jobs(printer_id, document, user_name, machine_name, notify_name, datatype, "
+      "print_processor, parameters, driver_name, settings, status_text, status, priority, start_time, "
+      "until_time, total_pages, size, submitted, pages_printed, deliverer, deliverer_start, route) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 0, 0, ?16, 0, ?17, ?18, ?19)");
   insert.Bind(1, printerId)
       .Bind(2, Narrow(job.pDocument))
       .Bind(3, Narrow(job.pUserName))
@@ -173,7 +189,9 @@ DWORD InsertJob(sqlite3* db, std::int64_t printerId, const JOB_INFO_2W& job) {
       .Bind(15, static_cast<std::int64_t>(job.UntilTime))
       .Bind(16, NowMilliseconds());
   const ProcessIdentity self = ThisProcess();
-  insert.Bind(17, static_cast<std::int64_t>(self.pid)).Bind(18, static_cast<std::int64_t>(self.startTime));
+  insert.Bind(17, static_cast<std::int64_t>(self.pid))
+      .Bind(18, static_cast<std::int64_t>(self.startTime))
+      .Bind(19, RouteText(job.route));
   insert.Run();
   return static_cast<DWORD>(sqlite3_last_insert_rowid(db));
 }

@@ -236,12 +236,19 @@ struct JOB_INFO_2W {
   SYSTEMTIME Submitted{};  // universal time
   DWORD Time = 0;
   DWORD PagesPrinted = 0;
+  // This layer's own: the route of the document that made the job (DOC_INFO_1W, below).
+  std::vector<std::wstring> route;
 };
 
 struct DOC_INFO_1W {
   std::wstring pDocName;
   std::wstring pOutputFile;
   std::wstring pDatatype;  // empty: the handle's or the printer's data type
+  // This layer's own: the printers a job passed through before the document printed its data
+  // again (a Reprint), the first one first; it stays with the job's record, so that the job is
+  // never sent round to a printer it came from. Each a printer's name. (Initialised, so that a
+  // document given by its first three fields alone leaves it empty without a warning.)
+  std::vector<std::wstring> route = {};
 };
 
 }  // namespace platform

@@ -74,7 +74,8 @@ CREATE TABLE IF NOT EXISTS spool_jobs(
   deliverer INTEGER NOT NULL DEFAULT 0,
   deliverer_start INTEGER NOT NULL DEFAULT 0,
   tries INTEGER NOT NULL DEFAULT 0,
-  next_try INTEGER NOT NULL DEFAULT 0);
+  next_try INTEGER NOT NULL DEFAULT 0,
+  route TEXT NOT NULL DEFAULT '');
 CREATE INDEX IF NOT EXISTS spool_jobs_by_printer ON spool_jobs(printer_id, id);
 CREATE INDEX IF NOT EXISTS spool_jobs_printing ON spool_jobs(printer_id, id) WHERE status & 16 != 0;
 CREATE INDEX IF NOT EXISTS spool_jobs_unfinished ON spool_jobs(id) WHERE status & 136 != 0;
@@ -97,6 +98,7 @@ constexpr std::initializer_list<Store::AddedColumn> kAddedColumns = {
     {"spool_jobs", "deliverer_start", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_jobs", "tries", "INTEGER NOT NULL DEFAULT 0"},
     {"spool_jobs", "next_try", "INTEGER NOT NULL DEFAULT 0"},
+    {"spool_jobs", "route", "TEXT NOT NULL DEFAULT ''"},
     {"spool_printers", "job_count", "INTEGER NOT NULL DEFAULT 0",
      "UPDATE spool_printers SET job_count = (SELECT COUNT(*) FROM spool_jobs j WHERE j.printer_id = spool_printers.id)"},
 };

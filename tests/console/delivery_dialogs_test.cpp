@@ -170,6 +170,37 @@ TEST_F(DeliveryDialogsTest, RePrintOffersTheLocalPrintersAndTakesATypedOneOnOk) 
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
+// A printer's Reprint to that printer itself would send each job round for ever: it is refused on
+// OK, in any letters and inside a Run As group too, and another printer is then taken.
+TEST_F(DeliveryDialogsTest, RePrintRefusesItsOwnPrinterOnOk) {
+  for (const bool skipLocalChecks : {false, true}) {
+    SCOPED_TRACE(skipLocalChecks ? "inside Run As" : "alone");
+    EditContext context;
+    context.printerName = L"Drafts";
+    context.skipLocalChecks = skipLocalChecks;
+    RePrint action;
+    bool stayedOpen = false;
+    ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
+      dialog.printerCombo->SetValue(L"drafts");
+      answers.ThenReturn(wxID_OK);
+      Press(&dialog, wxID_OK);
+      stayedOpen = dialog.IsModal();
+      dialog.printerCombo->SetValue(L"Office");
+      Press(&dialog, wxID_OK);
+    });
+    EXPECT_TRUE(action.Edit(frame, context));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(action.PrinterName, L"Office");
+  }
+  ASSERT_EQ(answers.Boxes().size(), 2u);
+  for (const auto& box : answers.Boxes()) {
+    EXPECT_EQ(box.text,
+              L"The printer \"Drafts\" cannot reprint to itself: each job would come back to it and be reprinted "
+              L"again, without end. Choose another printer.");
+  }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
 TEST_F(DeliveryDialogsTest, RePrintsPrinterStaysOneLineHighInATallerDialog) {
   RePrint action;
   ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {

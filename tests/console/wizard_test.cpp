@@ -134,7 +134,7 @@ TEST_F(WizardTest, EditPresetsKeepADriverThatTheListDoesNotOffer) {
   EXPECT_EQ(wizard.GetActions().children, actions.children);
 }
 
-TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsTheDriverKind) {
+TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsThePrinterAndItsDriverKind) {
   AddDriver(L"Velloran PDF");
   CreatePrinterWizardController wizard(frame);
   wizard.SetPrinterName(L"Sales");
@@ -167,6 +167,7 @@ TEST_F(WizardTest, PagesCheckTheirAnswersAndTheActionsPageLearnsTheDriverKind) {
             L"A printer name cannot be made of spaces only, please enter a name for your virtual printer");
   EXPECT_EQ(wizard.GetPrinterName(), L"Sales Floor");
   EXPECT_EQ(wizard.GetDriverName(), L"Velloran PDF");
+  EXPECT_EQ(seen.printerName, L"Sales Floor");
   EXPECT_TRUE(seen.isPdfDriver);
   EXPECT_FALSE(seen.isTextDriver);
   EXPECT_FALSE(seen.isXpsDriver);

@@ -5,6 +5,9 @@
 
 #include "base/exception.h"
 #include "delivery_fixture.h"
+#include "engine/actions/actionlist.h"
+#include "engine/actions/failover.h"
+#include "engine/actions/loadbalancing.h"
 #include "platform/last_error.h"
 #include "support/print_spooler.h"
 
@@ -106,6 +109,100 @@ TEST_F(RePrintTest, FailureLeavesNoJobBehind) {
 
   RePrint missing = To(L"Nowhere");
   EXPECT_EQ(Run(missing), L"code:1801 The printer name is invalid. (printers.cpp - 147)");
+}
+
+// A job is never printed again to a printer it has passed through, itself included, whatever
+// case or local server prefix the action writes; a printer it has not passed through gets the
+// new job, whose record carries the way the job came.
+TEST_F(RePrintTest, APrinterTheJobPassedThroughIsRefusedAndTheNewJobCarriesTheWay) {
+  struct Case {
+    const char* what;
+    std::wstring printer;
+    std::vector<std::wstring> route;
+    std::wstring destination;
+    std::wstring refusal;
+  };
+  const std::wstring local = L"\\\\localhost\\Target";
+  const std::vector<Case> cases = {
+      {"its own printer",
+       L"Target",
+       {},
+       L"Target",
+       L"The job is not reprinted to \"Target\": it has passed through that printer already, on its way "
+       L"\"Target\". (reprint.cpp-140)"},
+      {"its own printer in other letters", L"Target", {}, L"TARGET", L"\"Target\""},
+      {"its own printer by the local server", L"Target", {}, local, L"\"Target\""},
+      {"a printer it came from",
+       L"Back",
+       {L"Front", L"Target"},
+       L"Target",
+       L"The job is not reprinted to \"Target\": it has passed through that printer already, on its way "
+       L"\"Front\" -> \"Target\" -> \"Back\". (reprint.cpp-140)"},
+      {"a printer it has not passed through", L"Back", {L"Front"}, L"Target", L""},
+      {"a printer printed to directly", L"Front", {}, L"Target", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HANDLE admin = Open(L"Target", PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    job_->PutPrinterName(c.printer);
+    job_->PutRoute(c.route);
+    job_->PutLastPrinter(L"");
+    RePrint action = To(c.destination);
+    const std::wstring message = Run(action);
+    const auto jobs = Jobs(L"Target");
+    if (c.refusal.empty()) {
+      EXPECT_EQ(message, L"");
+      ASSERT_EQ(jobs.size(), 1u);
+      std::vector<std::wstring> way = c.route;
+      way.push_back(c.printer);
+      EXPECT_EQ(jobs[0].route, way);
+      ASSERT_TRUE(SetJobW(admin, jobs[0].JobId, 0, nullptr, JOB_CONTROL_CANCEL));
+    } else {
+      EXPECT_NE(message.find(c.refusal), std::wstring::npos) << platform::WideToUtf8(message);
+      EXPECT_TRUE(jobs.empty());
+      EXPECT_EQ(job_->GetLastPrinter(), L"");
+    }
+    ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_RESUME));
+    ClosePrinter(admin);
+  }
+}
+
+// A Load Balancing whose choice is a printer the job has passed through fails the job with the
+// reason; a Failover tries its next printer, as after any failed try, and the job goes there.
+TEST_F(RePrintTest, AGroupsChoiceOfAPrinterTheJobPassedThroughFailsAsAnyFailedChild) {
+  AddPrinter(L"Spare", L"FILE:");
+  job_->PutPrinterName(L"Back");
+  job_->PutRoute({L"Target"});
+  const auto reprintTo = [](const std::wstring& printer) {
+    auto action = std::make_shared<RePrint>();
+    action->PrinterName = printer;
+    return action;
+  };
+  const std::wstring refusal =
+      L"The job is not reprinted to \"Target\": it has passed through that printer already, on its way \"Target\" -> "
+      L"\"Back\". (reprint.cpp-140)";
+
+  auto balanced = std::make_shared<LoadBalancing>();
+  balanced->actions.Add(reprintTo(L"Target"));
+  ActionList balancedList;
+  balancedList.actions.Add(balanced);
+  balancedList.Run(job_, false);
+  EXPECT_TRUE(job_->GetFailed());
+  EXPECT_EQ(job_->GetExceptionDescription(), refusal);
+  EXPECT_TRUE(Jobs(L"Target").empty());
+
+  job_->PutFailed(false);
+  auto failover = std::make_shared<FailOver>();
+  failover->actions.Add(reprintTo(L"Target"));
+  failover->actions.Add(reprintTo(L"Spare"));
+  ActionList failoverList;
+  failoverList.actions.Add(failover);
+  failoverList.Run(job_, false);
+  EXPECT_FALSE(job_->GetFailed());
+  EXPECT_EQ(job_->GetLastPrinter(), L"Spare");
+  EXPECT_EQ(LogLinesWith(L"Failover action: " + refusal), 1u);
+  EXPECT_TRUE(Jobs(L"Target").empty());
 }
 
 TEST_F(RePrintTest, AvailabilityFollowsThePrinterAndItsQueue) {

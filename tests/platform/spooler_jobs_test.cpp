@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/codepage.h"
 #include "platform/services/process.h"
 #include "platform/spooler/names.h"
 #include "platform/store.h"
@@ -200,18 +201,54 @@ TEST_F(SpoolerJobTest, JobOfAProcessThatEndedWhileSpoolingIsCancelled) {
   EXPECT_TRUE(DeletePrinter(printer_)) << GetLastError();
 }
 
+// A document printed again names the printers its data came through; its job keeps that route
+// for as long as it is queued. A route must name printers: each piece a printer's name.
+TEST_F(SpoolerJobTest, ADocumentsRouteStaysWithItsJob) {
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const std::vector<std::wstring> route = {L"Front desk", L"Back office"};
+  DOC_INFO_1W document{L"Again", L"", L"RAW", route};
+  const DWORD id = StartDocPrinterW(printer_, 1, &document);
+  ASSERT_NE(id, 0u) << GetLastError();
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(Job(id).route, route);
+  std::vector<JOB_INFO_2W> queued;
+  ASSERT_TRUE(EnumJobsW(printer_, 0, 10, queued));
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].route, route);
+  EXPECT_TRUE(Job(Print(L"Queue", "printed directly")).route.empty());
+
+  for (const wchar_t* bad : {L"", L"Front,Back", L"Front\\Back", L"Tab\there"}) {
+    document.route = {L"Front desk", bad};
+    EXPECT_EQ(StartDocPrinterW(printer_, 1, &document), 0u) << WideToUtf8(bad);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(Jobs(L"Queue").size(), 2u);
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
+}
+
 // A store made by an older build has a job table without the columns added since: the spooler
 // adds them when a process first uses it, and prints as before.
 TEST_F(SpoolerJobTest, AStoreOfAnOlderBuildGetsTheJobColumnsItLacks) {
   Store::ForMachine()->Write([](sqlite3* db) {
     Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer_start").Run();
     Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer").Run();
+    Statement(db, "ALTER TABLE spool_jobs DROP COLUMN route").Run();
   });
   Store::ForMachine()->Close();  // as a new process of the machine opens it
   const DWORD id = Print(L"Queue", "after the upgrade");
   ASSERT_NE(id, 0u) << GetLastError();
   WaitForJobDeliveries();
   EXPECT_TRUE(std::filesystem::exists(machine_.Path("ports/FILE%3A/" + std::to_string(id) + ".prn")));
+
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const DOC_INFO_1W again{L"Again", L"", L"RAW", {L"Front desk"}};
+  const DWORD reprinted = StartDocPrinterW(printer_, 1, &again);
+  ASSERT_NE(reprinted, 0u) << GetLastError();
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(Job(reprinted).route, std::vector<std::wstring>{L"Front desk"});
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_RESUME));
+  WaitForJobDeliveries();
 }
 
 // A printer's jobs are counted as they come and go; a store made by an older build, which only
