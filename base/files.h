@@ -1,5 +1,5 @@
 #pragma once
-// A scope object that deletes a file, and the file-exists test.
+// A scope object that deletes a file, the file-exists test, and the path a typed path names.
 #include <string>
 
 #include "base/noncopyable.h"
@@ -20,3 +20,8 @@ class FileDeleter : public Noncopyable {
 
 // True for an existing file; false for a folder or a missing path.
 bool FileExists(const std::wstring& path);
+
+// The Windows path of a path as an administrator types it: a path of this machine (one slash
+// first, "/home/ann/job.prn") names that file, whatever folder drive C maps onto; any other text
+// is a Windows path already and is returned as it is.
+std::wstring TypedPathAsWindowsPath(const std::wstring& typed);

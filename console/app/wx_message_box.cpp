@@ -1,12 +1,8 @@
 #include "console/app/wx_message_box.h"
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
-
-#include <gtk/gtk.h>
 
 #include "platform/shell/message_box.h"
 
@@ -59,20 +55,6 @@ int ToMessageBoxResult(int dialogResult) {
   }
 }
 
-// Room for the caption and the window's buttons beside it, so that the title bar shows the whole
-// caption ("Velloran Script Editor") above a short text.
-constexpr int kTitleBarButtonsWidth = 120;
-
-void WidenForCaption(wxMessageDialog& dialog, const wxString& caption) {
-  auto* window = static_cast<GtkWidget*>(dialog.GetHandle());
-  if (window == nullptr) return;
-  const int wanted = dialog.GetTextExtent(caption).x + kTitleBarButtonsWidth;
-  int least = 0;
-  int natural = 0;
-  gtk_widget_get_preferred_width(window, &least, &natural);
-  if (natural < wanted) gtk_widget_set_size_request(window, wanted, -1);
-}
-
 int ShowWxMessageBox(platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
   const long buttons = ButtonStyle(type);
   if (!wxIsMainThread()) {
@@ -82,11 +64,6 @@ int ShowWxMessageBox(platform::HWND owner, const std::wstring& text, const std::
   }
   wxMessageDialog dialog(static_cast<wxWindow*>(owner), text, caption,
                          buttons | DefaultButtonStyle(type, buttons) | IconStyle(type) | wxCENTRE);
-  // The toolkit makes the box as wide as its text and its window only once it is shown.
-  // A box answered without being shown (a modal hook's answer) is gone by then.
-  wxTheApp->CallAfter([box = wxWeakRef<wxMessageDialog>(&dialog), caption] {
-    if (box) WidenForCaption(*box, caption);
-  });
   return ToMessageBoxResult(dialog.ShowModal());
 }
 

@@ -11,7 +11,8 @@ class Checked : public Validator {
   Checked(std::wstring* bound, std::vector<TextCheck> checks) : Validator(bound), checks_(std::move(checks)) {}
   wxObject* Clone() const override { return new Checked(*this); }
   bool Validate(wxWindow* parent) override {
-    return (this->Entry() == nullptr || PassesChecks(this->ControlValue(), checks_)) && Validator::Validate(parent);
+    return (this->Entry() == nullptr || PassesChecks(this->ControlValue(), checks_, this->GetWindow())) &&
+           Validator::Validate(parent);
   }
 
  private:

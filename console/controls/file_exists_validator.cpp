@@ -10,7 +10,7 @@ bool FileExistsValidator::Validate(wxWindow* parent) {
     return true;
   }
   const std::wstring path = ControlValue();
-  if (!FileExists(path)) {
+  if (!FileExists(TypedPathAsWindowsPath(path))) {
     platform::MessageBoxW(parent, L"File does not exist.", kUntitledBoxCaption, platform::MB_OK);
     return false;
   }

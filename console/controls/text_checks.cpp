@@ -1,5 +1,6 @@
 #include "console/controls/text_checks.h"
 
+#include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -7,13 +8,49 @@
 #include "base/exception.h"
 #include "base/files.h"
 #include "base/printer_handle.h"
+#include "engine/mail/mail_addresses.h"
+#include "engine/mail/mailbox.h"
 #include "engine/templates/template_parser.h"
+#include "engine/templates/template_variable_text.h"
 
 namespace {
 
 bool StartsWithVariable(const std::wstring& text) { return !text.empty() && text[0] == L'?'; }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The recipient with each template variable put by the text.
+std::wstring WithVariablesAs(const std::wstring& recipient, const std::wstring& text) {
+  std::wstring filled;
+  std::wstring variable;
+  for (std::size_t i = 0; i < recipient.size();) {
+    if (CopyTemplateVariable(recipient, i, variable)) {
+      filled += text;
+    } else {
+      filled += recipient[i++];
+    }
+  }
+  return filled;
+}
+
+// Whether some job's values can make the recipient a mailbox: a variable stands for a part of
+// an address or for a whole one.
+bool CanBeMailbox(const std::wstring& recipient) {
+  for (const wchar_t* value : {L"x", L"x@example.com"}) {
+    if (mail::IsMailbox(mail::AddressOf(WithVariablesAs(recipient, value)))) return true;
+  }
+  return false;
+}
+
+void ShowField(wxWindow* field) {
+  for (wxWindow* child = field; child->GetParent() != nullptr; child = child->GetParent()) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child->GetParent())) {
+      const int page = book->FindPage(child);
+      if (page != wxNOT_FOUND && page != book->GetSelection()) book->SetSelection(static_cast<size_t>(page));
+    }
+  }
+  field->SetFocus();
+}
 
 }  // namespace
 
@@ -79,6 +116,21 @@ TextCheck MailAddress(const std::wstring& fieldName) {
   };
 }
 
+TextCheck MailRecipients(const std::wstring& fieldName) {
+  return [fieldName](const std::wstring& text) {
+    const std::vector<std::wstring> recipients = mail::SplitAddressList(text, CopyTemplateVariable);
+    if (recipients.empty()) return L"The field " + fieldName + L" needs at least one mail address.";
+    for (const std::wstring& recipient : recipients) {
+      if (!CanBeMailbox(recipient)) {
+        return L"The field " + fieldName + L" holds \"" + recipient +
+               L"\", which is no mail address: give addresses such as name@example.com or Name "
+               L"<name@example.com>, separated by commas.";
+      }
+    }
+    return std::wstring();
+  };
+}
+
 TextCheck PortNumber(const std::wstring& fieldName) {
   return [fieldName](const std::wstring& text) {
     // Read from its leading digits, and empty for the usual port; a text without a digit at
@@ -91,9 +143,10 @@ TextCheck PortNumber(const std::wstring& fieldName) {
   };
 }
 
-bool PassesChecks(const std::wstring& text, const std::vector<TextCheck>& checks) {
+bool PassesChecks(const std::wstring& text, const std::vector<TextCheck>& checks, wxWindow* field) {
   for (const TextCheck& check : checks) {
     if (const std::wstring problem = check(text); !problem.empty()) {
+      if (field != nullptr) ShowField(field);
       wxMessageBox(problem, L"Message", wxOK | wxCENTRE, nullptr);
       return false;
     }

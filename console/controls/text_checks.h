@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class wxWindow;
+
 using TextCheck = std::function<std::wstring(const std::wstring& text)>;
 
 // The field must not be empty.
@@ -23,9 +25,15 @@ TextCheck ExistingFile(const std::wstring& fieldName);
 TextCheck ExistingPrinter(const std::wstring& fieldName);
 // One mail address, "name@domain" or "Name <name@domain>".
 TextCheck MailAddress(const std::wstring& fieldName);
+// A list of recipients as the mail action reads its template: at least one, each a mailbox by
+// the engine's own rule once its template variables are filled in. A variable may stand for a
+// part of an address ("?UN?@example.com") or for a whole one.
+TextCheck MailRecipients(const std::wstring& fieldName);
 
 // A port number, 0 to 65535, read from the text's leading digits; empty for the usual port.
 TextCheck PortNumber(const std::wstring& fieldName);
 
-// Shows the first problem that the checks find in a box; true when there is none.
-bool PassesChecks(const std::wstring& text, const std::vector<TextCheck>& checks);
+// Shows the first problem that the checks find in a box, with the field brought into view
+// first (the page of every book that holds it selected, the field focused); true when there is
+// none.
+bool PassesChecks(const std::wstring& text, const std::vector<TextCheck>& checks, wxWindow* field);

@@ -2,4 +2,4 @@
 
 #include "console/controls/text_checks.h"
 
-bool NotEmptyValidator::Validate(wxWindow*) { return PassesChecks(ControlValue(), {Required(fieldName)}); }
+bool NotEmptyValidator::Validate(wxWindow*) { return PassesChecks(ControlValue(), {Required(fieldName)}, GetWindow()); }

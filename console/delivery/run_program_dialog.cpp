@@ -67,7 +67,7 @@ void RunProgramDialog::CreateControls() {
       1, wxGROW | wxALL, 5);
   stdoutBox = new wxCheckBox(box, ID_STDOUT, L"Pipe STDOUT to log");
   boxSizer->Add(stdoutBox, 0, wxALL, 5);
-  stderrBox = new wxCheckBox(box, ID_STDERR, L"Pipe STDERR to log?");
+  stderrBox = new wxCheckBox(box, ID_STDERR, L"Pipe STDERR to log");
   boxSizer->Add(stderrBox, 0, wxALL, 5);
   AddDialogButtons(*this, *top, ID_HELP_BUTTON, kHelpContext, true);
 }

@@ -13,11 +13,18 @@ class ActionListDialog : public NamedGroupDialog {
   ActionListDialog(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
                    const wxSize& size, long style);
 
+  // A group must have a name and an action; a list of fixed name (the global Before and After
+  // lists) may be empty, and its name field is disabled.
+  bool Validate() override;
+  void FixName();
+
   // No control shows it: the group's load balancing passes through the dialog unchanged.
   bool loadBalancing = false;
   // Moved to and from the name field by its validator.
   std::wstring name;
 
  private:
+  bool fixedName = false;
+
   wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include <wx/textctrl.h>
 
+#include "base/name_blanks.h"
 #include "console/actions/actions_box.h"
 #include "console/groups/group_dialog_parts.h"
 
@@ -19,7 +20,7 @@ FailoverDialog::FailoverDialog(wxWindow* parent, wxWindowID id, const wxString& 
 }
 
 bool FailoverDialog::Validate() {
-  if (nameText->GetValue().Strip(wxString::both).empty()) {
+  if (IsBlankName(nameText->GetValue().ToStdWstring())) {
     return group_dialog::Refuse(*this, L"The name must be at least one character long.");
   }
   if (actionsBox->GetActions().Count() == 0) {

@@ -27,7 +27,7 @@ bool EditActionList(ActionList& list, wxWindow* parent, const EditContext& conte
   EditContext childContext = context;
   childContext.lockName = false;
   dialog.actionsBox->SetEditContext(childContext);
-  if (context.lockName) dialog.nameText->Disable();
+  if (context.lockName) dialog.FixName();
   group_dialog::MoveBesideOwner(dialog, parent);
   if (dialog.ShowModal() != wxID_OK) return false;
   list.label = dialog.name;

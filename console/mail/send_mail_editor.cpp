@@ -21,10 +21,16 @@ class PortValidator : public wxGenericValidator {
   using wxGenericValidator::wxGenericValidator;
   wxObject* Clone() const override { return new PortValidator(*this); }
   bool Validate(wxWindow*) override {
-    const auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
-    return text == nullptr || PassesChecks(text->GetValue().ToStdWstring(), {PortNumber(L"Port")});
+    auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
+    return text == nullptr || PassesChecks(text->GetValue().ToStdWstring(), {PortNumber(L"Port")}, text);
   }
 };
+
+// The field must not be empty while the box is checked (the server is then asked to log on).
+TextCheck RequiredWhenChecked(const wxCheckBox& box, const std::wstring& fieldName) {
+  const TextCheck required = Required(fieldName);
+  return [&box, required](const std::wstring& text) { return box.GetValue() ? required(text) : std::wstring(); };
+}
 
 bool EditSendMail(SendMail& mail, wxWindow* parent, const EditContext&) {
   SendMailDialog dialog(parent, kDialogId, L"Send Mail Action", wxDefaultPosition, kSize,
@@ -32,14 +38,16 @@ bool EditSendMail(SendMail& mail, wxWindow* parent, const EditContext&) {
   dialog.serverText->SetValidator(NotEmptyValidator(&mail.Server, L"Server"));
   dialog.fromText->SetValidator(Checked<TextValidator>(&mail.From, {Required(L"From"), MailAddress(L"From")}));
   // The fields that are templates, expanded for each job.
-  dialog.toText->SetValidator(Checked<TextValidator>(&mail.To, {Required(L"To"), ReadableTemplate(L"To")}));
+  dialog.toText->SetValidator(
+      Checked<TextValidator>(&mail.To, {Required(L"To"), ReadableTemplate(L"To"), MailRecipients(L"To")}));
   dialog.subjectText->SetValidator(
       Checked<TextValidator>(&mail.Subject, {Required(L"Subject"), ReadableTemplate(L"Subject")}));
   dialog.bodyText->SetValidator(Checked<TextValidator>(&mail.Body, {Required(L"Body"), ReadableTemplate(L"Body")}));
   dialog.attachmentPathText->SetValidator(Checked<TextValidator>(&mail.Attachment, {ReadableTemplate(L"Attachment")}));
   dialog.attachmentNameText->SetValidator(
       Checked<TextValidator>(&mail.AttachmentName, {ReadableTemplate(L"Attachment name")}));
-  dialog.userNameText->SetValidator(TextValidator(&mail.UserName));
+  dialog.userNameText->SetValidator(
+      Checked<TextValidator>(&mail.UserName, {RequiredWhenChecked(*dialog.nameAndPasswordCheck, L"User Name")}));
   dialog.passwordText->SetValidator(TextValidator(&mail.Password));
   dialog.secureCheck->SetValidator(wxGenericValidator(&mail.UseSecureConnection));
   dialog.nameAndPasswordCheck->SetValidator(wxGenericValidator(&mail.UseNameAndPassword));

@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
@@ -208,9 +209,7 @@ wxString QueuesListCtrl::Label(const std::wstring& name) const {
   return wxControl::Ellipsize(name, dc, wxELLIPSIZE_MIDDLE, kMaxLabelWidth, wxELLIPSIZE_FLAGS_NONE);
 }
 
-int QueuesListCtrl::RowStep() const {
-  return 2 * kIconMargin + kIconSize + GetCharHeight() + 2 * kLabelMargin + kGap;
-}
+int QueuesListCtrl::RowStep() const { return 2 * kIconMargin + kIconSize + GetCharHeight() + 2 * kLabelMargin + kGap; }
 
 int QueuesListCtrl::RowsInView() const { return std::max(1, (GetClientSize().y - kGap) / RowStep()); }
 
@@ -232,6 +231,7 @@ void QueuesListCtrl::LayOut() {
   SetScrollRate(0, RowStep());
   SetVirtualSize(width, bottom);
   Refresh();
+  ShowTipAtPointer();
 }
 
 wxRect QueuesListCtrl::IconRect(const wxRect& cell) const {
@@ -362,12 +362,19 @@ void QueuesListCtrl::OnWheel(wxMouseEvent& event) {
   const int asked = event.IsPageScroll() ? RowsInView() : std::max(1, event.GetLinesPerAction());
   const int rows = notches * std::min(asked, RowsInView());
   if (rows != 0) Scroll(-1, std::max(0, GetViewStart().y - rows));
+  ShowTipAt(event.GetPosition());
 }
 
 void QueuesListCtrl::OnMouseMove(wxMouseEvent& event) {
   event.Skip();
+  ShowTipAt(event.GetPosition());
+}
+
+void QueuesListCtrl::ShowTipAtPointer() { ShowTipAt(ScreenToClient(wxGetMousePosition())); }
+
+void QueuesListCtrl::ShowTipAt(const wxPoint& position) {
   int flags = 0;
-  const long item = HitTest(event.GetPosition(), flags);
+  const long item = GetClientRect().Contains(position) ? HitTest(position, flags) : -1;
   // A tool tip, too, breaks its lines only between words.
   const wxString tip = item >= 0 ? wxString(WithLineBreakChances(GetPrinterName(item))) : wxString();
   if (GetToolTipText() == tip) return;

@@ -78,6 +78,11 @@ class QueuesListCtrl : public wxScrolledCanvas {
   void SelectOnly(long item);
   void Notify(wxEventType type, long item, int keyCode = 0);
   long ItemInDirection(int keyCode) const;
+  // The tool tip names the printer at the point (client coordinates), or is gone when there is
+  // none; ShowTipAtPointer does so for where the pointer is now, after the rows moved under it
+  // (a scroll, a rename, a refill).
+  void ShowTipAt(const wxPoint& position);
+  void ShowTipAtPointer();
 
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/exception.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "console/controls/combo_validators.h"
 #include "console/controls/file_exists_validator.h"
@@ -45,7 +46,9 @@ void RawPrintCommand(wxWindow* owner, RawPrintChoices& choices) {
     dialog.pathText->SetValidator(FileExistsValidator(&choices.file));
     dialog.printerCombo->SetValidator(ComboBoxValidatorBugFix(&choices.printer));
     if (dialog.ShowModal() != wxID_OK) return;
-    const platform::HRESULT result = RawPrintFile(choices.file.c_str(), choices.printer.c_str(), choices.file.c_str());
+    // The document keeps the name the administrator typed.
+    const platform::HRESULT result =
+        RawPrintFile(TypedPathAsWindowsPath(choices.file).c_str(), choices.printer.c_str(), choices.file.c_str());
     if (result != platform::S_OK) ShowError(owner, RawPrintFailure(choices, result));
   } catch (const Exception& error) {
     ShowError(owner, error.GetMessage());

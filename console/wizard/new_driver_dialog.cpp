@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "base/exception.h"
+#include "base/name_blanks.h"
 #include "engine/printing/drivers.h"
 
 namespace {
@@ -55,7 +56,7 @@ NewDriverDialog::NewDriverDialog(wxWindow* parent)
 }
 
 std::wstring NewDriverDialog::GetDriverName() const {
-  return static_cast<wxTextCtrl*>(FindWindow(ID_NAME))->GetValue().Strip(wxString::both).ToStdWstring();
+  return TrimBlanks(static_cast<wxTextCtrl*>(FindWindow(ID_NAME))->GetValue().ToStdWstring());
 }
 
 void NewDriverDialog::OnOk(wxCommandEvent&) {

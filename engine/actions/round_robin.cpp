@@ -1,7 +1,10 @@
 #include "engine/actions/round_robin.h"
 
 #include "base/exception.h"
+#include "base/log.h"
 #include "base/registry.h"
+#include "engine/actions/actionlist.h"
+#include "engine/job/job.h"
 
 using namespace platform;
 
@@ -30,6 +33,13 @@ DWORD AdvanceRoundRobin(const std::wstring& uid, const RoundRobinSites& sites,
 }
 
 void RunChosen(IActionObject& child, JobPtr& job, bool lastAction) {
+  // Otherwise a job given to a group without actions would end without a word in the log.
+  if (const auto* group = dynamic_cast<const ActionList*>(&child); group != nullptr && group->IsEmpty()) {
+    Log::Instance().Message(L"The job " + std::to_wstring(job->GetID()) + L" of the printer \"" +
+                                job->GetPrinterName() + L"\" went to the action group \"" + group->label +
+                                L"\", which has no actions: nothing was done with it.",
+                            false, nullptr);
+  }
   const std::uint32_t mark = job->FailureMark();
   child.Run(job, lastAction);
   if (job->FailedSince(mark)) job->PutFailed(true);

@@ -25,5 +25,6 @@ platform::DWORD AdvanceRoundRobin(const std::wstring& uid, const RoundRobinSites
                                   const std::function<platform::DWORD(platform::DWORD stored)>& choose);
 
 // Runs the child a load-balanced group chose. A failure anywhere inside it leaves the job failed
-// for the group's parent, also when a nested group cleared Failed after the failure.
+// for the group's parent, also when a nested group cleared Failed after the failure. A chosen
+// action group without actions is logged, since the job then ends with nothing done.
 void RunChosen(IActionObject& child, JobPtr& job, bool lastAction);

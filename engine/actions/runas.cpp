@@ -45,7 +45,11 @@ void RunAs::EndElement(SXP::IParser&, SXP::IElement& element) {
   } else if (element.IsA(kPasswordTag)) {
     std::wstring text;
     element.ReadText(text);
-    password = UnprotectPassword(text, account);
+    try {
+      password = UnprotectPassword(text, account);
+    } catch (const Win32Exception& error) {
+      throw UnreadableRunAsPassword(error.GetMessage());
+    }
   }
 }
 

@@ -4,8 +4,17 @@
 // its protected form (base/protected_password.h).
 #include <string>
 
+#include "base/exception.h"
 #include "engine/actions/actions.h"
 #include "engine/actions/timed_work_gate.h"
+
+// A stored password that a configuration's Run As holds but that cannot be read (a hand-edited
+// text, not the protected form): the configuration is then not read. The message is the
+// failure of the reading.
+class UnreadableRunAsPassword : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 class RunAs : public IActionObject, public ITimeoutAction {
  public:

@@ -4,14 +4,6 @@
 
 namespace {
 
-bool IsZeroWidth(wchar_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF; }
-
-// The characters of the Unicode White_Space property.
-bool IsWhiteSpace(wchar_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 bool IsControlCharacter(wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // A backslash separates the parts of a pipe name, a slash those of a socket path, a comma
@@ -24,18 +16,6 @@ bool HoldsForbiddenText(const std::wstring& name) {
 }
 
 }  // namespace
-
-bool IsBlankInName(wchar_t c) { return IsWhiteSpace(c) || IsZeroWidth(c); }
-
-std::wstring NameAsSeen(const std::wstring& name) {
-  std::wstring seen;
-  seen.reserve(name.size());
-  for (wchar_t c : name) {
-    if (IsZeroWidth(c)) continue;
-    seen += IsWhiteSpace(c) ? L' ' : c;
-  }
-  return seen;
-}
 
 std::wstring CheckPrinterName(const std::wstring& name) {
   if (name.empty()) return L"A printer name cannot be empty.";

@@ -10,13 +10,5 @@
 // within the 256 characters of a pipe name.
 constexpr std::size_t kMaxPrinterNameLength = 220;
 
-// Whether the character shows in a name as blank space or as nothing at all: every Unicode
-// White_Space character and the zero-width characters, whatever the locale.
-bool IsBlankInName(wchar_t c);
-
-// The name as it is seen: every blank a space and the zero-width characters gone. Two names
-// that are the same this way look the same in every list that shows them.
-std::wstring NameAsSeen(const std::wstring& name);
-
 // Empty when the name is fit for a virtual printer; otherwise the reason, for the user.
 std::wstring CheckPrinterName(const std::wstring& name);

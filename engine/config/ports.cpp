@@ -99,9 +99,26 @@ void Ports::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
   if (element.IsA(kPortTag)) {
     portList.push_back(std::make_shared<NamedPipeVirtualPrinter>());
     parser.PushHandler(*portList.back());
+    reading_ = Reading::kPort;
   } else if (element.IsA(kBeforeTag)) {
     parser.PushHandler(before);
+    reading_ = Reading::kBefore;
   } else if (element.IsA(kAfterTag)) {
     parser.PushHandler(after);
+    reading_ = Reading::kAfter;
   }
+}
+
+std::wstring Ports::ListBeingRead() const {
+  switch (reading_) {
+    case Reading::kPort:
+      return L"the printer \"" + portList.back()->GetName() + L"\"";
+    case Reading::kBefore:
+      return L"the Before list";
+    case Reading::kAfter:
+      return L"the After list";
+    case Reading::kNothing:
+      break;
+  }
+  return std::wstring();
 }

@@ -42,12 +42,19 @@ class Ports : public SXP::IPersistObj {
   void BeginElement(SXP::IParser& parser, SXP::IElement& element) override;
   void EndElement(SXP::IParser&, SXP::IElement&) override {}
 
+  // Where a reading of the element stands: the list it began last ("the printer "Office"",
+  // "the Before list"), for a failure inside that list; empty before any list begins.
+  std::wstring ListBeingRead() const;
+
   std::vector<Port> portList;
   // Run before and after every port's own list.
   ActionList before;
   ActionList after;
 
  private:
+  enum class Reading { kNothing, kBefore, kAfter, kPort };
+  Reading reading_ = Reading::kNothing;
+
   std::vector<Port>::const_iterator FindByPipeName(const std::wstring& pipeName) const;
 
   std::mutex timeoutLock_;

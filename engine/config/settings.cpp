@@ -4,6 +4,7 @@
 #include "base/exception.h"
 #include "base/mutex.h"
 #include "base/registry.h"
+#include "engine/actions/runas.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
 #include "engine/sxp/parser.h"
@@ -71,8 +72,13 @@ void Settings::Read(const std::wstring& path) {
     const MutexLock hold(mutex);
     read = parser.ReadDocument(file, document);
   }
-  if (!read || parser.ParseDocument(document) != SXP::ParseResult::kOk)
-    throw SettingsReadError(ParseFailure(path, parser));
+  int parsed = SXP::ParseResult::kOk;
+  try {
+    parsed = read ? parser.ParseDocument(document) : parsed;
+  } catch (const UnreadableRunAsPassword&) {
+    throw SettingsReadError(L"the Run As action of " + ports.ListBeingRead() + L" has a password that cannot be read");
+  }
+  if (!read || parsed != SXP::ParseResult::kOk) throw SettingsReadError(ParseFailure(path, parser));
   unknownActionKinds = parser.KeptElementNames();
   readWarnings = parser.Warnings();
   readNotes = parser.Notes();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/exception.h"
+#include "base/name_blanks.h"
 #include "engine/printing/driverinformation.h"
 #include "platform/spooler/spooler.h"
 
@@ -58,6 +59,15 @@ void AddPrinterDriver(platform::HWND window) {
 }
 
 void InstallPrinterDriver(const std::wstring& driverName) {
+  // The spooler takes a name that only looks like an installed one for another driver, which
+  // would then stand in every list as a second one of the same name.
+  std::vector<platform::DRIVER_INFO_1W> installed;
+  if (!platform::EnumPrinterDriversW(nullptr, nullptr, installed)) throw Win32Exception(148, kSource);
+  for (const auto& driver : installed) {
+    if (NamesLookTheSame(driver.pName, driverName)) {
+      throw Win32Exception(platform::ERROR_PRINTER_DRIVER_ALREADY_INSTALLED, 149, kSource);
+    }
+  }
   platform::DRIVER_INFO_3W driver;
   driver.cVersion = 3;
   driver.pName = driverName;

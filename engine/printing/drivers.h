@@ -36,5 +36,6 @@ AddDriverDialog SetAddDriverDialog(AddDriverDialog dialog);
 void AddPrinterDriver(platform::HWND window);
 
 // Adds a driver of that name to the machine: a plain driver, without files of its own.
-// Throws Win32Exception when the spooler refuses it.
+// Throws Win32Exception when the spooler refuses it, and with
+// ERROR_PRINTER_DRIVER_ALREADY_INSTALLED when an installed driver's name looks the same.
 void InstallPrinterDriver(const std::wstring& driverName);

@@ -21,7 +21,7 @@ class Script : public IActionObject {
   // The start of the code up to its first tab or line break after the first character, at
   // most 41 characters.
   std::wstring GetDescription() const override;
-  std::wstring GetHelpText() const override { return L"Run a VBScript script"; }
+  std::wstring GetHelpText() const override { return L"Run a VBScript or JScript script"; }
 
   std::wstring Code;
   // The engine's name: "VBScript" or "JScript".

@@ -232,6 +232,7 @@ TEST_F(DeliveryDialogsTest, RunProgramShowsItsSettingsAndTakesThemBackOnlyOnOk) 
       EXPECT_EQ(Text(dialog, RunProgramDialog::ID_TIMEOUT)->GetValue(), L"300");
       EXPECT_FALSE(Check(dialog, RunProgramDialog::ID_STDOUT)->GetValue());
       EXPECT_TRUE(Check(dialog, RunProgramDialog::ID_STDERR)->GetValue());
+      EXPECT_EQ(Check(dialog, RunProgramDialog::ID_STDERR)->GetLabel(), L"Pipe STDERR to log");
       EXPECT_EQ(dialog.FindWindow(RunProgramDialog::ID_BROWSE)->GetLabel(), L"&Browse ...");
       ExpectHelpButton(dialog, RunProgramDialog::ID_HELP_BUTTON);
       Text(dialog, RunProgramDialog::ID_PROGRAM)->SetValue(other);

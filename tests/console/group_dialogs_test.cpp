@@ -187,8 +187,11 @@ TEST_F(GroupDialogsTest, LoadBalancingAndFailoverRefuseOkWithNothingToRunOrNoNam
     bool withChildren;
     std::wstring reason;
   };
-  for (const Case& c : {Case{L"Try in turn", false, noAction}, Case{L"", true, noName}, Case{L" \t", true, noName},
-                        Case{L"", false, noName}}) {
+  // Names that show nothing: blanks of every kind, invisible characters and blank fillers.
+  for (const Case& c :
+       {Case{L"Try in turn", false, noAction}, Case{L"", true, noName}, Case{L" \t", true, noName},
+        Case{L"", false, noName}, Case{L"\u00A0", true, noName}, Case{L"\u3000", true, noName},
+        Case{L"\u200B", true, noName}, Case{L"\uFEFF", true, noName}, Case{L"\u200E\u3164\u2800", true, noName}}) {
     SCOPED_TRACE(platform::WideToUtf8(c.label));
     FailOver failover;
     failover.label = c.label;
@@ -200,9 +203,49 @@ TEST_F(GroupDialogsTest, LoadBalancingAndFailoverRefuseOkWithNothingToRunOrNoNam
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 
+// A group named by blanks shows no label, and a job given to a group without actions ends with
+// nothing done; the global Before and After lists, whose names are fixed, may be empty.
+TEST_F(GroupDialogsTest, ActionGroupRefusesOkWithoutANameOrAnAction) {
+  const std::wstring noAction = L"At least one action must be added to the group.";
+  const std::wstring noName = L"The name must be at least one character long.";
+  struct Case {
+    const wchar_t* label;
+    bool withChildren;
+    std::wstring reason;
+  };
+  for (const Case& c :
+       {Case{L"   ", false, noName}, Case{L"\u00A0\u200E", true, noName}, Case{L"Sales", false, noAction}}) {
+    SCOPED_TRACE(platform::WideToUtf8(c.label));
+    ActionList group;
+    group.SetLabel(c.label);
+    if (c.withChildren) group.actions = TwoChildren();
+    ThenDrive<ActionListDialog>(answers, [&](ActionListDialog& dialog) {
+      recorder.boxes.clear();
+      Press(&dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+      ASSERT_EQ(recorder.boxes.size(), 1u);
+      EXPECT_EQ(recorder.boxes[0].text, c.reason);
+      Press(&dialog, wxID_CANCEL);
+    });
+    EXPECT_FALSE(group.Edit(frame, context));
+  }
+
+  EditContext fixed = context;
+  fixed.lockName = true;
+  ActionList before;
+  before.SetLabel(L"Before Actions");
+  ThenDrive<ActionListDialog>(answers, [&](ActionListDialog& dialog) {
+    EXPECT_FALSE(dialog.nameText->IsEnabled());
+    Press(&dialog, wxID_OK);
+  });
+  EXPECT_TRUE(before.Edit(frame, fixed));
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
 TEST_F(GroupDialogsTest, AChildConfirmedInsideACancelledGroupKeepsItsChange) {
   auto child = std::make_shared<ActionList>();
   child->SetLabel(L"old");
+  child->actions.Add(TestAction(L"C"));
   ActionList group;
   group.actions.Add(child);
   group.actions.Add(TestAction(L"B"));

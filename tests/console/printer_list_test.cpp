@@ -261,6 +261,43 @@ TEST_F(PrinterListTest, TheMouseSelectsAPrinterAndAsksForItsMenuAndItsEditing) {
   EXPECT_TRUE(PumpUntil([this] { return controller_->GetSelectedPrinter().empty(); }, std::chrono::seconds(3)));
 }
 
+// The tool tip names the printer under the pointer once the rows have moved beneath it: after a
+// wheel scroll, and after a rename, not the one that was there before.
+TEST_F(PrinterListTest, TheToolTipFollowsTheRowsThatMoveUnderThePointer) {
+  auto* splitter = ShowNumberedPrinters(30);
+  ASSERT_NE(splitter, nullptr);
+  splitter->SetSashPosition(250);
+  ASSERT_TRUE(PumpUntil([&] { return std::abs(list_->GetSize().y - 250) < 10; }));
+  list_->Scroll(-1, 0);
+  const auto tip = [this] {
+    wxString text = list_->GetToolTipText();
+    text.Replace(L"\u200B", L"");
+    return text;
+  };
+  wxRect first;
+  ASSERT_TRUE(list_->GetItemRect(0, first, wxLIST_RECT_ICON));
+  const wxPoint onFirst = first.GetPosition() + wxPoint(first.width / 2, first.height / 2);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list_->ClientToScreen(onFirst));
+  ASSERT_TRUE(PumpUntil([&] { return tip() == list_->GetPrinterName(0); }, std::chrono::seconds(3))) << tip();
+
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.SetEventObject(list_);
+  wheel.SetPosition(onFirst);
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_linesPerAction = 1;
+  list_->GetEventHandler()->ProcessEvent(wheel);
+  ASSERT_GT(list_->GetViewStart().y, 0);
+  int flags = 0;
+  const long under = list_->HitTest(onFirst, flags);
+  ASSERT_GT(under, 0);
+  EXPECT_EQ(tip(), list_->GetPrinterName(under));
+
+  list_->SetPrinterName(under, L"Renamed");
+  EXPECT_EQ(tip(), L"Renamed");
+}
+
 TEST_F(PrinterListTest, TheLongNameIsWholeInTheToolTipTheSelectionAndARename) {
   list_->ShowPrinters({L"Alpha", kLongName});
   wxRect place;

@@ -20,6 +20,7 @@
 #include "dialog_answerer.h"
 #include "group_dialog_driver.h"
 #include "platform/codepage.h"
+#include "platform/files/path_map.h"
 #include "platform/spooler/spooler.h"
 #include "support/message_box_recorder.h"
 #include "support/print_spooler.h"
@@ -129,6 +130,26 @@ TEST_F(PrintingCommandsTest, RawPrintRefusesAMissingFileAndReportsAPrintThatFail
                                       L"(0x80070709)");
   EXPECT_EQ(boxes_.boxes[1].caption, L"Velloran");
   EXPECT_TRUE(PortOutput("OFFICE%3A").empty());
+}
+
+// A path typed as this machine writes it names that file, also where drive C is a folder of its
+// own (which holds a file of the same name, to be left alone).
+TEST_F(PrintingCommandsTest, RawPrintOfATypedPathOfThisMachinePrintsThatFileWhereverDriveCIs) {
+  const std::string file = WriteFile("job.prn", "the typed file");
+  const std::string driveC = machine_.Path("drive-c");
+  std::filesystem::create_directories(driveC + std::filesystem::path(file).parent_path().string());
+  std::ofstream(driveC + file, std::ios::binary) << "the file under drive C";
+  ASSERT_TRUE(platform::SetDriveFolder(L'C', driveC));
+  OpenConsole();
+  ThenDrive<RawPrintDialog>(dialogs_, [&](RawPrintDialog& dialog) {
+    dialog.printerCombo->SetStringSelection(L"Office");
+    dialog.pathText->SetValue(wxString::FromUTF8(file));
+    Press(&dialog, wxID_OK);
+  });
+  Command(console_ids::MenuRawPrint);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(PortOutput("OFFICE%3A"), std::vector<std::string>{"the typed file"});
+  EXPECT_EQ(dialogs_.Unanswered(), 0);
 }
 
 TEST_F(PrintingCommandsTest, TestPrintOffersTheSelectedPrinterAndPrintsTheTestPageOnTheChosenOne) {

@@ -66,6 +66,15 @@ class SendMailDialogTest : public ::testing::Test {
     dialog.attachmentNameText->SetValue(L"job.prn");
   }
 
+  static wxNotebook* Book(SendMailDialog& dialog) {
+    return static_cast<wxNotebook*>(dialog.FindWindow(SendMailDialog::ID_NOTEBOOK));
+  }
+  static wxWindow* ShownPage(SendMailDialog& dialog) { return Book(dialog)->GetCurrentPage(); }
+  static wxWindow* PageOf(wxWindow* field) {
+    while (dynamic_cast<wxNotebook*>(field->GetParent()) == nullptr) field = field->GetParent();
+    return field;
+  }
+
   DialogAnswerer answers;
   wxFrame* frame = nullptr;
   SendMail action;
@@ -153,6 +162,14 @@ TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOrAValueThatCanNeverWorkKeepsTheD
        L"The template in the field To cannot be read:\nUnexpected filter nofilter"},
       {L"?PF", &SendMailDialog::attachmentPathText,
        L"The template in the field Attachment cannot be read:\nVariable not terminated"},
+      {L"not an address", &SendMailDialog::toText,
+       L"The field To holds \"not an address\", which is no mail address: give addresses such as name@example.com "
+       L"or Name <name@example.com>, separated by commas."},
+      {L"ann@example.com, ?UN?@corp example", &SendMailDialog::toText,
+       L"The field To holds \"?UN?@corp example\", which is no mail address: give addresses such as "
+       L"name@example.com or Name <name@example.com>, separated by commas."},
+      {L" , ;", &SendMailDialog::toText, L"The field To needs at least one mail address."},
+      {L"", &SendMailDialog::userNameText, L"Field User Name is required"},
   };
   for (const auto& [typed, field, box] : cases) {
     SCOPED_TRACE(platform::WideToUtf8(box));
@@ -163,6 +180,7 @@ TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOrAValueThatCanNeverWorkKeepsTheD
       answers.ThenReturn(wxID_OK);
       Press(&dialog, wxID_OK);
       EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+      EXPECT_EQ(ShownPage(dialog), PageOf(dialog.*field)) << "the box names a field that can be seen";
       Press(&dialog, wxID_CANCEL);
     });
     EXPECT_FALSE(action.Edit(frame, EditContext{}));
@@ -171,6 +189,29 @@ TEST_F(SendMailDialogTest, AnEmptyRequiredFieldOrAValueThatCanNeverWorkKeepsTheD
     EXPECT_EQ(answers.Boxes().back().caption, L"Message");
     EXPECT_EQ(Settings(action), before);
   }
+  EXPECT_EQ(answers.Unanswered(), 0);
+}
+
+// A template variable may stand for a part of an address or a whole one: only the job's values
+// tell, so the dialog takes it; a user name is wanted only while the server is to be logged on to.
+TEST_F(SendMailDialogTest, RecipientsWithTemplateVariablesAndAnUnusedUserNamePass) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"?UN?@corp.example", true},
+      {L"Ann <ann@example.com>; bob@example.com", true},
+      {L"\"Print Room\" <?UN|lower?@example.com>, ?UN?", true},
+      {L"audit@example.org", false},
+  };
+  for (const auto& [to, logOn] : cases) {
+    ThenDrive<SendMailDialog>(answers, [&](SendMailDialog& dialog) {
+      dialog.toText->SetValue(to);
+      dialog.nameAndPasswordCheck->SetValue(logOn);
+      if (!logOn) dialog.userNameText->SetValue(L"");
+      Press(&dialog, wxID_OK);
+    });
+    EXPECT_TRUE(action.Edit(frame, EditContext{})) << platform::WideToUtf8(to);
+    EXPECT_EQ(action.To, to);
+  }
+  EXPECT_TRUE(answers.Boxes().empty());
   EXPECT_EQ(answers.Unanswered(), 0);
 }
 

@@ -49,6 +49,9 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
   const std::wstring caseOnly =
       L"The new name differs from the present name only in letter case. Printer and port names do not tell letter "
       L"case apart, so the printer cannot be renamed this way: keep the present name, or choose another one.";
+  const std::wstring looksLikeOwn =
+      L"The new name looks the same as the present name: they differ only in characters that show as blank space "
+      L"or as nothing. Keep the present name, or choose another one.";
   struct Case {
     const wchar_t* name;
     const wchar_t* original;
@@ -79,6 +82,11 @@ TEST_F(WizardTest, NameCheckRefusesNamesInUseAndNamesNoPortCanHold) {
       {L"Accounts", L"Accounts", L""},
       {L"accounts", L"Accounts", caseOnly},
       {L"Renamed", L"Accounts", kPrinterUsed},
+      // The present name with an invisible character added is the present name, not one in use.
+      {L"Accounts\u200E", L"Accounts", looksLikeOwn},
+      {L"Acc\u00ADounts", L"Accounts", looksLikeOwn},
+      {L"\u2066Accounts", L"Accounts", looksLikeOwn},
+      {L"acc\u200Bounts", L"Accounts", caseOnly},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindPrinterNameProblem(c.name, c.original), c.problem) << platform::WideToUtf8(c.name);
@@ -97,13 +105,33 @@ TEST_F(WizardTest, NameCheckTakesEveryUnicodeBlankForASpaceAndRefusesLookAlikes)
     std::wstring problem;
   };
   const Case cases[] = {
-      {L"Office\u2003", kBlanksAround},    {L"Office\u2002", kBlanksAround},
-      {L"\u205FOffice", kBlanksAround},    {L"Office\u3000", kBlanksAround},
-      {L"Office\u200B", kBlanksAround},    {L"\uFEFFPrinter", kBlanksAround},
-      {L"Printer\u2060", kBlanksAround},   {L"\u200B", kBlank},
-      {L"\u2003\u200D\u3000", kBlank},     {L"Off\u200Bice", kPrinterUsed},
-      {L"Sales\u2003Floor", kPrinterUsed}, {L"sales\u00A0floor", kPrinterUsed},
-      {L"Sales\u2003Office", L""},         {L"Back\u2009Office", L""},
+      {L"Office\u2003", kBlanksAround},
+      {L"Office\u2002", kBlanksAround},
+      {L"\u205FOffice", kBlanksAround},
+      {L"Office\u3000", kBlanksAround},
+      {L"Office\u200B", kBlanksAround},
+      {L"\uFEFFPrinter", kBlanksAround},
+      {L"Printer\u2060", kBlanksAround},
+      {L"\u200B", kBlank},
+      {L"\u2003\u200D\u3000", kBlank},
+      {L"Off\u200Bice", kPrinterUsed},
+      {L"Sales\u2003Floor", kPrinterUsed},
+      {L"sales\u00A0floor", kPrinterUsed},
+      {L"Sales\u2003Office", L""},
+      {L"Back\u2009Office", L""},
+      // Marks of direction, format characters, ignorables and blank fillers.
+      {L"Office\u200E", kBlanksAround},
+      {L"Off\u200Eice", kPrinterUsed},
+      {L"Off\u00ADice", kPrinterUsed},
+      {L"Of\u2062fice", kPrinterUsed},
+      {L"\u3164", kBlank},
+      {L"Office\u180E", kBlanksAround},
+      {L"\u2800", kBlank},
+      {L"O\u034Fffice", kPrinterUsed},
+      {L"\u061COffice", kBlanksAround},
+      {L"\u202AOffice", kBlanksAround},
+      {L"\u2066", kBlank},
+      {L"Sales\u3164Floor", kPrinterUsed},
   };
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   for (const char* locale : {"C", "C.UTF-8"}) {
@@ -206,6 +234,7 @@ TEST_F(WizardTest, AddNewSelectsTheFirstNewDriverInTheSpoolersOrder) {
 TEST_F(WizardTest, TheConsolesDriverDialogAddsTheNamedDriver) {
   const auto previous = SetAddDriverDialog(nullptr);
   InstallNewDriverDialog();
+  const std::size_t driversBefore = DriverList().Names().size();
   auto typeAndConfirm = [](const wxString& name) {
     return [name](wxDialog* dialog) {
       wxTheApp->CallAfter([dialog, name] {
@@ -225,11 +254,21 @@ TEST_F(WizardTest, TheConsolesDriverDialogAddsTheNamedDriver) {
   answers.Then(typeAndConfirm(wxString(L" ") + kDriver));
   answers.ThenReturn(wxID_OK);
   AddPrinterDriver(frame);
+  // Blanks of every kind are blanks, and a name that only looks like an installed one is that one.
+  answers.Then(typeAndConfirm(L"\u00A0\u200E\u3164"));
+  answers.ThenReturn(wxID_OK);
+  AddPrinterDriver(frame);
+  answers.Then(typeAndConfirm(L"Test\u00A0Driver"));
+  answers.ThenReturn(wxID_OK);
+  AddPrinterDriver(frame);
 
-  ASSERT_EQ(answers.Boxes().size(), 2u);
+  ASSERT_EQ(answers.Boxes().size(), 4u);
   EXPECT_EQ(answers.Boxes()[0].text, L"Please enter the name of the printer driver");
   EXPECT_EQ(answers.Boxes()[1].text,
             L"A printer driver named \"" + std::wstring(kDriver) + L"\" is already installed.");
+  EXPECT_EQ(answers.Boxes()[2].text, L"Please enter the name of the printer driver");
+  EXPECT_EQ(answers.Boxes()[3].text, L"A printer driver named \"Test\u00A0Driver\" is already installed.");
+  EXPECT_EQ(DriverList().Names().size(), driversBefore + 1);
   EXPECT_TRUE(DriverList().Contains(L"Label Printer"));
   EXPECT_TRUE(frame->IsEnabled());
   SetAddDriverDialog(previous);

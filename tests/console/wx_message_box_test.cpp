@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/modalhook.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+
+#include <functional>
 
 #include "console/app/box_titles.h"
 #include "console/app/wx_message_box.h"
@@ -45,19 +47,44 @@ class BoxMeasurer : public wxModalDialogHook {
   wxString caption_;
 };
 
-// A short text under a long caption: the box is wide enough for the title bar to show the
-// whole caption beside the window's buttons.
-TEST(WxMessageBoxTest, AShortTextGetsABoxAsWideAsItsCaption) {
+// A short text under a long title: the box is wide enough for the title bar to show the whole
+// title beside the window's buttons, whether the title is the box's caption, the title of the
+// window it stands over (a dialog's "Message" box), or the console's name (a script's MsgBox
+// with an empty title).
+TEST(WxMessageBoxTest, AShortTextGetsABoxAsWideAsItsTitle) {
   const platform::MessageBoxHook previous = platform::SetMessageBoxHook(nullptr);
   InstallWxMessageBox();
-  const wxString caption = L"Velloran Script Editor";
-  BoxMeasurer measurer(caption);
-  EXPECT_EQ(
-      platform::MessageBoxW(nullptr, L"Error at line 5 column 1", caption.ToStdWstring(), platform::MB_ICONEXCLAMATION),
-      platform::IDOK);
-  EXPECT_GT(measurer.captionWidth, 0);
-  EXPECT_GT(measurer.boxWidth, measurer.captionWidth + kTitleBarRoom)
-      << "box " << measurer.boxWidth << ", caption " << measurer.captionWidth;
+  BoxTitles titles;
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    wxString title;
+  };
+  const Case cases[] = {
+      {"a caption of its own",
+       [] {
+         platform::MessageBoxW(nullptr, L"Error at line 5 column 1", L"Velloran Script Editor",
+                               platform::MB_ICONEXCLAMATION);
+       },
+       L"Velloran Script Editor"},
+      {"no title and no owner", [] { platform::MessageBoxW(nullptr, L"Hi", L"", platform::MB_OK); }, L"Velloran"},
+      {"the owner's title",
+       [] {
+         auto* owner = new wxFrame(nullptr, wxID_ANY, L"Send Mail Action");
+         owner->Show();
+         PumpUntil([&] { return owner->IsShownOnScreen(); });
+         wxMessageBox(L"Field To is required", L"Message", wxOK | wxCENTRE, owner);
+         owner->Destroy();
+       },
+       L"Send Mail Action"},
+  };
+  for (const Case& c : cases) {
+    BoxMeasurer measurer(c.title);
+    c.show();
+    EXPECT_GT(measurer.captionWidth, 0) << c.what;
+    EXPECT_GT(measurer.boxWidth, measurer.captionWidth + kTitleBarRoom)
+        << c.what << ": box " << measurer.boxWidth << ", title " << measurer.captionWidth;
+  }
   platform::SetMessageBoxHook(previous);
 }
 

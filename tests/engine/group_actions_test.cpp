@@ -90,6 +90,26 @@ TEST_F(LoadBalancingRun, WithoutChildrenFailsAndStoresNothing) {
   EXPECT_EQ(5u, GetRegistryDword(group.uid));
 }
 
+// A job given to a group without actions would otherwise end without a single log entry.
+TEST_F(LoadBalancingRun, AJobGivenToAnEmptyGroupSaysSoInTheLog) {
+  RunRecord runs;
+  LoadBalancing group;
+  group.actions.Add(MakeProbe(runs, "a"));
+  auto empty = list({});
+  empty->label = L"   ";
+  group.actions.Add(empty);
+  JobPtr job = NewJob();
+  job->PutID(12);
+  job->PutPrinterName(L"Office");
+  group.Run(job, false);
+  group.Run(job, false);
+  EXPECT_EQ(RunRecord{"a"}, runs);
+  EXPECT_EQ(std::vector<std::wstring>{L"The job 12 of the printer \"Office\" went to the action group \"   \", which "
+                                      L"has no actions: nothing was done with it."},
+            LoggedEntries());
+  EXPECT_FALSE(job->GetFailed());
+}
+
 TEST(LoadBalancingDescription, JoinsTheChildrenAsWritten) {
   struct Case {
     std::vector<std::wstring> children;

@@ -110,13 +110,21 @@ TEST_F(RunAsTest, AStoredPasswordThatIsNoProtectedTextFailsTheWholeLoad) {
   SavePortWith(group);
   std::string lower = StoredPassword();
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // The reason names the list that holds the group, as the service logs it with "The
+  // configuration was not read: ".
+  const std::string runAs = "<RunAs><Account>bob</Account><Password>";
   for (const std::string& text : {lower, std::string("ABC"), std::string()}) {
-    WriteBytes(PortWithActions("<RunAs><Account>bob</Account><Password>" + text + "</Password></RunAs>"));
-    try {
-      LoadSettings();
-      ADD_FAILURE() << "loaded " << text;
-    } catch (const Win32Exception& e) {
-      EXPECT_NE(e.GetMessage().find(L"(runas.cpp - 134)"), std::wstring::npos) << text;
+    for (const auto& [file, where] :
+         {std::pair{PortWithActions(runAs + text + "</Password></RunAs>"), std::wstring(L"the printer \"P1\"")},
+          std::pair{PortWithActions("", runAs + text + "</Password></RunAs>"), std::wstring(L"the Before list")}}) {
+      WriteBytes(file);
+      try {
+        LoadSettings();
+        ADD_FAILURE() << "loaded " << text;
+      } catch (const SettingsReadError& e) {
+        EXPECT_EQ(e.GetMessage(), L"Cannot read settings file (settings.cpp-62)");
+        EXPECT_EQ(e.Reason(), L"the Run As action of " + where + L" has a password that cannot be read") << text;
+      }
     }
   }
 }

@@ -154,6 +154,14 @@ TEST_F(JobIntakeServiceTest, ReloadsListenOnTheNewConfigurationAndAFailedOneKeep
   EXPECT_TRUE(std::regex_search(Log(), std::regex("The configuration was not read: .*config\\.xml: line 2, column 7: "
                                                   "no element found\r\n")))
       << Log();
+  // A Run As whose password is no protected text (a file edited by hand) names where it is.
+  std::ofstream(machine_.Path("config.xml"), std::ios::binary)
+      << "<Settings><Ports><Port><DriverName/><ActionList><Label>Hand</Label><Actions><RunAs><Account>bob</Account>"
+         "<Password>secret</Password></RunAs></Actions></ActionList></Port></Ports></Settings>";
+  EventLoadConfig().Set();
+  ASSERT_TRUE(
+      WaitForLog("[Error]The configuration was not read: the Run As action of the printer \"Hand\" has a "
+                 "password that cannot be read\r\n"));
   Settings failing;
   failing.ports.before.actions.children.push_back(Probe(ServiceProbe::kFailToLoad));
   failing.Save();

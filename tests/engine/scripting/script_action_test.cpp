@@ -100,7 +100,7 @@ TEST(ScriptAction, DescriptionIsTheStartOfTheCode) {
   }
   Script script;
   EXPECT_EQ(script.GetName(), L"Script");
-  EXPECT_EQ(script.GetHelpText(), L"Run a VBScript script");
+  EXPECT_EQ(script.GetHelpText(), L"Run a VBScript or JScript script");
   EXPECT_EQ(script.GetIcon(), L"script");
   EXPECT_TRUE(script.IsAvailable());
 }
