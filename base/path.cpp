@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/log.h"
+#include "base/place_failure.h"
 #include "base/smarthandle.h"
 #include "base/stringtools.h"
 #include "platform/files/file.h"
@@ -73,7 +74,7 @@ void AppendOpenFile(platform::HANDLE source, const platform::PlaceBelow& destina
                     const platform::SECURITY_ATTRIBUTES* newFileSecurity) {
   using namespace platform;
   SmartHandle destination(OpenPlaceForWriting(destinationPlace, newFileSecurity));
-  if (destination.IsInvalid()) throw Win32Exception(104, kSource);
+  if (destination.IsInvalid()) ThrowPlaceFailure(104, kSource);
   // With the high part the end of a file beyond 4 GB is reached too.
   LONG high = 0;
   if (SetFilePointer(destination.Get(), 0, &high, FILE_END) == INVALID_SET_FILE_POINTER &&

@@ -23,8 +23,9 @@ void CreateFoldersForFile(const platform::PlaceBelow& place);
 
 // Appends the whole source file to the regular file at the place, which is created when
 // missing; links are followed as CreateFoldersForFile follows them, and a file of several names
-// is refused (ERROR_ACCESS_DENIED). Throws Win32Exception when a file cannot be opened, read or
-// written.
+// is refused (ERROR_ACCESS_DENIED), and so is another account's file or folder in a folder that
+// others may change (an Exception that names it and its owner, base/place_failure.h). Throws
+// Win32Exception when a file cannot be opened, read or written.
 void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace);
 
 // The two halves of AppendFile, for a caller that opens the source with other rights than it

@@ -51,6 +51,7 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_NO_MORE_ITEMS, L"No more data is available."},
       {ERROR_DIRECTORY, L"The directory name is invalid."},
       {ERROR_NOT_OWNER, L"Attempt to release mutex not owned by caller."},
+      {ERROR_UNTRUSTED_MOUNT_POINT, L"The path cannot be traversed because it contains an untrusted mount point."},
       {ERROR_STOPPED_ON_SYMLINK, L"The create operation stopped after reaching a symbolic link."},
       {ERROR_PARTIAL_COPY, L"Only part of a ReadProcessMemory or WriteProcessMemory request was completed."},
       {ERROR_PIPE_CONNECTED, L"There is a process on other end of the pipe."},

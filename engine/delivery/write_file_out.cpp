@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/place_failure.h"
 #include "engine/delivery/template_folder.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
@@ -50,7 +51,7 @@ void WriteFileOut::Run(JobPtr& job, bool lastAction) {
   // A delivered file reads as any new file in its folder, never with the spool file's mode.
   const bool written = lastAction ? platform::MoveFileToPlace(source, place) : platform::CopyFileToPlace(source, place);
   if (!written) {
-    throw Exception(L"WriteFile action: Error writing file " + GetSystemErrorText(platform::GetLastError()));
+    throw Exception(L"WriteFile action: Error writing file " + PlaceFailureText(platform::GetLastError()));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "base/globalmemory.h"
+#include "base/place_failure.h"
 #include "base/smarthandle.h"
 #include "engine/mail/mail_exceptions.h"
 #include "engine/mail/mime_encoding.h"
@@ -90,7 +91,9 @@ void MimeMessage::AttachFile(const std::wstring& path, const std::wstring& name)
 }
 
 void MimeMessage::AttachFile(const platform::PlaceBelow& place, const std::wstring& name) {
-  AttachOpenFile(platform::OpenPlaceForReading(place), name);
+  const platform::HANDLE opened = platform::OpenPlaceForReading(place);
+  if (opened == platform::INVALID_HANDLE_VALUE) ThrowPlaceFailure(346, kSource);
+  AttachOpenFile(opened, name);
 }
 
 void MimeMessage::AttachOpenFile(platform::HANDLE opened, const std::wstring& name) {

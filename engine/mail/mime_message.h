@@ -18,7 +18,8 @@ class MimeMessage : public Noncopyable {
   // The whole file under the name. A file that cannot be opened, measured or read throws
   // Win32Exception, and nothing is attached.
   void AttachFile(const std::wstring& path, const std::wstring& name);
-  // The same for the file at the place, opened as OpenPlaceForReading opens it.
+  // The same for the file at the place, opened as OpenPlaceForReading opens it; another
+  // account's file or folder there throws an Exception that names it (base/place_failure.h).
   void AttachFile(const platform::PlaceBelow& place, const std::wstring& name);
   void AttachData(std::string bytes, const std::wstring& name);
 

@@ -22,16 +22,6 @@ constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask or the folder'
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kMostLinks = 40;  // as the kernel's own resolution
 
-bool ChangedByAdministratorsAlone(int folder) {
-  struct stat info {};
-  if (fstat(folder, &info) != 0 || !IsMachineAdministrator(info.st_uid) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return false;
-  AccessList list(folder);
-  // A file system without access lists has nothing but the mode.
-  if (!list.Valid()) return errno == EOPNOTSUPP || errno == ENOTSUP;
-  return !list.LetsWrite(IsMachineAdministrator);
-}
-
 void PutNamesFirst(const std::string& path, std::deque<std::string>& names) {
   std::deque<std::string> first;
   for (std::size_t start = 0; start <= path.size();) {
@@ -54,6 +44,16 @@ UniqueFd FailOpening() {
 }
 
 }  // namespace
+
+bool ChangedByAdministratorsAlone(int folder) {
+  struct stat info {};
+  if (fstat(folder, &info) != 0 || !IsMachineAdministrator(info.st_uid) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return false;
+  AccessList list(folder);
+  // A file system without access lists has nothing but the mode.
+  if (!list.Valid()) return errno == EOPNOTSUPP || errno == ENOTSUP;
+  return !list.LetsWrite(IsMachineAdministrator);
+}
 
 UniqueFd OpenFolderIn(int folder, const std::string& name, bool create) {
   UniqueFd opened(openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW));

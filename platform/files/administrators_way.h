@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// Whether the folder can be changed by administrators alone: theirs, written by neither group nor
+// others, and with no access-list entry that lets another account or a group write.
+bool ChangedByAdministratorsAlone(int folder);
+
 // The folders below are open only to pass through them (O_PATH): enough to open, make and stat
 // what they hold, and to read their owner, mode and access list.
 

@@ -5,7 +5,13 @@
 // (administrators_way.h); below it no link is ever followed and only plain folders and regular
 // files of one name are used, so that nothing another account places there can make the writer
 // create, replace, extend or read a file elsewhere. A link met where it is not followed fails
-// with ERROR_STOPPED_ON_SYMLINK.
+// with ERROR_STOPPED_ON_SYMLINK. Below the folder, in a folder that accounts other than the
+// administrators (root and the owner of the machine root) may change, an existing folder or file
+// that such an account owns is not used either, as mail delivery agents and the kernel's guard of
+// shared folders refuse one: its owner could read what goes into it. That fails with
+// ERROR_UNTRUSTED_MOUNT_POINT, and LastRefusedEntry names the entry and its owner. The
+// administrators' own entries (all that the service makes) are used, and so is a folder that an
+// administrator gave to an account in a folder that administrators alone may change.
 #include <string>
 #include <vector>
 
@@ -24,6 +30,12 @@ struct PlaceBelow {
 
   // The folder and the names joined by backslashes.
   std::wstring Path() const;
+};
+
+// An entry of a place that was not used, and the account that owns it.
+struct RefusedEntry {
+  std::wstring path;  // a Windows path
+  std::wstring owner;
 };
 
 // The place of the file at the path directly in its folder (the text before its last
@@ -54,5 +66,9 @@ HANDLE OpenPlaceForWriting(const PlaceBelow& place, const SECURITY_ATTRIBUTES* n
 
 // Opens the regular file at the place for reading, refused as OpenPlaceForWriting refuses one.
 HANDLE OpenPlaceForReading(const PlaceBelow& place);
+
+// The entry that the calling thread's last call above refused for its owner
+// (ERROR_UNTRUSTED_MOUNT_POINT).
+RefusedEntry LastRefusedEntry();
 
 }  // namespace platform

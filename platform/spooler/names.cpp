@@ -1,10 +1,10 @@
 #include "platform/spooler/names.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "platform/accounts/account_name.h"
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
@@ -72,12 +72,7 @@ std::vector<std::wstring> SplitPortList(const std::wstring& ports) {
 std::wstring CallingMachineName() { return L"\\\\" + Utf8ToWide(HostName()); }
 
 std::wstring CallingUserName() {
-  const uid_t uid = geteuid();  // the calling thread's own, also while it impersonates
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return Utf8ToWide(entry.pw_name);
-  return std::to_wstring(uid);
+  return AccountName(geteuid());  // the calling thread's own, also while it impersonates
 }
 
 bool IsPrinterAdministrator() { return IsMachineAdministrator(geteuid()); }

@@ -3,6 +3,7 @@
 #include "engine/actions/sendmail.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "config_fixture.h"
 #include "engine/config/settings.h"
 #include "engine/mail/mail_exceptions.h"
+#include "platform/accounts/account_name.h"
 #include "platform/codepage.h"
 #include "platform/crypto/machine_key.h"
 #include "probe_action.h"
@@ -176,7 +178,8 @@ TEST_F(SendMailRun, AnAttachmentThatCannotBeReadFailsTheRunAndNothingIsSent) {
 
 // An attachment other than the job's print file is read as Write File writes: job values cannot
 // lead it out of the folder that its template's own text names, no link is followed below that
-// folder, and a file of several names is refused; nothing is sent then.
+// folder, and a file of several names is refused, and so is another account's file in a folder
+// that others may change; nothing is sent then.
 TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) {
   SmtpTestServer server({});
   MakeDropBesideARootOnlyFolder();
@@ -184,20 +187,25 @@ TEST_F(SendMailRun, AnAttachmentBuiltFromJobValuesStaysBelowItsTemplatesFolder) 
   std::filesystem::create_hard_link(machine_.Path("rootonly/secret.txt"), machine_.Path("drop/alias.txt"));
   const std::wstring folder = WindowsPath("drop");
   const std::wstring attachment = folder + L"\\?DN?";
-  ExpectRefusedThenKeptAttaches(
-      server,
-      {
-          {attachment, L"..\\rootonly\\secret.txt",
-           L"Send Mail action: the name \"..\" in the path " + folder +
-               L"\\..\\rootonly\\secret.txt comes from the job's value ?DN?"},
-          {attachment, L"../rootonly/secret.txt", L"comes from the job's value ?DN?"},
-          // The folder of "drop?DN?" is the one above it: a ".." of the value climbed no higher.
-          {folder + L"?DN?", L"x\\..\\rootonly\\secret.txt", L"comes from the job's value ?DN?"},
-          {attachment, L"", L"ends in a separator and names no file"},
-          {attachment, L"link.txt", L"code:681 "},
-          {attachment, L"alias.txt", L"code:5 "},
-      },
-      attachment);
+  std::vector<AttachmentCase> cases = {
+      {attachment, L"..\\rootonly\\secret.txt",
+       L"Send Mail action: the name \"..\" in the path " + folder +
+           L"\\..\\rootonly\\secret.txt comes from the job's value ?DN?"},
+      {attachment, L"../rootonly/secret.txt", L"comes from the job's value ?DN?"},
+      // The folder of "drop?DN?" is the one above it: a ".." of the value climbed no higher.
+      {folder + L"?DN?", L"x\\..\\rootonly\\secret.txt", L"comes from the job's value ?DN?"},
+      {attachment, L"", L"ends in a separator and names no file"},
+      {attachment, L"link.txt", L"code:681 "},
+      {attachment, L"alias.txt", L"code:5 "},
+  };
+  if (geteuid() == 0) {  // only root gives a file away
+    std::filesystem::permissions(machine_.Path("drop"), std::filesystem::perms(01777));
+    std::ofstream(machine_.Path("drop/planted.txt")) << "planted";
+    ASSERT_EQ(chown(machine_.Path("drop/planted.txt").c_str(), 65534, 65534), 0);
+    cases.push_back({attachment, L"planted.txt",
+                     folder + L"\\planted.txt is not used: it belongs to the account " + platform::AccountName(65534)});
+  }
+  ExpectRefusedThenKeptAttaches(server, cases, attachment);
 }
 
 // A template whose own text names no root: its job values count from where the service runs

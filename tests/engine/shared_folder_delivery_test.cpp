@@ -1,6 +1,7 @@
 // Delivering print files into a folder that other accounts may write too: what they place there
 // never makes the service write elsewhere, and every delivered file reads as a new file there.
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,84 @@ class SharedFolderTest : public AccumulateTest {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
   }
+
+  // Sets the folder's access list of the kind from its text; false where the file system keeps
+  // none.
+  static bool SetAccessList(const std::string& folder, acl_type_t kind, const std::string& text) {
+    const acl_t list = acl_from_text(text.c_str());
+    const bool set = list != nullptr && acl_set_file(folder.c_str(), kind, list) == 0;
+    if (list != nullptr) acl_free(list);
+    return set;
+  }
+
+  // A folder of root's that the group may change, whose new files are root's own to read.
+  static void MakeSharedFolder(const std::string& folder, gid_t group) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02770), 0);
+    SetAccessList(folder, ACL_TYPE_DEFAULT, "u::rwx,g::---,o::---");
+  }
 };
+
+// An account of a shared drop folder's group plants a folder for the next user's jobs (with a
+// default access list that lets it read what is made there), a log file for that user, and a
+// file where another user's folder would be made: the service uses none of them, and the job
+// fails with a reason that names the entry and its owner (and is then kept). What the service
+// made itself serves the next job, and so does a per-user folder that an administrator gave to
+// its user in a folder that administrators alone may change.
+TEST_F(SharedFolderTest, AnotherAccountsFolderOrFileInASharedFolderIsNotUsed) {
+  SKIP_UNLESS_ROOT();
+  const ThrowawayAccount alice("planted entries");
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  const std::string shared = machine_.Path("shared");
+  MakeSharedFolder(shared, alice.Gid());
+  MakeSharedFolder(shared + "/subs", alice.Gid());
+  const std::string aliceReads = "u::rwx,g::rwx,o::rwx,u:" + std::to_string(alice.Uid()) + ":rwx,m::rwx";
+  ASSERT_TRUE(alice.Does([&] {
+    const std::string bob = shared + "/subs/bob";
+    return mkdir(bob.c_str(), 0777) == 0 && chmod(bob.c_str(), 0777) == 0 &&
+           (SetAccessList(bob, ACL_TYPE_DEFAULT, aliceReads) || errno == EOPNOTSUPP) &&  // where kept
+           close(open((shared + "/log-bob.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666)) == 0 &&
+           close(open((shared + "/subs/eve").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666)) == 0;
+  }));
+  const std::wstring sharedPath = WindowsPath("shared");
+  const auto reason = [&](const std::wstring& entry) {
+    return entry + L" is not used: it belongs to the account " + alice.WideName() +
+           L", and accounts other than the administrators may change the folder that holds it";
+  };
+  const auto write = Writer(sharedPath + L"\\subs\\?UN?\\?DN?", false);
+  const auto append = Writer(sharedPath + L"\\log-?UN?.txt", true);
+
+  JobPtr bob = Job("bob's data", 1, 1, L"report.pdf", L"bob");
+  EXPECT_EQ(Run(*write, bob), L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\bob"));
+  EXPECT_EQ(Run(*append, bob), reason(sharedPath + L"\\log-bob.txt") + L" (path.cpp-104)");
+  JobPtr eve = Job("eve's data", 1, 1, L"report.pdf", L"eve");
+  EXPECT_EQ(Run(*write, eve), L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\eve"));
+  EXPECT_TRUE(std::filesystem::is_empty(shared + "/subs/bob"));
+  EXPECT_EQ(ReadWholeFile(shared + "/log-bob.txt"), "");
+
+  // The service's own folder and file in the same folders serve every job after the first.
+  JobPtr carol = Job("carol's data", 1, 1, L"first.pdf", L"carol");
+  EXPECT_EQ(Run(*write, carol), L"");
+  carol->PutDocument(L"second.pdf");
+  EXPECT_EQ(Run(*write, carol), L"");
+  EXPECT_EQ(Run(*append, carol), L"");
+  EXPECT_EQ(Run(*append, carol), L"");
+  EXPECT_EQ(ReadWholeFile(shared + "/subs/carol/first.pdf"), "carol's data");
+  EXPECT_EQ(ReadWholeFile(shared + "/subs/carol/second.pdf"), "carol's data");
+  EXPECT_EQ(ReadWholeFile(shared + "/log-carol.txt"), "carol's datacarol's data");
+
+  // A folder that an administrator gave to its user, in a folder of the administrators alone.
+  const std::string home = machine_.Path("home");
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((home + "/" + alice.Name()).c_str(), 0700), 0);
+  ASSERT_EQ(chown((home + "/" + alice.Name()).c_str(), alice.Uid(), alice.Gid()), 0);
+  JobPtr own = Job("alice's data", 1, 1, L"mine.pdf", alice.WideName());
+  EXPECT_EQ(Run(*Writer(WindowsPath("home") + L"\\?UN?\\?DN?", false), own), L"");
+  EXPECT_EQ(Run(*Writer(WindowsPath("home") + L"\\?UN?\\log.txt", true), own), L"");
+  EXPECT_EQ(ReadWholeFile(home + "/" + alice.Name() + "/mine.pdf"), "alice's data");
+  EXPECT_EQ(ReadWholeFile(home + "/" + alice.Name() + "/log.txt"), "alice's data");
+}
 
 // A member of the drop folder's group plants links to a root-only folder and file; the service,
 // as root, creates nothing there and appends to nothing there, and the job says why.

@@ -230,6 +230,87 @@ TEST_F(FilesBelowTest, ACopyRemovesOnlyItsOwnLeftReplacementFiles) {
   EXPECT_FALSE(std::filesystem::exists(Posix("drop/.notes.k1LLed")));
 }
 
+// Below the administrator's folder, a folder or file that another account owns is used only
+// where administrators alone may change the folder that holds it; elsewhere the account could
+// read what the service puts into it. The refusal names the entry and its owner.
+TEST_F(FilesBelowTest, AnotherAccountsEntryIsUsedOnlyWhereAdministratorsAloneChangeItsFolder) {
+  SKIP_UNLESS_ROOT();
+  ThrowawayAccount account("pw-Below-2");
+  struct Case {
+    const char* holder;
+    mode_t mode;
+    const char* accessList;
+    bool used;
+  };
+  const std::string writer = "u:" + std::to_string(account.Uid()) + ":rwx";
+  const Case cases[] = {
+      {"group-writable", 02770, nullptr, false},
+      {"sticky", 01777, nullptr, false},
+      {"listed writer", 0755, "u::rwx,LISTED,g::r-x,m::rwx,o::r-x", false},
+      {"administrators only", 0755, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    const std::string holder = Posix(c.holder);
+    std::filesystem::create_directory(holder);
+    ASSERT_EQ(chmod(holder.c_str(), c.mode), 0);
+    if (c.accessList != nullptr) {
+      std::string text = c.accessList;
+      text.replace(text.find("LISTED"), 6, writer);
+      const acl_t list = acl_from_text(text.c_str());
+      ASSERT_NE(list, nullptr);
+      const bool set = acl_set_file(holder.c_str(), ACL_TYPE_ACCESS, list) == 0;
+      acl_free(list);
+      if (!set) continue;  // the machine's temporary folder keeps no access lists
+    }
+    for (const char* name : {"/folder", "/file", "/not-a-folder"}) {
+      const std::string path = holder + name;
+      if (std::string(name) == "/folder") {
+        std::filesystem::create_directory(path);
+      } else {
+        Put(std::string(c.holder) + name, "the account's");
+      }
+      ASSERT_EQ(chown(path.c_str(), account.Uid(), account.Gid()), 0);
+    }
+    const std::wstring folder = L"C:\\" + Utf8ToWide(c.holder);
+    const auto place = [&](std::vector<std::wstring> names) { return PlaceBelow{folder, std::move(names)}; };
+    // Closed only when opened, so that the last error stays the opening's.
+    const auto opened = [](HANDLE file) { return file != INVALID_HANDLE_VALUE && CloseHandle(file) != 0; };
+    struct Use {
+      const wchar_t* entry;
+      std::function<bool()> use;
+    };
+    const Use uses[] = {
+        {L"folder",
+         [&] {
+           return CreateFoldersOfPlace(place({L"folder", L"sub", L"x.prn"})) != 0;
+         }},
+        {L"folder",
+         [&] {
+           return CopyFileToPlace(L"C:\\spool.prn", place({L"folder", L"x.prn"})) != 0;
+         }},
+        {L"file", [&] { return opened(OpenPlaceForWriting(place({L"file"}), nullptr)); }},
+        {L"file", [&] { return opened(OpenPlaceForReading(place({L"file"}))); }},
+    };
+    for (const Use& use : uses) {
+      SetLastError(0);
+      EXPECT_EQ(use.use(), c.used) << WideToUtf8(use.entry);
+      if (c.used) continue;
+      EXPECT_EQ(GetLastError(), ERROR_UNTRUSTED_MOUNT_POINT);
+      EXPECT_EQ(LastRefusedEntry().path, folder + L"\\" + use.entry);
+      EXPECT_EQ(LastRefusedEntry().owner, account.WideName());
+    }
+    // A file where a folder is to be made is named with its owner too, rather than as no folder.
+    SetLastError(0);
+    EXPECT_FALSE(CreateFoldersOfPlace(place({L"not-a-folder", L"x.prn"})));
+    EXPECT_EQ(GetLastError(), c.used ? ERROR_DIRECTORY : ERROR_UNTRUSTED_MOUNT_POINT);
+    // What the service makes there itself is its own to use again.
+    EXPECT_TRUE(CreateFoldersOfPlace(place({L"made", L"x.prn"})));
+    EXPECT_TRUE(CopyFileToPlace(L"C:\\spool.prn", place({L"made", L"x.prn"})));
+    EXPECT_TRUE(opened(OpenPlaceForWriting(place({L"made", L"x.prn"}), nullptr)));
+  }
+}
+
 TEST_F(FilesBelowTest, OnlyPlainFoldersAndRegularFilesAreUsed) {
   Put("drop/file", "a file where a folder should be");
   ASSERT_EQ(mkfifo(Posix("drop/pipe").c_str(), 0666), 0);
