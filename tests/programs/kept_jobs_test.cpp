@@ -1,6 +1,7 @@
 // A printed job's data outlives every failure, end to end: a job whose actions fail is kept for
 // the administrators, one that a service which died left in the raw folder is kept at the next
 // start, and a job that succeeds, or that the service never took, leaves nothing behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
 #include "served_printer.h"
+#include "support/throwaway_account.h"
 
 namespace {
 
@@ -70,11 +72,14 @@ class KeptJobsTest : public ServedPrinterTest {
     ServePrinterWith(ActionsOf({action}));
   }
 
-  // Prints the data as the document; the job's id, once the service has it in hand.
-  std::string PrintDocument(const std::string& data, const std::string& document) const {
+  // Prints the data as the document (of the user, when one is named); the job's id, once the
+  // service has it in hand.
+  std::string PrintDocument(const std::string& data, const std::string& document, const std::string& user = "") const {
     const std::string path = machine_.Path("input.prn");
     std::ofstream(path, std::ios::binary) << data;
-    const ProgramRun run = Tool({"print", kPrinter, path, "--document", document});
+    std::vector<std::string> words = {"print", kPrinter, path, "--document", document};
+    if (!user.empty()) words.insert(words.end(), {"--user", user});
+    const ProgramRun run = Tool(words);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(WaitForJobsInHand());
     std::smatch id;
@@ -148,6 +153,65 @@ TEST_F(KeptJobsTest, AJobWhoseWriteFileFailsIsKeptAndOneThatSucceedsLeavesNothin
   ASSERT_TRUE(WaitForLog("WriteFile action: Error writing file")) << Log();
   ExpectKept(id, "salaries");
   EXPECT_TRUE(std::filesystem::is_directory(machine_.Path("out/payroll.pdf")));
+}
+
+// A member of a shared drop folder's group plants the folder of bob's next job and bob's log
+// file: the service uses neither, the log names them with their owner, and bob's job is kept.
+// The folder the service made for carol serves her next job, and a folder an administrator gave
+// to the member in a folder of the administrators alone serves the member's jobs.
+TEST_F(KeptJobsTest, AJobMeetingAnotherAccountsFolderOrFileInASharedFolderIsKept) {
+  SKIP_UNLESS_ROOT();
+  const ThrowawayAccount alice("planted for bob");
+  ASSERT_EQ(chmod(machine_.Root().c_str(), 0755), 0);
+  for (const char* folder : {"shared", "shared/subs"}) {
+    const std::string path = machine_.Path(folder);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(chown(path.c_str(), 0, alice.Gid()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 02770), 0);
+  }
+  const std::string home = machine_.Path("home/" + alice.Name());
+  std::filesystem::create_directories(home);
+  ASSERT_EQ(chown(home.c_str(), alice.Uid(), alice.Gid()), 0);
+  ASSERT_TRUE(alice.Does([&] {
+    const std::string bob = machine_.Path("shared/subs/bob");
+    return mkdir(bob.c_str(), 0777) == 0 && chmod(bob.c_str(), 0777) == 0 &&
+           close(open(machine_.Path("shared/log-bob.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666)) == 0;
+  }));
+  const auto writer = [&](const std::wstring& path, bool append) {
+    auto action = std::make_shared<WriteFileOut>();
+    action->Path = path;
+    action->Append = append;
+    return action;
+  };
+  // The last action appends, so that it leaves the job's file to keep.
+  const std::vector<std::shared_ptr<IActionObject>> actions = {
+      writer(WindowsPath("home") + L"\\?UN?\\?DN?", false),
+      writer(WindowsPath("shared/subs") + L"\\?UN?\\?DN?", false),
+      writer(WindowsPath("shared") + L"\\log-?UN?.txt", true),
+  };
+  ServePrinterWith(ActionsOf(actions));
+
+  const std::string id = PrintDocument("bob's data", "report.pdf", "bob");
+  for (const char* entry : {"shared/subs/bob", "shared/log-bob.txt"}) {
+    EXPECT_TRUE(WaitForLog(platform::WideToUtf8(WindowsPath(entry)) + " is not used: it belongs to the account " +
+                           alice.Name() +
+                           ", and accounts other than the administrators may change the folder that holds it"))
+        << Log();
+  }
+  ExpectKept(id, "bob's data");
+  EXPECT_TRUE(std::filesystem::is_empty(machine_.Path("shared/subs/bob")));
+  EXPECT_EQ(Read("shared/log-bob.txt"), "");
+
+  PrintDocument("carol's", "first.pdf", "carol");
+  PrintDocument("carol's", "second.pdf", "carol");
+  PrintDocument("alice's", "mine.pdf", alice.Name());
+  EXPECT_EQ(WaitForFile("shared/log-" + alice.Name() + ".txt"), "alice's");  // the last job's last action
+  EXPECT_EQ(Read("shared/subs/" + alice.Name() + "/mine.pdf"), "alice's");
+  EXPECT_EQ(Read("home/" + alice.Name() + "/mine.pdf"), "alice's");
+  EXPECT_EQ(Read("shared/subs/carol/first.pdf"), "carol's");
+  EXPECT_EQ(Read("shared/subs/carol/second.pdf"), "carol's");
+  EXPECT_EQ(Read("shared/log-carol.txt"), "carol'scarol's");
+  EXPECT_EQ(Kept().size(), 1u);
 }
 
 // A document name that climbs out of its place in Write File's path ("x\..\keys\machine.key" in
