@@ -1,6 +1,5 @@
 #include "platform/files/replacement_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -20,32 +19,41 @@ namespace platform {
 
 namespace {
 
-// The replacement files of a target are named "." + its name + "." + six characters.
+// The replacement files of a target are named "." + its name + "." + six characters: first the
+// few names of its slots ("part00" ...), which the next writer looks up directly, then random
+// ones, should that many writers of the target work at once, or other accounts hold the slots.
 constexpr std::size_t kUniqueCharacters = 6;
+constexpr int kSlots = 8;
 // A replacement file this old that nobody holds was left by a writer that was killed. (A file
 // younger than this may belong to a writer that has made it but not locked it yet.)
 constexpr auto kStaleAfter = std::chrono::seconds(10);
 
-// Removes the replacement files of the target that killed writers left behind: they would stay
-// for ever. A writer holds a lock on its file until the file has taken the target's place. Only
-// files of the calling account are its writers' own: in a shared folder another account's file
-// of such a name (".notes.backup" beside the target "notes") is that account's, not left over.
+std::string SlotName(const std::string& prefix, int slot) {
+  return prefix + "part" + static_cast<char>('0' + slot / 10) + static_cast<char>('0' + slot % 10);
+}
+
+// Removes the file of the name when a killed writer left it: a writer holds a lock on its file
+// until the file has taken the target's place. Only files of the calling account are its
+// writers' own: in a shared folder another account's file of such a name is that account's.
+void RemoveIfLeftByKilledWriter(int folder, const std::string& name) {
+  const UniqueFd file(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) return;
+  const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+  if (std::chrono::system_clock::now() - modified < kStaleAfter || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return;
+  // Still the file under that name, not a writer's new one made since it was opened.
+  struct stat named {};
+  if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != info.st_dev ||
+      named.st_ino != info.st_ino)
+    return;
+  unlinkat(folder, name.c_str(), 0);
+}
+
+// Removes what killed writers of the target left in its slots. Each is looked up by its name, so
+// that the cost stays the same however many files the folder holds (a file of a killed writer
+// that had to take a random name stays).
 void RemoveStaleReplacements(int folder, const std::string& prefix) {
-  DIR* const listing = fdopendir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (listing == nullptr) return;
-  const int listed = dirfd(listing);
-  const auto now = std::chrono::system_clock::now();
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + kUniqueCharacters || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const UniqueFd file(openat(listed, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
-    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-    if (now - modified < kStaleAfter || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    unlinkat(listed, name.c_str(), 0);
-  }
-  closedir(listing);
+  for (int slot = 0; slot < kSlots; ++slot) RemoveIfLeftByKilledWriter(folder, SlotName(prefix, slot));
 }
 
 std::string UniqueCharacters() {
@@ -94,25 +102,27 @@ ReplacementFile::ReplacementFile(int folder, const std::string& target, mode_t m
   held_.Reset(dup(fd_.Get()));
 }
 
-bool ReplacementFile::MakeNamed(mode_t mode) {
-  do {
-    name_ = prefix_ + UniqueCharacters();
-    fd_.Reset(openat(folder_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  } while (!fd_.Valid() && errno == EEXIST);
-  if (!fd_.Valid()) return FailWithErrno(), false;
-  created_ = true;
-  return true;
-}
-
-bool ReplacementFile::GiveName() {
-  do {
-    name_ = prefix_ + UniqueCharacters();
-    if (NameOpenFile(fd_.Get(), folder_, name_)) {
+template <typename Take>
+bool ReplacementFile::TakeFreeName(Take take) {
+  for (int slot = 0;; ++slot) {
+    name_ = slot < kSlots ? SlotName(prefix_, slot) : prefix_ + UniqueCharacters();
+    if (take(name_)) {
       created_ = true;
       return true;
     }
-  } while (errno == EEXIST);
-  return FailWithErrno(), false;
+    if (errno != EEXIST) return FailWithErrno(), false;
+  }
+}
+
+bool ReplacementFile::MakeNamed(mode_t mode) {
+  return TakeFreeName([&](const std::string& name) {
+    fd_.Reset(openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    return fd_.Valid();
+  });
+}
+
+bool ReplacementFile::GiveName() {
+  return TakeFreeName([&](const std::string& name) { return NameOpenFile(fd_.Get(), folder_, name); });
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -121,13 +131,15 @@ ReplacementFile::~ReplacementFile() {
 
 bool ReplacementFile::Commit(bool replace, DWORD existsCode) {
   if (fsync(fd_.Get()) != 0) return FailWithErrno(), false;
-  if (!created_ && !replace) {
-    // A link never replaces: the unnamed file takes the target's name only while it is free.
-    if (!NameOpenFile(fd_.Get(), folder_, target_)) {
-      return errno == EEXIST ? Fail(existsCode, false) : (FailWithErrno(), false);
+  if (!created_) {
+    // A link never replaces: the unnamed file takes the target's name at once while it is free,
+    // and otherwise a name of its own to be renamed over the target.
+    if (NameOpenFile(fd_.Get(), folder_, target_)) {
+      committed_ = true;
+      return fd_.Close() || (FailWithErrno(), false);
     }
-    committed_ = true;
-    return fd_.Close() || (FailWithErrno(), false);
+    if (errno != EEXIST) return FailWithErrno(), false;
+    if (!replace) return Fail(existsCode, false);
   }
   if (!created_ && !GiveName()) return false;
   if (!fd_.Close()) return FailWithErrno(), false;

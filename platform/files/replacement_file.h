@@ -1,7 +1,10 @@
 #pragma once
 // A new file beside a target in an open folder that takes the target's place in one rename, so
 // that the target never holds a partial file. It has no name in the folder until it is done
-// where the file system allows it, and is removed when it does not get there.
+// where the file system allows it (a target that is free then gets it at once, in one link),
+// and is removed when it does not get there. What a killed writer left under a name is looked
+// up by the target's next writer, never by listing the folder, so that a file costs the same
+// however many files lie beside it.
 #include <sys/types.h>
 
 #include <string>
@@ -34,6 +37,10 @@ class ReplacementFile {
   // or linked once the file is done where it has.
   bool MakeNamed(mode_t mode);
   bool GiveName();
+  // The first of the target's replacement names that take (making or linking the file under
+  // it) does not find taken; false with the last error.
+  template <typename Take>
+  bool TakeFreeName(Take take);
 
   int folder_;
   std::string target_;

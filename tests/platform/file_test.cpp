@@ -286,20 +286,19 @@ TEST_F(FileTest, ReplacingContentsRemovesWhatKilledReplacementsLeft) {
     const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
     utimensat(AT_FDCWD, Posix(name).c_str(), times, 0);
   };
-  for (const char* name : {".settings.xml.aB3dE9", ".settings.xml.held01", ".settings.xml.fresh1", ".other.xml.aB3dE9",
-                           ".settings.xml.toolong7"}) {
+  for (const char* name :
+       {".settings.xml.part00", ".settings.xml.part01", ".settings.xml.part02", ".other.xml.part00"}) {
     Put(name, "left over");
     age(name, 3600);
   }
-  age(".settings.xml.fresh1", 0);
-  const int held = open(Posix(".settings.xml.held01").c_str(), O_RDONLY);
+  age(".settings.xml.part02", 0);
+  const int held = open(Posix(".settings.xml.part01").c_str(), O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
 
   ASSERT_TRUE(ReplaceFileContents(Win(L"settings.xml"), "saved"));
   EXPECT_EQ(Contents("settings.xml"), "saved");
-  EXPECT_FALSE(fs::exists(Posix(".settings.xml.aB3dE9")));
-  for (const char* kept :
-       {".settings.xml.held01", ".settings.xml.fresh1", ".other.xml.aB3dE9", ".settings.xml.toolong7"})
+  EXPECT_FALSE(fs::exists(Posix(".settings.xml.part00")));
+  for (const char* kept : {".settings.xml.part01", ".settings.xml.part02", ".other.xml.part00"})
     EXPECT_TRUE(fs::exists(Posix(kept))) << kept;
   close(held);
 }

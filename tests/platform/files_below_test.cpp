@@ -210,24 +210,33 @@ TEST_F(FilesBelowTest, AFileOfSeveralNamesIsRefused) {
 }
 
 // A copy clears the replacement files that a killed writer of its target left, but in a shared
-// folder a file of another account that is named like one (a job names the target: "notes"
-// for ".notes.backup") is that account's, and stays.
+// folder a file of another account that is named like one (a job names the target) is that
+// account's, and stays; names that such files take do not keep the target from being written.
 TEST_F(FilesBelowTest, ACopyRemovesOnlyItsOwnLeftReplacementFiles) {
   SKIP_UNLESS_ROOT();
   ThrowawayAccount account("pw-Below-1");
   ASSERT_EQ(chmod(Posix("drop").c_str(), 01777), 0);
-  const std::string others = Posix("drop/.notes.backup");
-  Put("drop/.notes.backup", "the account's own");
-  ASSERT_EQ(chown(others.c_str(), account.Uid(), account.Gid()), 0);
-  Put("drop/.notes.k1LLed", "left by a killed writer");
+  Put("drop/notes", "the last job's");  // a copy over it needs a name of its own first
   const timespec longAgo[2] = {{0, UTIME_OMIT}, {1000, 0}};
-  for (const std::string& path : {others, Posix("drop/.notes.k1LLed")}) {
+  const auto leave = [&](const std::string& name, uid_t owner) {
+    const std::string path = Posix("drop/" + name);
+    Put("drop/" + name, "left");
+    ASSERT_EQ(chown(path.c_str(), owner, 0), 0);
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
-  }
+  };
+  for (const char* name : {".notes.part00", ".notes.part01", ".notes.part02", ".notes.part03", ".notes.part04",
+                           ".notes.part05", ".notes.part06"})
+    leave(name, account.Uid());
+  leave(".notes.part07", geteuid());
   ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", Drop({L"notes"})));
   EXPECT_EQ(ReadWholeFile(Posix("drop/notes")), "print data");
-  EXPECT_EQ(ReadWholeFile(others), "the account's own");
-  EXPECT_FALSE(std::filesystem::exists(Posix("drop/.notes.k1LLed")));
+  EXPECT_FALSE(std::filesystem::exists(Posix("drop/.notes.part07")));
+
+  leave(".notes.part07", account.Uid());
+  Put("spool.prn", "the next job");
+  ASSERT_TRUE(CopyFileToPlace(L"C:\\spool.prn", Drop({L"notes"})));
+  EXPECT_EQ(ReadWholeFile(Posix("drop/notes")), "the next job");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("drop")), {}), 9) << "the account's 8 and notes";
 }
 
 // Below the administrator's folder, a folder or file that another account owns is used only
