@@ -1,10 +1,8 @@
 #include "base/path.h"
 
 #include "base/exception.h"
-#include "base/log.h"
 #include "base/place_failure.h"
 #include "base/smarthandle.h"
-#include "base/stringtools.h"
 #include "platform/files/file.h"
 #include "platform/files/files_below.h"
 #include "platform/last_error.h"
@@ -52,9 +50,15 @@ void CreateFoldersForFile(const platform::PlaceBelow& place) {
   const std::wstring filePath = place.Path();
   FirstFolderEnd(filePath);  // refuses a path of another form
   if (platform::CreateFoldersOfPlace(place)) return;
-  // Once: the folders below the first that cannot be made cannot be made either.
+  // The file could not be written either: the action fails here, with the reason.
   const platform::DWORD error = platform::GetLastError();
-  Log::Instance().Error(L"Problem creating folder " + filePath + L", error: " + UnsignedToWide(error), false, nullptr);
+  const std::wstring reason = PlaceFailureText(error);
+  if (error == platform::ERROR_INVALID_NAME) {
+    throw Exception((L"WriteFile action: The file system does not take the path " + filePath + L": " + reason).c_str(),
+                    56, kSource);
+  }
+  throw Exception((L"WriteFile action: The folder for the file " + filePath + L" could not be made: " + reason).c_str(),
+                  56, kSource);
 }
 
 void AppendFile(const std::wstring& sourcePath, const platform::PlaceBelow& destinationPlace) {

@@ -17,8 +17,10 @@ std::optional<wchar_t> SanitisedPathCharacter(wchar_t c, std::size_t index);
 
 // Creates every missing folder of the place's file below its root (below server and share for
 // a UNC path), following no link but those on the way to the place's own folder that only
-// administrators can change (files_below.h); the file name itself is not created. A failure is
-// logged once, not thrown. Throws Exception for a path that is neither UNC, "X:\" nor rooted.
+// administrators can change (files_below.h); the file name itself is not created. Throws
+// Exception with the system's reason when a folder cannot be made or a name on the path is one
+// the file system does not take (the file could not be written then either), and for a path
+// that is neither UNC, "X:\" nor rooted.
 void CreateFoldersForFile(const platform::PlaceBelow& place);
 
 // Appends the whole source file to the regular file at the place, which is created when

@@ -42,7 +42,8 @@ const std::unordered_map<DWORD, const wchar_t*>& Texts() {
       {ERROR_BAD_PATHNAME, L"The specified path is invalid."},
       {ERROR_BUSY, L"The requested resource is in use."},
       {ERROR_ALREADY_EXISTS, L"Cannot create a file when that file already exists."},
-      {ERROR_BAD_EXE_FORMAT, L"%1 is not a valid Win32 application."},
+      // The system's own text has an insert for the program that nothing here fills.
+      {ERROR_BAD_EXE_FORMAT, L"The file is not a program that the system can run."},
       {ERROR_FILENAME_EXCED_RANGE, L"The filename or extension is too long."},
       {ERROR_PIPE_BUSY, L"All pipe instances are busy."},
       {ERROR_NO_DATA, L"The pipe is being closed."},

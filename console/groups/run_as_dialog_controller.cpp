@@ -26,6 +26,11 @@ void RunAsDialogController::OnOK(wxCommandEvent&) {
 }
 
 bool RunAsDialogController::TestLogon() {
+  if (dialog_.accountText->GetValue().empty()) {
+    platform::MessageBoxW(&dialog_, L"The account is missing: enter the name of the account to run as.",
+                          L"Velloran error", platform::MB_OK);
+    return false;
+  }
   try {
     // A wrong password may take the system a moment to refuse.
     const wxBusyCursor checking;

@@ -18,8 +18,10 @@ class LogHtmlListBox : public wxHtmlListBox {
                  const wxSize& size = wxDefaultSize, long style = wxSIMPLE_BORDER,
                  const wxString& name = "htmlListBox");
 
-  // Adds the line as the newest row. The view follows it only when it showed the last row, so
-  // that an older row being read stays in view.
+  // Adds the line as the newest row. The rows added while the window's queue of events is
+  // worked through are shown together once it is done, so that a burst of entries is laid out
+  // once. The view follows them only when it showed the last row before them, so that an older
+  // row being read stays in view.
   void AddLine(wxString text);
   void Clear();
   // Every held row as shown, followed by CR LF, oldest first: plain text, without the markup.
@@ -36,9 +38,19 @@ class LogHtmlListBox : public wxHtmlListBox {
 
  private:
   bool ShowsLastRow() const;
-  void RefreshLines();
+  // Whether the last row began within that height, the rows laid out as they are now.
+  bool LastRowBeginsWithin(int height) const;
+  void ShowAddedLines();
   void ShowLastRow();
+  void OnSize(wxSizeEvent& event);
 
   std::deque<LogViewLine> lines_;
   FolderOpener openFolder_;
+  // Rows added since the view last showed its rows, and how the view stood before them.
+  bool showPending_ = false;
+  bool followsAdded_ = false;
+  size_t firstInViewBefore_ = 0;
+  size_t droppedSinceShown_ = 0;
+  // The height the rows in view were laid out for.
+  int laidOutHeight_ = 0;
 };

@@ -15,20 +15,13 @@
 
 namespace {
 
-constexpr size_t kRecordUnits = kLogPipeRecordSize / 2;
 constexpr int kPauseSteps = 10;
 constexpr platform::DWORD kPauseStepMs = 100;
+// The service writes an entry's records one after another: a continuation that has not come in
+// this time is not coming, and the entry is shown as it came.
+constexpr platform::DWORD kContinuationWaitMs = 200;
 
-// The record's UTF-16LE text up to its first NUL.
-std::wstring RecordText(const LogPipeRecord& record) {
-  std::u16string units;
-  for (size_t i = 0; i < kRecordUnits; ++i) {
-    const char16_t unit = static_cast<char16_t>(record[2 * i] | (record[2 * i + 1] << 8));
-    if (unit == 0) break;
-    units.push_back(unit);
-  }
-  return platform::Utf16ToWide(units);
-}
+bool Continues(const std::u16string& units) { return !units.empty() && units[0] == kLogPipeContinuationMark; }
 
 }  // namespace
 
@@ -54,44 +47,42 @@ platform::DWORD PipeControlMessenger::Run() {
     }
   }
   ClosePipe();
+  clientConnect_.reset();
   return 0;
 }
 
 void PipeControlMessenger::ConnectAndRead() {
-  {
-    EventClientConnect clientConnect;
-    clientConnect.Set();
-  }
+  if (!clientConnect_) clientConnect_ = std::make_unique<EventClientConnect>();
+  clientConnect_->Set();
   pipe_ = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr,
                                 platform::OPEN_EXISTING, platform::FILE_FLAG_OVERLAPPED, nullptr);
-  bool busy = false;
   if (platform::IsNoHandle(pipe_)) {
-    busy = platform::GetLastError() == platform::ERROR_PIPE_BUSY;
+    const bool busy = platform::GetLastError() == platform::ERROR_PIPE_BUSY;
     pipe_ = platform::INVALID_HANDLE_VALUE;
     Post(L".");
-  } else {
-    Post(L"Connected to Velloran service");
-    ReadLoop();
+    PauseBetweenAttempts(busy);
+    return;
   }
-  PauseBetweenAttempts(busy);
-  ClosePipe();
-  EventClientConnect clientConnect;
-  clientConnect.Pulse();
+  Post(L"Connected to Velloran service");
+  ReadLoop();
+  // A service that stopped may be started again at once: the next attempt follows now, and the
+  // event it sets tells the start to wait for this console.
 }
 
 void PipeControlMessenger::ReadLoop() {
   LogPipeRecord record{};
+  std::optional<std::u16string> held;  // an entry that the next record may continue
+  bool disconnected = false;
   while (!StopRequested()) {
     platform::OVERLAPPED overlapped{};
     platform::DWORD transferred = 0;
     if (!platform::ReadFile(pipe_, record.data(), static_cast<platform::DWORD>(kLogPipeRecordSize), nullptr,
                             &overlapped) &&
         platform::GetLastError() != platform::ERROR_IO_PENDING) {
-      Post(L"Velloran server disconnected.");
+      disconnected = true;
       break;
     }
-    const std::array<platform::HANDLE, 2> handles{pipe_, StopEvent()};
-    if (platform::WaitForMultipleObjects(2, handles.data(), 0, platform::INFINITE) == platform::WAIT_FAILED) {
+    if (WaitForRecord(held) == platform::WAIT_FAILED) {
       platform::CancelIo(pipe_);
       platform::GetOverlappedResult(pipe_, &overlapped, &transferred, 1);
       break;
@@ -100,14 +91,39 @@ void PipeControlMessenger::ReadLoop() {
       // A read still pending here was ended by the stop: it must be over before its buffer goes.
       platform::CancelIo(pipe_);
       platform::GetOverlappedResult(pipe_, &overlapped, &transferred, 1);
-      Post(L"Velloran server disconnected.");
+      disconnected = true;
       break;
     }
     // Records arrive whole; a short one is completed with zeros so no older text shows.
     std::fill(record.begin() + transferred, record.end(), 0);
-    Post(RecordText(record));
+    const std::u16string units = LogPipeRecordUnits(record);
+    if (held && Continues(units)) {
+      held->append(units, 1);
+    } else {
+      PostEntry(held);
+      held = units;
+    }
+    if (!MayBeContinued(units.size())) PostEntry(held);
   }
+  PostEntry(held);
+  if (disconnected) Post(L"Velloran server disconnected.");
   ClosePipe();
+}
+
+platform::DWORD PipeControlMessenger::WaitForRecord(std::optional<std::u16string>& held) {
+  const std::array<platform::HANDLE, 2> handles{pipe_, StopEvent()};
+  for (;;) {
+    const platform::DWORD woken =
+        platform::WaitForMultipleObjects(2, handles.data(), 0, held ? kContinuationWaitMs : platform::INFINITE);
+    if (woken != platform::WAIT_TIMEOUT) return woken;
+    PostEntry(held);
+  }
+}
+
+void PipeControlMessenger::PostEntry(std::optional<std::u16string>& held) {
+  if (!held) return;
+  Post(platform::Utf16ToWide(*held));
+  held.reset();
 }
 
 void PipeControlMessenger::PauseBetweenAttempts(bool busy) {

@@ -15,16 +15,15 @@ void LogError(const std::wstring& message) {
   if (!message.empty()) Log::Instance().Error(message, false, nullptr);
 }
 
-// The failure's own entry is kept as it is; the entry before it tells which printer's action
-// failed, since the failure's text alone often does not (and a log record holds only so much).
+// The failure's entry names the printer whose action failed, since the failure's text alone
+// often does not.
 void RecordFailure(JobPtr& job, const IActionObject& action, const std::wstring& description, platform::DWORD code) {
   job->PutFailed(true);
   job->PutExceptionDescription(description);
   job->PutExceptionCode(static_cast<std::int32_t>(code));
   if (description.empty()) return;
   const std::wstring printer = job->GetPrinterName().empty() ? job->GetPortName() : job->GetPrinterName();
-  LogError(L"The " + action.GetName() + L" action failed for the printer \"" + printer + L"\":");
-  LogError(description);
+  LogError(L"The " + action.GetName() + L" action failed for the printer \"" + printer + L"\": " + description);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ void Conditional::EndElement(SXP::IParser& parser, SXP::IElement& element) {
   if (element.IsA(kExpressionTag)) element.ReadText(expression_);
   // Told once per reading of the configuration rather than on every job it would have run on.
   if (element.IsA(kConditionalTag) && action_) {
-    parser.Note(L"The action \"" + GetName() + L"\" never runs: it runs only if \"" + expression_ +
-                L"\", and conditions are not evaluated");
+    parser.Note(L"The action \"" + GetName() + L"\"" + parser.PlaceOfNotes() + L" never runs: it runs only if \"" +
+                expression_ + L"\", and conditions are not evaluated");
   }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/printing/driverinformation.h"
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "base/exception.h"
@@ -12,11 +14,17 @@
 namespace {
 constexpr wchar_t kSource[] = L"driverinformation.cpp";
 
-// The file's bytes; empty when it cannot be read.
-std::string ReadBytes(const std::wstring& path) {
+// The file's bytes; none when it cannot be opened.
+std::optional<std::string> ReadBytes(const std::wstring& path, bool& missing) {
   std::string posixPath;
-  if (!platform::MapPath(path, posixPath)) return std::string();
+  missing = !platform::MapPath(path, posixPath);
+  if (missing) return std::nullopt;
   std::ifstream file(posixPath, std::ios::binary);
+  if (!file.is_open()) {
+    std::error_code error;
+    missing = !std::filesystem::exists(posixPath, error);
+    return std::nullopt;
+  }
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
@@ -36,9 +44,18 @@ std::wstring GetDriverInformationPath() {
 
 DriverInformation::DriverInformation() : DriverInformation(GetDriverInformationPath()) {}
 
-DriverInformation::DriverInformation(const std::wstring& path) : root_(ReadJSON(ReadBytes(path))) {}
+DriverInformation::DriverInformation(const std::wstring& path) : path_(path) {
+  bool missing = false;
+  const std::optional<std::string> bytes = ReadBytes(path, missing);
+  if (bytes) {
+    root_ = ReadJSON(*bytes);
+  } else {
+    unread_ = missing ? L" is missing." : L" cannot be read.";
+  }
+}
 
 std::shared_ptr<JSONObject> DriverInformation::FindDriver(const std::wstring& driverName) const {
+  if (!unread_.empty()) throw Exception((L"The driver list file " + path_ + unread_).c_str(), 52, kSource);
   const auto root = std::dynamic_pointer_cast<JSONObject>(root_);
   if (!root) throw Exception(L"Error in format of drivers.json, root must be JSONObject.");
   const auto member = root->Find(ToNarrow(driverName, platform::CP_ACP));

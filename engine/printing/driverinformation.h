@@ -11,15 +11,15 @@ std::wstring GetDriverInformationPath();
 
 class DriverInformation {
  public:
-  // Reads the file beside the program (or at the given Windows path). A file that is missing,
-  // cannot be opened or is empty reads as no file; a malformed one throws std::runtime_error
-  // with the reader's message.
+  // Reads the file beside the program (or at the given Windows path). A file that is missing or
+  // cannot be opened throws at the first lookup, saying so; an empty one reads as no JSON object;
+  // a malformed one throws std::runtime_error with the reader's message.
   DriverInformation();
   explicit DriverInformation(const std::wstring& path);
 
   // The driver's flag. Missing flags and drivers without a member read as false. Throws
-  // Exception when the file is no JSON object, when the driver's member is no object, or when
-  // the flag is no JSON boolean.
+  // Exception when the file is missing or cannot be opened, when it is no JSON object, when the driver's member is no
+  // object, or when the flag is no JSON boolean.
   bool IsPDF(const std::wstring& driverName) const;
   bool IsText(const std::wstring& driverName) const;
   bool IsXPS(const std::wstring& driverName) const;
@@ -29,5 +29,8 @@ class DriverInformation {
   std::shared_ptr<JSONObject> FindDriver(const std::wstring& driverName) const;
   bool Flag(const std::wstring& driverName, const char* flag) const;
 
+  std::wstring path_;
+  // Why the file was not read (" is missing."), empty when it was.
+  std::wstring unread_;
   std::shared_ptr<JSONType> root_;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ class IParser {
   // No fault, but something the document holds that its reader's owner tells the administrator
   // of once each time it is read (an action that never runs).
   virtual void Note(const std::wstring& text) = 0;
+  // What the elements read from now on belong to, as words that follow an action's name in a
+  // note (" of the printer \"Sales\""). Asked for when a note is made, so that it may name what
+  // the document gives later than where it is set; none says nothing.
+  using NotePlace = std::function<std::wstring()>;
+  virtual void SetNotePlace(NotePlace place) = 0;
+  virtual std::wstring PlaceOfNotes() const = 0;
 };
 
 // Results of ParseFile and Parse.
@@ -73,6 +80,8 @@ class CParser : public IParser {
   void KeepElement(KeptElement& into) override;
   void Warn(const std::wstring& text) override { warnings_.push_back(text); }
   void Note(const std::wstring& text) override { notes_.push_back(text); }
+  void SetNotePlace(NotePlace place) override { notePlace_ = std::move(place); }
+  std::wstring PlaceOfNotes() const override { return notePlace_ ? notePlace_() : std::wstring(); }
 
   // The last error: its text ("No error" after a successful parse), line and column (-1: none).
   const std::string& ErrorText() const { return errorText_; }
@@ -121,6 +130,7 @@ class CParser : public IParser {
   std::vector<std::string> keptNames_;
   std::vector<std::wstring> warnings_;
   std::vector<std::wstring> notes_;
+  NotePlace notePlace_;
   std::int32_t errorLine_ = -1;
   std::int32_t errorColumn_ = -1;
   std::string errorText_;

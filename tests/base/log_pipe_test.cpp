@@ -27,27 +27,40 @@ std::u16string RecordUnits(const LogPipeRecord& record) {
   return units;
 }
 
-TEST(LogPipeRecord, CarriesAtMost126CodeUnitsAndIsNulFilled) {
+// A text of more than 126 code units goes on in further records, each the continuation mark
+// and at most 125 units; every record is 256 units, NUL-filled.
+TEST(LogPipeRecords, CarryTheWholeTextIn126UnitsARecord) {
   struct Case {
+    const char* name;
     std::wstring text;
-    std::u16string expectedText;
+    std::vector<std::u16string> expectedTexts;
   };
-  const std::wstring long200(200, L'a');
-  const std::wstring exact126(126, L'b');
-  // A character outside the first plane at unit 125 is cut between its halves.
-  const std::wstring astral = std::wstring(125, L'c') + L"\U0001F600";
+  const std::u16string more(1, kLogPipeContinuationMark);
   const Case cases[] = {
-      {L"", u""},
-      {L"x", u"x"},
-      {exact126, std::u16string(126, u'b')},
-      {long200, std::u16string(126, u'a')},
-      {astral, std::u16string(125, u'c') + u"\xD83D"},
+      {"empty", L"", {u""}},
+      {"short", L"x", {u"x"}},
+      {"exactly one record", std::wstring(126, L'b'), {std::u16string(126, u'b')}},
+      {"one unit more", std::wstring(127, L'a'), {std::u16string(126, u'a'), more + u"a"}},
+      {"three records",
+       std::wstring(126, L'a') + std::wstring(125, L'b') + L"cd",
+       {std::u16string(126, u'a'), more + std::u16string(125, u'b'), more + u"cd"}},
+      // A character outside the first plane at unit 125 goes whole into the next record.
+      {"pair at the cut", std::wstring(125, L'c') + L"\U0001F600d", {std::u16string(125, u'c'), more + u"\U0001F600d"}},
+      {"pair that fits", std::wstring(124, L'c') + L"\U0001F600", {std::u16string(124, u'c') + u"\U0001F600"}},
   };
   for (const Case& c : cases) {
-    const std::u16string units = RecordUnits(MakeLogPipeRecord(c.text));
-    ASSERT_EQ(units.size(), 256u);
-    EXPECT_EQ(units.substr(0, c.expectedText.size()), c.expectedText);
-    EXPECT_EQ(units.substr(c.expectedText.size()), std::u16string(256 - c.expectedText.size(), u'\0'));
+    SCOPED_TRACE(c.name);
+    const std::vector<LogPipeRecord> records = MakeLogPipeRecords(c.text);
+    ASSERT_EQ(records.size(), c.expectedTexts.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::u16string units = RecordUnits(records[i]);
+      ASSERT_EQ(units.size(), 256u);
+      const std::u16string& expected = c.expectedTexts[i];
+      EXPECT_EQ(units.substr(0, expected.size()), expected) << "record " << i;
+      EXPECT_EQ(units.substr(expected.size()), std::u16string(256 - expected.size(), u'\0')) << "record " << i;
+      EXPECT_EQ(LogPipeRecordUnits(records[i]), expected) << "record " << i;
+      EXPECT_EQ(MayBeContinued(expected.size()), i + 1 < records.size() || expected.size() >= 125) << "record " << i;
+    }
   }
 }
 
@@ -123,9 +136,8 @@ TEST_F(LogPipeTest, SendDropsTextsWhileNoReaderIsConnected) {
 TEST_F(LogPipeTest, OneReaderAtATimeAndTheNextGetsEveryLaterEntry) {
   OpenReader();
   const auto openIsBusy = [] {
-    const platform::HANDLE other = platform::CreateFileW(kLogPipeName, platform::GENERIC_READ,
-                                                         platform::FILE_SHARE_READ, nullptr, platform::OPEN_EXISTING,
-                                                         0, nullptr);
+    const platform::HANDLE other = platform::CreateFileW(
+        kLogPipeName, platform::GENERIC_READ, platform::FILE_SHARE_READ, nullptr, platform::OPEN_EXISTING, 0, nullptr);
     if (other == platform::INVALID_HANDLE_VALUE) return platform::GetLastError() == platform::ERROR_PIPE_BUSY;
     platform::CloseHandle(other);
     return false;
@@ -188,6 +200,21 @@ TEST_F(LogPipeTest, AnEntryReachesTheReaderAsItsLogLine) {
   const std::vector<std::wstring> records = WriteMarkerAndReadRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].substr(16), L" " + platform::Utf8ToWide(Log::Instance().GetBuildText()) + L" [Error]seen");
+}
+
+TEST_F(LogPipeTest, AnEntryLongerThanARecordReachesTheReaderInRecordsThatJoinToItsLine) {
+  OpenReader();
+  Log::Instance().SetPipeServer(server_.get());
+  const std::wstring text = L"its data is kept in /tmp/" + std::wstring(200, L'k') + L"/kept/TAVJ2999.TM";
+  Log::Instance().Message(text, false, nullptr);
+  const std::vector<std::wstring> records = WriteMarkerAndReadRecords();
+  ASSERT_GE(records.size(), 3u);
+  std::wstring joined = records[0];
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    ASSERT_EQ(records[i][0], static_cast<wchar_t>(kLogPipeContinuationMark)) << i;
+    joined += records[i].substr(1);
+  }
+  EXPECT_EQ(joined.substr(16), L" " + platform::Utf8ToWide(Log::Instance().GetBuildText()) + L" " + text);
 }
 
 TEST_F(LogPipeTest, RawBlocksAndEntriesOfTwoThreadsKeepTheirRecordsApart) {

@@ -64,18 +64,29 @@ TEST_F(PathFilesTest, CreatesTheFoldersOfAFilePath) {
   }
 }
 
-TEST_F(PathFilesTest, LogsFolderProblemsAndGoesOn) {
-  // Below server and share only "dir" is created, which no network path allows here.
-  CreateFoldersForFile(platform::PlaceOfFile(L"\\\\server\\share\\dir\\file.txt"));
-  EXPECT_NE(Contents("c/log.txt").find("[Error]Problem creating folder \\\\server\\share\\dir\\file.txt, error: 53"),
-            std::string::npos);
+// A folder that cannot be made fails with the system's reason, named once for the file: the
+// folders below it cannot be made either.
+TEST_F(PathFilesTest, AFolderThatCannotBeMadeFailsWithTheReason) {
   std::ofstream(machine.Path("c/blocker")) << "a file where a folder should be";
-  CreateFoldersForFile(platform::PlaceOfFile(L"C:\\blocker\\sub\\deeper\\file.txt"));
-  // Once: the folders below the one that cannot be made need no entries of their own.
-  const std::string log = Contents("c/log.txt");
-  const std::string entry = "Problem creating folder C:\\blocker\\sub\\deeper\\file.txt, error: 3";
-  EXPECT_NE(log.find(entry), std::string::npos);
-  EXPECT_EQ(log.find(entry), log.rfind(entry));
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* reason;
+  };
+  // Below server and share only "dir" is created, which no network path allows here.
+  const Case cases[] = {
+      {L"\\\\server\\share\\dir\\file.txt", L"The network path was not found."},
+      {L"C:\\blocker\\sub\\deeper\\file.txt", L"The system cannot find the path specified."},
+  };
+  for (const Case& c : cases) {
+    try {
+      CreateFoldersForFile(platform::PlaceOfFile(c.path));
+      ADD_FAILURE() << "no exception for " << c.path;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.GetMessage(), std::wstring(L"WriteFile action: The folder for the file ") + c.path +
+                                        L" could not be made: " + c.reason + L" (path.cpp-56)");
+    }
+  }
+  EXPECT_EQ(Contents("c/log.txt"), "");
 }
 
 TEST_F(PathFilesTest, AppendsAWholeFile) {

@@ -71,6 +71,23 @@ class LogViewTest : public ::testing::Test {
   void TearDown() override { frame_->Destroy(); }
 
   void Click(size_t row, const wxString& href) { view_->OnLinkClicked(row, wxHtmlLinkInfo(href)); }
+  // The rows added so far shown, as the window's event loop shows them once it is idle.
+  void ShowAdded() { wxTheApp->ProcessPendingEvents(); }
+  void Add(const wxString& text) {
+    view_->AddLine(text);
+    ShowAdded();
+  }
+  // The frame on the screen with a view of about six rows, following its 40 rows.
+  void ShowFortyRows() {
+    frame_->SetClientSize(400, 120);
+    view_->SetSize(frame_->GetClientSize());
+    frame_->Show();
+    ASSERT_TRUE(PumpUntil([this] { return view_->IsShownOnScreen(); }));
+    for (int i = 1; i <= 40; ++i) view_->AddLine(wxString::Format("L%d", i));
+    ShowAdded();
+    ASSERT_GT(view_->GetVisibleRowsBegin(), 0u);
+    ASSERT_EQ(view_->GetVisibleRowsEnd(), 40u);
+  }
 
   wxFrame* frame_ = nullptr;
   TestLogView* view_ = nullptr;
@@ -79,6 +96,7 @@ class LogViewTest : public ::testing::Test {
 
 TEST_F(LogViewTest, HoldsAtMost101RowsDroppingTheOldest) {
   for (int i = 1; i <= 102; ++i) view_->AddLine(wxString::Format("L%d", i));
+  ShowAdded();
   ASSERT_EQ(view_->GetLineCount(), 101u);
   wxString expected;
   for (int i = 2; i <= 102; ++i) expected += wxString::Format("L%d\r\n", i);
@@ -143,33 +161,55 @@ TEST_F(LogViewTest, TheTextIsTheRowsAsReadWithoutMarkupOrEntities) {
 }
 
 // New entries are followed while the last row is in view; a reader scrolled up to an older
-// row keeps it in view, also when the oldest row goes.
+// row keeps it in view, also when the oldest rows go.
 TEST_F(LogViewTest, FollowsNewEntriesOnlyWhenTheLastRowWasInView) {
-  frame_->SetClientSize(400, 120);
-  view_->SetSize(frame_->GetClientSize());
-  frame_->Show();
-  ASSERT_TRUE(PumpUntil([this] { return view_->IsShownOnScreen(); }));
-  for (int i = 1; i <= 40; ++i) view_->AddLine(wxString::Format("L%d", i));
-  ASSERT_GT(view_->GetVisibleRowsBegin(), 0u);
-  EXPECT_EQ(view_->GetVisibleRowsEnd(), 40u);
+  ShowFortyRows();
 
   view_->ScrollToRow(5);
   ASSERT_EQ(view_->GetVisibleRowsBegin(), 5u);
-  view_->AddLine("L41");
+  Add("L41");
   EXPECT_EQ(view_->GetVisibleRowsBegin(), 5u);
   EXPECT_LT(view_->GetVisibleRowsEnd(), 41u);
 
   view_->ScrollToRow(40);
-  view_->AddLine("L42");
+  Add("L42");
   EXPECT_EQ(view_->GetVisibleRowsEnd(), 42u);
   EXPECT_EQ(view_->GetSelection(), 41);
 
-  for (int i = 43; i <= 101; ++i) view_->AddLine(wxString::Format("L%d", i));
+  for (int i = 43; i <= 101; ++i) Add(wxString::Format("L%d", i));
   view_->ScrollToRow(10);
   const wxString read = view_->OnGetItem(10);
-  view_->AddLine("L102");
+  Add("L102");
   ASSERT_EQ(view_->GetLineCount(), 101u);
   EXPECT_EQ(view_->OnGetItem(view_->GetVisibleRowsBegin()), read);
+
+  // A burst that drops several of the oldest rows at once.
+  for (int i = 103; i <= 107; ++i) view_->AddLine(wxString::Format("L%d", i));
+  ShowAdded();
+  EXPECT_EQ(view_->OnGetItem(view_->GetVisibleRowsBegin()), read);
+  EXPECT_LT(view_->GetVisibleRowsEnd(), 101u);
+}
+
+// The window or the divider made the view lower or higher: a view that showed the last row
+// shows it again and goes on following new entries; one scrolled up to an older row keeps it.
+TEST_F(LogViewTest, AResizedViewFollowsNewEntriesWhenItShowedTheLastRow) {
+  ShowFortyRows();
+  for (const int height : {60, 30, 200, 90}) {
+    SCOPED_TRACE(height);
+    view_->SetSize(400, height);
+    ASSERT_TRUE(PumpUntil([&] { return view_->GetVisibleRowsEnd() == view_->GetLineCount(); }));
+    Add(wxString::Format("after %d", height));
+    EXPECT_EQ(view_->GetVisibleRowsEnd(), view_->GetLineCount());
+    EXPECT_EQ(view_->GetSelection(), static_cast<int>(view_->GetLineCount()) - 1);
+  }
+
+  view_->ScrollToRow(3);
+  view_->SetSize(400, 40);
+  wxTheApp->ProcessIdle();
+  ShowAdded();
+  Add("while scrolled up");
+  EXPECT_EQ(view_->GetVisibleRowsBegin(), 3u);
+  EXPECT_LT(view_->GetVisibleRowsEnd(), view_->GetLineCount());
 }
 
 }  // namespace

@@ -93,6 +93,36 @@ TEST_F(PipeMessengerTest, EveryRecordBecomesALineAndABrokenPipeIsReported) {
   EXPECT_EQ(connected[4], "Velloran server disconnected.");
 }
 
+// An entry longer than a record comes in several; the console shows it as the one line it is.
+// A record of a full length shows once no continuation follows it, and a continuation that
+// follows no full record, whose start was lost, stays a line of its own.
+TEST_F(PipeMessengerTest, TheRecordsOfALongEntryBecomeOneLine) {
+  Serve();
+  PipeControlMessenger messenger;
+  messenger.Start(&events_);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  LogPipeServer pipe(server_);
+  const std::wstring failure = L"2026/03/07 09:05 0001 [Error]The mail to " + std::wstring(150, L'x') +
+                               L" could not be sent: the address is one which is no mailbox of the server";
+  const std::wstring full(126, L'f');
+  pipe.Send(failure);
+  pipe.Send(L"short");
+  pipe.Send(full);
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, full); }));
+  pipe.Write(std::wstring(1, kLogPipeContinuationMark) + L"lost start");
+  pipe.Send(L"last");
+  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "last"); }));
+  messenger.StopAndWait();
+
+  const auto connected = std::find(events_.lines.begin(), events_.lines.end(), "Connected to Velloran service");
+  ASSERT_EQ(events_.lines.end() - connected, 6);
+  EXPECT_EQ(connected[1], failure);
+  EXPECT_EQ(connected[2], "short");
+  EXPECT_EQ(connected[3], full);
+  EXPECT_EQ(connected[4], "\tlost start");
+  EXPECT_EQ(connected[5], "last");
+}
+
 // While another console reads the log, this one keeps adding dots; it shows itself connected
 // once the service has let the other go, and reads from the next entry on.
 TEST_F(PipeMessengerTest, ASecondConsoleKeepsConnectingUntilTheFirstIsLetGo) {

@@ -92,4 +92,22 @@ TEST_F(ServiceLinkTest, FollowsAServiceStartedAndStoppedByTheMachineToolAndShows
   EXPECT_TRUE(messageBoxes_.boxes.empty());
 }
 
+// A console that is open while the service is stopped and started again shows everything each
+// start logs: the service waits for the console that is trying to connect.
+TEST_F(ServiceLinkTest, ShowsWhatEachStartLogsWhenTheServiceIsStoppedAndStartedAgain) {
+  ASSERT_TRUE(PumpUntil([&] { return StatusIs("Velloran service is stopped"); }));
+  WriteConfiguration("<Settings/>");
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    frame_->GetLogView()->Clear();
+    const ProgramRun start = machine_.Tool({"service", "start"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    ASSERT_TRUE(PumpUntil([&] { return ShowsRowWith(" Configuration loaded"); }));
+    EXPECT_TRUE(ShowsRowWith(" Velloran service started"));
+    const ProgramRun stop = machine_.Tool({"service", "stop"});
+    ASSERT_EQ(stop.exitCode, 0) << stop.err;
+    ASSERT_TRUE(PumpUntil([&] { return ShowsRowWith("Velloran server disconnected."); }));
+  }
+}
+
 }  // namespace

@@ -170,12 +170,10 @@ TEST_F(ActionListRun, FollowsTheRulesOfTheJobFlags) {
     EXPECT_EQ(c.failed, job->GetFailed()) << c.what;
     EXPECT_EQ(c.exceptionCode, job->GetExceptionCode()) << c.what;
     EXPECT_EQ(c.exceptionDescription, job->GetExceptionDescription()) << c.what;
-    // Each failure's entry comes after one that names the failing action and its printer.
+    // Each failure's entry names the failing action and its printer.
     std::vector<std::wstring> expected;
-    for (const auto& error : c.loggedErrors) {
-      expected.push_back(L"The Probe action failed for the printer \"Sales\":");
-      expected.push_back(error);
-    }
+    for (const auto& error : c.loggedErrors)
+      expected.push_back(L"The Probe action failed for the printer \"Sales\": " + error);
     const auto errors = LoggedErrors();
     EXPECT_EQ(expected,
               std::vector<std::wstring>(errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors.end()))

@@ -45,7 +45,8 @@ TEST_F(DriverInformationTest, FlagsAreReadByExactDriverName) {
 
 TEST_F(DriverInformationTest, FormatErrorsOfTheFileAreExceptions) {
   const std::wstring notObject = L"Error in format of drivers.json, root must be JSONObject.";
-  EXPECT_EQ(ErrorOf([&] { DriverInformation(WindowsPath("missing.json")).IsPDF(L"D"); }), notObject);
+  EXPECT_EQ(ErrorOf([&] { DriverInformation(WindowsPath("missing.json")).IsPDF(L"D"); }),
+            L"The driver list file " + WindowsPath("missing.json") + L" is missing. (driverinformation.cpp-52)");
   EXPECT_EQ(ErrorOf([&] { DriverInformation(File("")).IsPDF(L"D"); }), notObject);
   EXPECT_EQ(ErrorOf([&] { DriverInformation(File("[]")).IsPDF(L"D"); }), notObject);
   EXPECT_EQ(ErrorOf([&] { DriverInformation(File(R"({"D": true})")).IsPDF(L"D"); }),

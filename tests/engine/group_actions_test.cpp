@@ -164,7 +164,7 @@ TEST_F(FailOverRun, WhenAllFailTheEnclosingListRecordsIt) {
   EXPECT_EQ(allFailed, job->GetExceptionDescription());
   EXPECT_EQ(0, job->GetExceptionCode());
   EXPECT_EQ((std::vector<std::wstring>{L"Failover action: boom (x.cpp-7)",
-                                       L"The Failover action failed for the printer \"Sales\":", allFailed}),
+                                       L"The Failover action failed for the printer \"Sales\": " + allFailed}),
             LoggedErrors());
 
   FailOver empty;

@@ -139,6 +139,9 @@ TEST_F(RunProgramTest, ProgramThatCannotStartFailsWithItsLine) {
   WriteFile("plain.txt", "not a program");
   RunProgram notProgram = Program(WindowsPath("plain.txt"), false, false);
   EXPECT_EQ(Run(notProgram), L"code:5 Access is denied. (runprogram.cpp - 102)");
+  // Allowed to run, but of no form the system runs: the text says so, with no blank to fill.
+  chmod(machine_.Path("plain.txt").c_str(), 0755);
+  EXPECT_EQ(Run(notProgram), L"code:193 The file is not a program that the system can run. (runprogram.cpp - 102)");
 }
 
 }  // namespace

@@ -137,9 +137,9 @@ TEST_F(SharedFolderTest, LinksAnotherAccountPlantsInADropFolderLeadNowhereElse) 
   JobPtr job = Job("print data", 1, 1, L"x", L"victim");
   const std::wstring dropPath = WindowsPath("drop");
   EXPECT_EQ(Run(*Writer(dropPath + L"\\?UN?\\?DN?.prn", false), job),
-            L"WriteFile action: Error writing file The create operation stopped after reaching a symbolic link.");
-  EXPECT_EQ(LoggedErrors(),
-            std::vector<std::wstring>{L"Problem creating folder " + dropPath + L"\\victim\\x.prn, error: 681"});
+            L"WriteFile action: The folder for the file " + dropPath +
+                L"\\victim\\x.prn could not be made: The create operation stopped after reaching a symbolic link. "
+                L"(path.cpp-56)");
 
   job->PutDocument(L"Report");
   EXPECT_EQ(Run(*Writer(dropPath + L"\\?DN?", true), job),
@@ -192,13 +192,14 @@ TEST_F(SharedFolderTest, LinksOnTheWayAreFollowedOnlyWhereAdministratorsAloneCha
 
   JobPtr job = Job("print data", 1, 1, L"Report");
   const std::wstring kStopped = L"The create operation stopped after reaching a symbolic link.";
-  EXPECT_EQ(Run(*Writer(WindowsPath("stick") + L"\\velloran\\out\\?DN?", true), job),
-            L"code:681 " + kStopped + L" (path.cpp - 104)");
-  EXPECT_EQ(Run(*Writer(WindowsPath("drop") + L"\\archive\\?DN?", false), job),
-            L"WriteFile action: Error writing file " + kStopped);
-  EXPECT_EQ(Run(*Writer(WindowsPath("drop") + L"\\rootlink\\?DN?", false), job),
-            L"WriteFile action: Error writing file " + kStopped);
-  EXPECT_EQ(LoggedErrors().size(), 3u);  // each folder that could not be made, once
+  for (const std::wstring folder : {WindowsPath("stick") + L"\\velloran\\out", WindowsPath("drop") + L"\\archive",
+                                    WindowsPath("drop") + L"\\rootlink"}) {
+    for (const bool append : {true, false}) {
+      EXPECT_EQ(Run(*Writer(folder + L"\\?DN?", append), job), L"WriteFile action: The folder for the file " + folder +
+                                                                   L"\\Report could not be made: " + kStopped +
+                                                                   L" (path.cpp-56)");
+    }
+  }
   EXPECT_EQ(Mode(rootFile), 0600u);
   EXPECT_EQ(ReadWholeFile(rootFile), "root only\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), {}), 1);

@@ -85,7 +85,7 @@ TEST_F(SmallActions, ElementsReadFromAFileAreWrittenBackAsTheyWere) {
 }
 
 // Reading notes each action under a condition once, nested ones too, and never one that has lost
-// its action; no note is a fault of the file.
+// its action, naming the printer or the list it belongs to; no note is a fault of the file.
 TEST_F(SmallActions, ReadingNotesEveryActionThatAConditionKeepsFromRunning) {
   Read(
       "<Conditional><Expression>?UN? = \"bob\"</Expression><LogMessage/></Conditional>"
@@ -94,11 +94,30 @@ TEST_F(SmallActions, ReadingNotesEveryActionThatAConditionKeepsFromRunning) {
       "<Conditional><ThrowException/><Expression>lost</Expression></Conditional>");
   EXPECT_EQ(settings_->readNotes,
             (std::vector<std::wstring>{
-                L"The action \"Log Message\" never runs: it runs only if \"?UN? = \"bob\"\", and conditions are "
-                L"not evaluated",
-                L"The action \"Exception\" never runs: it runs only if \"inner\", and conditions are not evaluated",
-                L"The action \"Exception\" never runs: it runs only if \"nested\", and conditions are not evaluated"}));
+                L"The action \"Log Message\" of the printer \"New Port\" never runs: it runs only if \"?UN? = "
+                L"\"bob\"\", and conditions are not evaluated",
+                L"The action \"Exception\" of the printer \"New Port\" never runs: it runs only if \"inner\", and "
+                L"conditions are not evaluated",
+                L"The action \"Exception\" of the printer \"New Port\" never runs: it runs only if \"nested\", and "
+                L"conditions are not evaluated"}));
   EXPECT_TRUE(settings_->readWarnings.empty());
+
+  const std::string conditional = "<Conditional><Expression>x</Expression><LogMessage/></Conditional>";
+  std::ofstream(machine_.Path("config.xml"), std::ios::binary)
+      << "<Settings><Ports><Before><ActionList><Actions>" << conditional
+      << "</Actions></ActionList></Before><After><ActionList><Actions>" << conditional
+      << "</Actions></ActionList></After><Port><ActionList><Label>Sales</Label><Actions>" << conditional
+      << "</Actions></ActionList></Port><Port><ActionList><Label>Stock</Label><Actions>" << conditional
+      << "</Actions></ActionList></Port></Ports></Settings>";
+  settings_ = std::make_unique<Settings>();
+  settings_->Load();
+  std::vector<std::wstring> expected;
+  for (const wchar_t* place :
+       {L"the Before actions", L"the After actions", L"the printer \"Sales\"", L"the printer \"Stock\""}) {
+    expected.push_back(std::wstring(L"The action \"Log Message\" of ") + place +
+                       L" never runs: it runs only if \"x\", and conditions are not evaluated");
+  }
+  EXPECT_EQ(settings_->readNotes, expected);
 }
 
 TEST_F(SmallActions, AConditionalLosesItsActionToAnyElementAfterIt) {

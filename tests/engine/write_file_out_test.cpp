@@ -80,6 +80,30 @@ TEST_F(WriteFileOutTest, FailuresLeaveWithTheirMessages) {
   EXPECT_EQ(Run(Out("append.prn"), true, false).rfind(L"code:2 The system cannot find the file specified.", 0), 0u);
 }
 
+// A path that the file system refuses, or whose folder cannot be made, fails the action with the
+// system's reason before anything is written or said to be.
+TEST_F(WriteFileOutTest, AFileThatCannotBePlacedFailsBeforeItIsWritten) {
+  WriteFile("out/blocker", "a file where a folder should be");
+  struct Case {
+    std::wstring path;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {Out("bad|name.prn"), L"WriteFile action: The file system does not take the path " + Out("bad|name.prn") +
+                                L": The filename, directory name, or volume label syntax is incorrect. (path.cpp-56)"},
+      {Out("blocker\\sub\\a.prn"), L"WriteFile action: The folder for the file " + Out("blocker\\sub\\a.prn") +
+                                       L" could not be made: The system cannot find the path specified. (path.cpp-56)"},
+  };
+  for (const Case& c : cases) {
+    for (const bool append : {false, true}) {
+      EXPECT_EQ(Run(c.path, append, false), c.message);
+    }
+  }
+  EXPECT_EQ(LogLinesWith(L"Writing to file://"), 0u);
+  EXPECT_EQ(LogLinesWith(L"Appending to file://"), 0u);
+  EXPECT_EQ(LogLinesWith(L"Problem creating folder"), 0u);
+}
+
 // A job value fills only its own place in the path: its separators may make folders below that
 // place, but a "." or ".." that it makes, wholly or in part (also once the cleaning drops what
 // stood between two dots), or a place that it leaves without a name, fails the action and writes

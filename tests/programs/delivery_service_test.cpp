@@ -177,9 +177,10 @@ TEST_F(DeliveryServiceTest, AnActionUnderAConditionIsNotedOnceAtTheLoadAndNeverO
   EXPECT_EQ(LogCount("Job one done"), 1u) << Read("vllog.txt");
   EXPECT_EQ(LogCount("The wrapped action ran"), 0u) << Read("vllog.txt");
   EXPECT_EQ(LogCount("[Error]"), 0u) << Read("vllog.txt");
-  EXPECT_EQ(LogCount(" The action \"Log Message\" never runs: it runs only if \"?TP? > 2\", and conditions are not "
-                     "evaluated\r\n"),
-            1u)
+  EXPECT_EQ(
+      LogCount(" The action \"Log Message\" of the printer \"Delivery\" never runs: it runs only if \"?TP? > 2\", "
+               "and conditions are not evaluated\r\n"),
+      1u)
       << Read("vllog.txt");
 }
 
