@@ -17,6 +17,7 @@
 #include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/managerframe.h"
 #include "console/servicelink/service_events.h"
+#include "support/service_machine.h"
 #include "support/timing.h"
 
 namespace {
@@ -54,8 +55,8 @@ int Run(int lines) {
   }
   if (!view.IsShownOnScreen()) throw std::runtime_error("the window was not shown");
   LineTaker taker(view);
-  const wxString last =
-      wxString::Format("2026/12/13 16:40 0001 Processing document 'Report %d.pdf' on printer 'Sales'", lines - 1);
+  // The row's markup has the quotes as entities.
+  const wxString last = wxString::Format("Report %d.pdf", lines - 1);
 
   const double cpuBefore = CpuSeconds();
   const auto start = bench::Clock::now();
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   return bench::Main("log_view_benchmark", [&] {
     const int lines = argc > 1 ? std::atoi(argv[1]) : 10000;
     if (lines < 1) throw std::runtime_error("the count of lines must be positive");
+    // The window's printer list reads the spooler of a machine.
+    const bench::ServiceMachine machine({});
     wxApp::SetInstance(new wxApp);
     if (!wxInitialize(argc, argv)) throw std::runtime_error("the toolkit cannot start; is there a display?");
     const int result = Run(lines);

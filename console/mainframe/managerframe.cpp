@@ -18,6 +18,9 @@ wxIMPLEMENT_CLASS(ManagerFrame, wxFrame);
 
 namespace {
 constexpr int kSashPosition = 75;
+// The least height of either pane, in lines of the log's text: the log keeps a row or two in
+// view, the printer list most of a row of icons.
+constexpr int kLeastPaneLines = 3;
 
 struct MenuItem {
   int id;  // 0 marks a separator
@@ -113,8 +116,8 @@ void ManagerFrame::CreateMenuBar() {
 
 void ManagerFrame::CreateSplitView() {
   using namespace console_ids;
-  auto* splitter = new KeptPanesSplitter(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
-  splitter->SetMinimumPaneSize(0);
+  auto* splitter =
+      new KeptPanesSplitter(this, Splitter, wxDefaultPosition, wxSize(100, 100), wxSP_NOBORDER, "splitter");
   printerList_ = new QueuesListCtrl(splitter, PrinterList, wxDefaultPosition, wxSize(100, 300),
                                     wxLC_ICON | wxLC_ALIGN_TOP | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL, wxDefaultValidator,
                                     "listctrl");
@@ -122,6 +125,7 @@ void ManagerFrame::CreateSplitView() {
   // 300 pixels would push the sash far below where the window puts it.
   printerList_->SetMinSize(wxDefaultSize);
   logView_ = new LogHtmlListBox(splitter, LogView);
+  splitter->SetMinimumPaneSize(kLeastPaneLines * logView_->GetCharHeight());
   splitter->SplitHorizontally(printerList_, logView_, kSashPosition);
 }
 

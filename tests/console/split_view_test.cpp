@@ -6,9 +6,11 @@
 
 #include <memory>
 
+#include "console/logview/loghtmllistbox.h"
 #include "console/mainframe/ids.h"
 #include "console/mainframe/mainframecontroller.h"
 #include "console/mainframe/managerframe.h"
+#include "console/mainframe/queueslistctrl.h"
 #include "console_machine.h"
 #include "dialog_answerer.h"
 #include "pump_until.h"
@@ -54,21 +56,35 @@ class SplitViewTest : public ::testing::Test {
 };
 
 TEST_F(SplitViewTest, ADoubleClickOnTheSashKeepsBothPanes) {
-  EXPECT_EQ(splitter_->GetMinimumPaneSize(), 0);
   Mouse(wxEVT_LEFT_DCLICK, SashMiddle());
   EXPECT_TRUE(splitter_->IsSplit());
   EXPECT_EQ(splitter_->GetSashPosition(), 75);
 }
 
+// Dragged onto an edge, the sash stops where each pane keeps rows of its own, laid out beside
+// the sash and not over it, so that the whole sash can be grabbed again.
 TEST_F(SplitViewTest, TheSashDraggedOntoAnEdgeStaysInViewWithBothPanes) {
+  ManagerFrame* frame = controller_->GetFrame();
+  LogHtmlListBox* log = frame->GetLogView();
+  QueuesListCtrl* list = frame->GetPrinterList();
+  for (int i = 0; i < 20; ++i) log->AddLine(wxString::Format("entry %d", i));
+  ASSERT_TRUE(PumpUntil([&] { return log->GetItemCount() == 20; }));
   const int height = splitter_->GetClientSize().y;
-  for (const int target : {0, 2, height - 1, height + 40, -30}) {
+  const int least = splitter_->GetMinimumPaneSize();
+  ASSERT_GE(least, 2 * log->GetCharHeight());
+  for (const int target : {0, 2, height - 1, height + 40, -30, height - least / 2}) {
     SCOPED_TRACE("dragged to " + std::to_string(target));
     DragSashTo(target);
     ASSERT_TRUE(splitter_->IsSplit());
+    ASSERT_TRUE(PumpUntil([&] { return list->GetRect().GetBottom() < splitter_->GetSashPosition(); }));
     const int sash = splitter_->GetSashPosition();
-    EXPECT_GE(sash, 1);
-    EXPECT_LE(sash + splitter_->GetSashSize(), height);
+    const int sashEnd = sash + splitter_->GetSashSize();
+    EXPECT_GE(sash, least);
+    EXPECT_LE(sashEnd + least, height);
+    EXPECT_EQ(list->GetRect().GetHeight(), sash);
+    EXPECT_EQ(log->GetRect().GetTop(), sashEnd);
+    EXPECT_EQ(log->GetRect().GetBottom(), height - 1);
+    EXPECT_LT(log->GetVisibleRowsBegin(), log->GetVisibleRowsEnd()) << "the log shows a row";
   }
   // It comes back from the edge it was left on.
   DragSashTo(200);
