@@ -7,6 +7,10 @@ namespace {
 const wxString kErrorMarker = "[Error]";
 const wxString kFileScheme = "file://";
 const wxString kFailedWrite = "[Error]The Write File action failed for the printer ";
+// The failure's own throw site when the file's folder cannot be made or the file system does not
+// take its path: the action fails before it names the file it writes, so the entry before is
+// about another file.
+const wxString kFailedBeforeWriting = "(path.cpp-56)";
 
 // An entry line of the log: date, time, the build text (possibly empty), then the entry text.
 // Only the file-writing entries of the program name a file behind "file://".
@@ -67,7 +71,9 @@ LogViewLine FormatLogLine(const wxString& text) {
   return line;
 }
 
-bool ReportsFailedWrite(const wxString& text) { return text.find(kFailedWrite) != wxString::npos; }
+bool ReportsFailedWrite(const wxString& text) {
+  return text.find(kFailedWrite) != wxString::npos && text.find(kFailedBeforeWriting) == wxString::npos;
+}
 
 LogViewLine WithoutLink(const LogViewLine& line) {
   LogViewLine plain;

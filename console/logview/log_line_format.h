@@ -15,8 +15,8 @@ struct LogViewLine {
 // a "Writing to file://" or "Appending to file://" entry.
 LogViewLine FormatLogLine(const wxString& text);
 
-// Whether the line reports that a Write File action failed, which its entry just before names
-// as the file it was writing.
+// Whether the line reports that a Write File action failed writing the file that its entry just
+// before names (not one that failed before it named a file).
 bool ReportsFailedWrite(const wxString& text);
 
 // The row without its link, as for a line that names no file.

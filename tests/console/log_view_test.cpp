@@ -133,17 +133,24 @@ TEST_F(LogViewTest, ALinkShowsTheFolderOfTheFileItsRowNamed) {
   EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
 }
 
+// A file that could not be written loses its link; one written before an action that failed
+// before it named a file (its folder could not be made) keeps it.
 TEST_F(LogViewTest, AFileThatCouldNotBeWrittenLosesItsLink) {
   view_->AddLine("2026/03/07 09:05 0123 Writing to file://C:\\Out\\a.prn");
+  view_->AddLine(
+      "2026/03/07 09:05 0123 [Error]The Write File action failed for the printer \"Sales\": WriteFile action: The "
+      "folder for the file C:\\Out\\blocker\\c.prn could not be made: The system cannot find the path specified. "
+      "(path.cpp-56)");
   view_->AddLine("2026/03/07 09:05 0123 Writing to file://\\\\server\\gone\\b.prn");
-  view_->AddLine("2026/03/07 09:05 0123 [Error]The Write File action failed for the printer \"Sales\":");
-  view_->AddLine("2026/03/07 09:05 0123 [Error]WriteFile action: Error writing file Access is denied.");
+  view_->AddLine(
+      "2026/03/07 09:05 0123 [Error]The Write File action failed for the printer \"Sales\": WriteFile action: Error "
+      "writing file Access is denied.");
   Click(0, "file://C:\\Out\\a.prn");
-  Click(1, "file://\\\\server\\gone\\b.prn");
+  Click(2, "file://\\\\server\\gone\\b.prn");
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "C:\\Out\\a.prn");
   EXPECT_NE(view_->OnGetItem(0).find("<a href='file://C:\\Out\\a.prn'>"), wxString::npos);
-  EXPECT_EQ(view_->OnGetItem(1), "2026/03/07 09:05 0123 Writing to file://\\\\server\\gone\\b.prn");
+  EXPECT_EQ(view_->OnGetItem(2), "2026/03/07 09:05 0123 Writing to file://\\\\server\\gone\\b.prn");
 }
 
 // What the rows say, as the user reads them: copied to the clipboard as plain text.

@@ -83,6 +83,7 @@ TEST_F(WriteFileOutTest, FailuresLeaveWithTheirMessages) {
 // A path that the file system refuses, or whose folder cannot be made, fails the action with the
 // system's reason before anything is written or said to be.
 TEST_F(WriteFileOutTest, AFileThatCannotBePlacedFailsBeforeItIsWritten) {
+  std::filesystem::create_directories(machine_.Path("out"));
   WriteFile("out/blocker", "a file where a folder should be");
   struct Case {
     std::wstring path;

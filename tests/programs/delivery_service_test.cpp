@@ -74,11 +74,12 @@ TEST_F(DeliveryServiceTest, DeliveredFilesReadAsNewFilesAndTheirEntriesStayOnOne
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~umaskOfService) << folder;
   }
 
-  // No file name holds a line break; the entries that name it stay on their lines.
+  // No file name holds a line break (the action fails); the entries that name it stay on their
+  // lines.
   const std::string forged = "[Error]forged entry";
   Print("printed bytes", {"--document", "Invoice\n" + forged});
-  const std::string entry =
-      "Writing to file://" + platform::WideToUtf8(WindowsPath("out")) + "\\moved\\Invoice " + forged;
+  const std::string entry = "The file system does not take the path " + platform::WideToUtf8(WindowsPath("out")) +
+                            "\\moved\\Invoice " + forged + ": ";
   ASSERT_TRUE(WaitForLog(entry)) << Read("vllog.txt");
   const std::string log = Read("vllog.txt");
   EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
