@@ -64,12 +64,16 @@ void PipeControlMessenger::ConnectAndRead() {
     return;
   }
   Post(L"Connected to Velloran service");
-  ReadLoop();
-  // A service that stopped may be started again at once: the next attempt follows now, and the
-  // event it sets tells the start to wait for this console.
+  const bool readAny = ReadLoop();
+  // A service that stopped may be started again at once: the event tells the start to wait for
+  // this console, whose next attempt follows now; a connection that brought nothing is not
+  // tried again at once, so that it cannot spin.
+  clientConnect_->Set();
+  if (!readAny) PauseBetweenAttempts();
 }
 
-void PipeControlMessenger::ReadLoop() {
+bool PipeControlMessenger::ReadLoop() {
+  bool readAny = false;
   LogPipeRecord record{};
   std::optional<std::u16string> held;  // an entry that the next record may continue
   bool disconnected = false;
@@ -96,6 +100,7 @@ void PipeControlMessenger::ReadLoop() {
     }
     // Records arrive whole; a short one is completed with zeros so no older text shows.
     std::fill(record.begin() + transferred, record.end(), 0);
+    readAny = true;
     const std::u16string units = LogPipeRecordUnits(record);
     if (held && Continues(units)) {
       held->append(units, 1);
@@ -108,6 +113,7 @@ void PipeControlMessenger::ReadLoop() {
   PostEntry(held);
   if (disconnected) Post(L"Velloran server disconnected.");
   ClosePipe();
+  return readAny;
 }
 
 platform::DWORD PipeControlMessenger::WaitForRecord(std::optional<std::u16string>& held) {

@@ -20,7 +20,8 @@ class PipeControlMessenger : public ServiceLinkThread {
  private:
   platform::DWORD Run() override;
   void ConnectAndRead();
-  void ReadLoop();
+  // Reads until the pipe ends or the thread is stopped; whether a record came.
+  bool ReadLoop();
   // Waits for the pending read or the stop; an entry held meanwhile is posted once its
   // continuation is overdue.
   platform::DWORD WaitForRecord(std::optional<std::u16string>& held);
