@@ -63,6 +63,7 @@ void RoutingService::Run() {
     ServedLogPipe logPipe;
     Log::Instance().Message(L"Velloran service started", false, nullptr);
     KeepLeftSpoolFiles();
+    platform::RemoveOrphanSpoolFiles();
     ReloadConfiguration();
     Report(platform::SERVICE_RUNNING);
 

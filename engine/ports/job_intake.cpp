@@ -244,13 +244,14 @@ void NamedPipeVirtualPrinter::ReceiveFile(platform::HANDLE pipe, const std::wstr
     handed->Take();
   } else {
     handed.reset();  // what the client handed over is still on the pipe: it is received as any job's
-    path = FreeJobFileName(GetRegistryString(L"RawFolder"), job->Get(L"JobID"));
+    const std::wstring rawFolder = GetRegistryString(L"RawFolder");
+    path = FreeJobFileName(rawFolder, job->Get(L"JobID"));
     if (path.empty()) throw Win32Exception(181, kSource);
     try {
       received = TakeJobData(pipe, path, *job);
     } catch (...) {
-      // Not confirmed: the spooler still holds the job and sends it again.
-      LogListenerFailure();
+      // Not confirmed: the spooler still holds the job and sends it again, its status saying why.
+      platform::RefuseNamedPipeData(pipe, LogJobNotTaken(job->Get(L"JobID"), job->Get(L"PrinterName"), rawFolder));
       return;
     }
   }

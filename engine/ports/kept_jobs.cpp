@@ -49,10 +49,11 @@ void KeepFailedRelease(const std::wstring& storePath, const std::wstring& printe
   LogError(release + L"the data could not be kept from " + storePath + L": " + GetSystemErrorText(error));
 }
 
-void KeepLeftSpoolFile(const std::wstring& path, const std::wstring& job) {
+void KeepLeftSpoolFile(const std::wstring& path, const std::wstring& job, bool deliveredAgain) {
   const std::wstring left = L"Spool file left in the raw folder: " + path + job;
   platform::DWORD error = 0;
   const std::wstring kept = Keep(path, nullptr, error);
+  if (!kept.empty() && deliveredAgain) return LogError(left + L"; it is delivered again; the copy is kept in " + kept);
   if (!kept.empty()) return LogError(left + L"; it is kept in " + kept);
   LogError(left + L"; it could not be kept: " + GetSystemErrorText(error));
 }

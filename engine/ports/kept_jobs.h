@@ -20,8 +20,10 @@ void KeepFailedJob(const std::wstring& path, const platform::UniqueFd* held, con
 
 // A job file that a service which died left in the raw folder: "Spool file left in the raw
 // folder: <path><job>; it is kept in <path>", where job is how the entry names its job
-// (" (job 12 of the printer "P", document "D")"), or empty.
-void KeepLeftSpoolFile(const std::wstring& path, const std::wstring& job);
+// (" (job 12 of the printer "P", document "D")"), or empty. Of a job that the spooler sends to
+// its port again, the entry says so ("...; it is delivered again; the copy is kept in <path>"),
+// so that whoever prints kept files again leaves that one out.
+void KeepLeftSpoolFile(const std::wstring& path, const std::wstring& job, bool deliveredAgain);
 
 // The store of held jobs whose release ended failed, before it is cleared: "The release of <n>
 // jobs held for the printer "<printer>" failed; the data is kept in <path>". A store that

@@ -38,21 +38,30 @@ platform::DWORD JobOfFile(const std::wstring& name) {
   return static_cast<platform::DWORD>(std::stoul(name.substr(prefix.size(), end - prefix.size())));
 }
 
-// How the entry names the job: with its printer and document while the spooler still holds it.
-std::wstring JobWords(platform::DWORD jobId) {
+// How the entry names a job: with its printer and document while the spooler still holds it.
+struct LeftJob {
+  std::wstring words;
+  bool deliveredAgain = false;  // the spooler still holds it to send to its port
+};
+
+LeftJob FindLeftJob(platform::DWORD jobId) {
   if (jobId == 0) return {};
   const std::wstring job = L" (job " + std::to_wstring(jobId);
   std::vector<platform::PRINTER_INFO_2W> printers;
-  if (!platform::EnumPrintersWithJobsW(printers)) return job + L")";
+  if (!platform::EnumPrintersWithJobsW(printers)) return {job + L")"};
   for (const auto& printer : printers) {
     platform::HANDLE handle = nullptr;
     if (!platform::OpenPrinterW(printer.pPrinterName, &handle, nullptr)) continue;
     platform::JOB_INFO_2W found;
     const bool held = platform::GetJobW(handle, jobId, found);
     platform::ClosePrinter(handle);
-    if (held) return job + L" of the printer \"" + found.pPrinterName + L"\", document \"" + found.pDocument + L"\")";
+    if (!held) continue;
+    // A job that its port's server said it took, or that is cancelled, leaves the queue unsent.
+    const platform::DWORD gone = platform::JOB_STATUS_PRINTED | platform::JOB_STATUS_DELETING;
+    return {job + L" of the printer \"" + found.pPrinterName + L"\", document \"" + found.pDocument + L"\")",
+            (found.Status & gone) == 0};
   }
-  return job + L")";
+  return {job + L")"};
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
@@ -104,7 +113,8 @@ void KeepLeftSpoolFiles() {
     if (EndsWith(name, kPartSuffix) || IsEmpty(stem + name)) {
       platform::DeleteFileW(stem + name);
     } else {
-      KeepLeftSpoolFile(stem + name, JobWords(JobOfFile(name)));
+      const LeftJob job = FindLeftJob(JobOfFile(name));
+      KeepLeftSpoolFile(stem + name, job.words, job.deliveredAgain);
     }
   }
 }

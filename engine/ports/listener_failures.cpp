@@ -54,6 +54,22 @@ void LogListenerFailure() {
   LogConnectionError(text, text);
 }
 
+std::wstring LogJobNotTaken(const std::wstring& jobId, const std::wstring& printer, const std::wstring& folder) {
+  const std::wstring failure = FailureText(L"unknown exception", true);
+  std::wstring why = failure;
+  try {
+    throw;
+  } catch (const Win32Exception& e) {
+    why = GetSystemErrorText(e.GetErrorCode());
+  } catch (...) {
+  }
+  const std::wstring place = L"the raw folder " + folder + L" cannot hold its data: ";
+  const std::wstring text =
+      L"The job " + jobId + L" of the printer \"" + printer + L"\" was not taken: " + place + failure;
+  LogConnectionError(text, text);
+  return place + why;
+}
+
 void LogProcessingFailure() {
   Log::Instance().Error(FailureText(L"Unknown exception in ProcessFile()", false), false, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "engine/ports/listener_failures.h"
 #include "engine/ports/named_pipe_virtual_printer.h"
 #include "engine/ports/pipe_port.h"
+#include "engine/ports/port_senders.h"
 #include "platform/files/file.h"
 #include "platform/handle.h"
 #include "platform/kernel/wait.h"
@@ -105,6 +106,8 @@ class NamedPipeListener {
     instance->connected.emplace(false);
     instance->pipe.Create(pipeName, openMode, platform::PIPE_REJECT_REMOTE_CLIENTS, kInstances, kPipeBufferSize,
                           kPipeBufferSize, platform::INFINITE, security.Get());
+    // A flood of connections that bring no job keeps no job out.
+    platform::SetNamedPipeFirstClients(instance->pipe.Get(), PortSenders(pipeName));
     return instance;
   }
 

@@ -16,6 +16,7 @@
 // OVERLAPPED), GetOverlappedResult, CancelIo and the waits of wait.h work on them. A handle is signalled when its last
 // overlapped operation has completed. One overlapped operation runs per handle at a time.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/io.h"
@@ -77,6 +78,15 @@ BOOL GetNamedPipeClientProcessId(HANDLE pipe, DWORD* clientProcessId);
 // none wait, with another code for a handle that is no server instance.
 BOOL NamedPipeClientsWaiting(HANDLE pipe);
 
+// Which clients of a server instance's name come first: the processes that bring its server what
+// it waits for. A connection of such a process is held and answered also while the name holds as
+// many connections as it may (the others beyond that are refused at once), and while it waits
+// for an instance it is told before the others that one listens, the instance being kept for it
+// a moment. The question is asked on the thread that answers every client, so it must be quick
+// and never throw; its answer for a process holds for a second. The name keeps the last function
+// set on any of its instances; an empty one makes every client equal.
+BOOL SetNamedPipeFirstClients(HANDLE pipe, std::function<bool(DWORD processId)> comesFirst);
+
 // Ends the connection of a server instance (the client reads the end of the pipe) and makes
 // the instance listen for the next client. A pending operation fails with
 // ERROR_PIPE_NOT_CONNECTED.
@@ -121,5 +131,8 @@ BOOL PlaceNamedPipeHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId
 // job printed only once the port's server has confirmed it. FALSE with ERROR_NO_DATA when the
 // client has gone.
 BOOL ConfirmNamedPipeData(HANDLE pipe);
+// Tells the client of a server instance why the server does not keep what it sent (the spooler
+// writes it in the job's status); the client reads no confirmation after it.
+BOOL RefuseNamedPipeData(HANDLE pipe, const std::wstring& reason);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -44,6 +45,10 @@ constexpr rlim_t kHeldShareDivisor = 2;
 constexpr rlim_t kHeldShareOfANameDivisor = 8;
 constexpr std::size_t kFewestHeld = 16;
 constexpr int kEventsPerWait = 64;
+// The connections taken from one listening socket before the thread looks at its other work: a
+// flood that reconnects as fast as it is refused keeps the socket's queue full, and would
+// otherwise keep the clients already held from being heard.
+constexpr int kAcceptsPerTurn = 256;
 
 bool Say(int fd, const void* words, std::size_t size) {
   return send(fd, words, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
@@ -55,7 +60,8 @@ struct Client {
   std::uint64_t nameToken;
   std::weak_ptr<ServedName> name;
   Clock::time_point askBy;
-  bool waiting = false;  // asked to wait until an instance listens
+  bool waiting = false;       // asked to wait until an instance listens
+  std::optional<bool> first;  // whether its process comes first (ServedName::ComesFirst), once asked
 };
 
 struct WatchedName {
@@ -77,6 +83,11 @@ class Acceptor {
   std::shared_ptr<ServedName> NameOf(std::uint64_t token);
   int WaitTimeout() const;
   void AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name);
+  // Whether the client's process comes before those that bring nothing; asked of its name once.
+  bool ComesFirst(Client& client, ServedName& name);
+  // Whether the name's listening instance is kept a moment for a client that comes first and was
+  // told of it, and this client is not one.
+  bool KeptForAnother(Client& client, ServedName& name);
   // The client now waits for an instance of its name to listen.
   void StartWaiting(Client& client);
   void Hear(std::uint64_t token);
@@ -94,11 +105,13 @@ class Acceptor {
   UniqueFd wake_;
   std::atomic<std::uint64_t> nextToken_{kWakeToken + 1};
   std::mutex lock_;
-  std::map<std::uint64_t, WatchedName> names_;    // guarded by lock_
-  std::map<std::uint64_t, Client> clients_;       // the thread's own
-  std::map<std::uint64_t, std::size_t> held_;     // clients by their name's token; the thread's own
-  std::map<std::uint64_t, std::size_t> waiting_;  // waiting clients by their name's token; the thread's own
+  std::map<std::uint64_t, WatchedName> names_;       // guarded by lock_
+  std::map<std::uint64_t, Client> clients_;          // the thread's own
+  std::map<std::uint64_t, std::size_t> held_;        // clients by their name's token; the thread's own
+  std::map<std::uint64_t, std::size_t> waiting_;     // waiting clients by their name's token; the thread's own
   std::map<std::uint64_t, Clock::time_point> told_;  // when a name's last waiter was told; the thread's own
+  // Until when a name's listening instance is kept for a waiter told that comes first; the thread's own.
+  std::map<std::uint64_t, Clock::time_point> keptUntil_;
 };
 
 // How many clients may be held, all together and of one name, under the process's descriptor
@@ -208,23 +221,46 @@ int Acceptor::WaitTimeout() const {
 
 void Acceptor::AcceptAll(std::uint64_t nameToken, const std::shared_ptr<ServedName>& name) {
   const HeldBounds most;
-  for (;;) {
+  // The socket stays readable while connections wait in its queue: the thread comes back to it.
+  for (int accepted = 0; accepted < kAcceptsPerTurn; ++accepted) {
     UniqueFd connection(accept4(name->ListenFd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!connection.Valid()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kAcceptPause);
       return;
     }
+    Client client{std::move(connection), nameToken, name, Clock::now() + kAskBound, false, std::nullopt};
     std::size_t& heldOfName = held_[nameToken];
-    if (clients_.size() >= most.all || heldOfName >= most.ofAName) continue;  // refused
+    const bool beyondBounds = clients_.size() >= most.all || heldOfName >= most.ofAName;
+    if (beyondBounds && !ComesFirst(client, *name)) continue;  // refused
     const std::uint64_t token = nextToken_++;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP;
     event.data.u64 = token;
-    if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, connection.Get(), &event) != 0) continue;  // dropped
-    clients_.emplace(token, Client{std::move(connection), nameToken, name, Clock::now() + kAskBound});
+    if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, client.connection.Get(), &event) != 0) continue;  // dropped
+    clients_.emplace(token, std::move(client));
     ++heldOfName;
   }
+}
+
+bool Acceptor::ComesFirst(Client& client, ServedName& name) {
+  if (!client.first) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    client.first = getsockopt(client.connection.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+                   name.ComesFirst(static_cast<DWORD>(peer.pid));
+  }
+  return *client.first;
+}
+
+bool Acceptor::KeptForAnother(Client& client, ServedName& name) {
+  const auto kept = keptUntil_.find(client.nameToken);
+  if (kept == keptUntil_.end()) return false;
+  if (Clock::now() >= kept->second) {
+    keptUntil_.erase(kept);
+    return false;
+  }
+  return !ComesFirst(client, name);
 }
 
 void Acceptor::StartWaiting(Client& client) {
@@ -247,8 +283,15 @@ void Acceptor::Hear(std::uint64_t token) {
     return;
   }
   if (question == kAskInstance) {
+    const bool keptForAnother = KeptForAnother(client, *name);
+    const bool first = client.first.value_or(false);
+    const std::uint64_t nameToken = client.nameToken;
     UniqueFd connection = Detach(token);
-    if (!name->GiveToListeningInstance(connection)) Say(connection.Get(), &kAllBusy, 1);
+    if (keptForAnother || !name->GiveToListeningInstance(connection)) {
+      Say(connection.Get(), &kAllBusy, 1);
+    } else if (first) {
+      keptUntil_.erase(nameToken);
+    }
     return;
   }
   const DWORD timeOut = name->DefaultTimeOut();
@@ -256,7 +299,7 @@ void Acceptor::Hear(std::uint64_t token) {
                                   static_cast<unsigned char>(timeOut >> 16), static_cast<unsigned char>(timeOut >> 24)};
   if (!Say(client.connection.Get(), words, sizeof words)) {
     Detach(token);
-  } else if (name->HasListeningInstance()) {
+  } else if (!KeptForAnother(client, *name) && name->HasListeningInstance()) {
     Say(client.connection.Get(), &kInstanceListening, 1);
     Detach(token);
   } else {
@@ -267,18 +310,28 @@ void Acceptor::Hear(std::uint64_t token) {
 void Acceptor::TellWaiting(bool woken) {
   const auto now = Clock::now();
   std::erase_if(told_, [&](const auto& told) { return waiting_.count(told.first) == 0; });
+  std::erase_if(keptUntil_, [&](const auto& kept) { return kept.second <= now; });
   std::vector<std::uint64_t> answered;
-  std::set<std::uint64_t> toldNow;
-  // Clients in the order they came: one told per listening instance rather than all of them,
-  // of whom all but one would find every instance taken again and come back to wait.
+  // One waiter told per name and listening instance rather than all of them, of whom all but one
+  // would find every instance taken again and come back to wait: of the clients in the order they
+  // came, the first whose process comes first, else the first.
+  std::map<std::uint64_t, std::uint64_t> next;  // client tokens by their name's token
   for (auto& [token, client] : clients_) {
-    if (!client.waiting || toldNow.count(client.nameToken) != 0) continue;
+    if (!client.waiting) continue;
     const auto name = client.name.lock();
     if (!name) {
       answered.push_back(token);  // a name that has gone closes the connection unanswered
       continue;
     }
-    const auto last = told_.find(client.nameToken);
+    const auto [chosen, firstOfName] = next.emplace(client.nameToken, token);
+    if (!firstOfName && !ComesFirst(clients_.at(chosen->second), *name) && ComesFirst(client, *name))
+      chosen->second = token;
+  }
+  for (const auto& [nameToken, token] : next) {
+    Client& client = clients_.at(token);
+    const auto name = client.name.lock();
+    if (!name) continue;  // gone meanwhile: closed at the next look
+    const auto last = told_.find(nameToken);
     if (!woken && last != told_.end() && now < last->second + kTellNextAfter) continue;
     if (!name->HasListeningInstance()) {
       // Nobody to tell after the one told: the next instance that listens wakes the thread.
@@ -287,8 +340,8 @@ void Acceptor::TellWaiting(bool woken) {
     }
     Say(client.connection.Get(), &kInstanceListening, 1);
     answered.push_back(token);
-    toldNow.insert(client.nameToken);
-    told_[client.nameToken] = now;
+    told_[nameToken] = now;
+    if (client.first.value_or(false)) keptUntil_[nameToken] = now + kTellNextAfter;
   }
   for (const std::uint64_t token : answered) Detach(token);
 }

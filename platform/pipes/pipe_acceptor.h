@@ -4,7 +4,7 @@
 // what the client asks, and gives the connection to an instance that listens, answers that all
 // are taken, or holds a waiting client until an instance listens. It holds no more clients than
 // a share of the process's descriptors, of one name a smaller share: a connection beyond that is
-// closed unanswered at once.
+// closed unanswered at once, unless its process is one that the name's server answers first.
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +26,8 @@ class ServedName {
   virtual bool GiveToListeningInstance(UniqueFd& connection) = 0;
   // Whether clients wait for an instance of the name to listen (WaitNamedPipeW).
   virtual void SetClientsWaiting(bool waiting) = 0;
+  // Whether the client's process comes before those that bring nothing (SetNamedPipeFirstClients).
+  virtual bool ComesFirst(DWORD processId) = 0;
 };
 
 // Starts answering the clients of the name: a token for StopAnswering, or 0 with the last error

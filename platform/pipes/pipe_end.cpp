@@ -228,11 +228,11 @@ UniqueFd PipeEnd::HandedFile(DWORD& error) {
   return own;
 }
 
-BOOL PipeEnd::ConfirmKept() {
+BOOL PipeEnd::Answer(const std::string& answer) {
   std::lock_guard guard(lock_);
   if (!fd_.Valid()) return Fail(NotConnectedError(), 0);
-  const unsigned char kept = kDataKept;
-  if (send(fd_.Get(), &kept, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) return Fail(WriteError(errno), 0);
+  if (send(fd_.Get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(answer.size()))
+    return Fail(WriteError(errno), 0);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/io.h"
@@ -48,8 +49,8 @@ class PipeEnd : public IoObject, public std::enable_shared_from_this<PipeEnd> {
   // nothing yet), and the file stays handed, for TakeHandedFile and Read: this is a descriptor
   // of its own of the file.
   UniqueFd HandedFile(DWORD& error);
-  // Tells the client that all it sent is kept (pipe_handover.h).
-  BOOL ConfirmKept();
+  // Tells the client whether all it sent is kept (pipe_handover.h): the answer's bytes.
+  BOOL Answer(const std::string& answer);
 
  protected:
   enum class OperationKind { Read, Connect };

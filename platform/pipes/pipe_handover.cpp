@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "platform/files/placed_file.h"
 #include "platform/handle.h"
@@ -21,7 +24,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kMostFiles = 4;  // more than one is no handover; the rest are closed
+constexpr std::size_t kMostFiles = 4;          // more than one is no handover; the rest are closed
+constexpr std::size_t kLongestRefusal = 1024;  // of a reason read; the rest is left out
 
 }  // namespace
 
@@ -71,13 +75,25 @@ bool HandFileOver(int socket, int dataFd) {
   }
 }
 
-bool WaitUntilKept(int socket) {
-  unsigned char answer[64];
+bool WaitUntilKept(int socket, std::string& refusal) {
+  refusal.clear();
+  bool refused = false;
+  char answer[256];
   for (;;) {
     const ssize_t got = recv(socket, answer, sizeof answer, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    if (std::memchr(answer, kDataKept, static_cast<std::size_t>(got)) != nullptr) return true;
+    const char* end = answer + got;
+    const char* reason = answer;
+    if (!refused) {
+      if (std::memchr(answer, kDataKept, static_cast<std::size_t>(got)) != nullptr) return true;
+      reason = static_cast<const char*>(std::memchr(answer, kDataNotKept, static_cast<std::size_t>(got)));
+      if (reason == nullptr) continue;
+      refused = true;
+      ++reason;
+    }
+    refusal.append(reason,
+                   std::min<std::size_t>(end - reason, kLongestRefusal - std::min(kLongestRefusal, refusal.size())));
   }
 }
 
@@ -144,7 +160,16 @@ BOOL PlaceNamedPipeHandedFile(HANDLE pipe, const std::wstring& path, DWORD jobId
 
 BOOL ConfirmNamedPipeData(HANDLE pipe) {
   const auto end = LookupHandleAs<PipeEnd>(pipe);
-  return end ? end->ConfirmKept() : 0;
+  return end ? end->Answer(std::string(1, static_cast<char>(kDataKept))) : 0;
+}
+
+BOOL RefuseNamedPipeData(HANDLE pipe, const std::wstring& reason) {
+  const auto end = LookupHandleAs<PipeEnd>(pipe);
+  // The reason is text: a control character in it would read as another answer.
+  std::string answer = WideToUtf8(reason);
+  std::replace_if(
+      answer.begin(), answer.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  return end ? end->Answer(static_cast<char>(kDataNotKept) + answer) : 0;
 }
 
 }  // namespace platform

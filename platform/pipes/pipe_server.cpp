@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file.h"
@@ -22,6 +24,7 @@
 #include "platform/kernel/security.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
+#include "platform/pipes/first_clients.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_acceptor.h"
 #include "platform/pipes/pipe_end.h"
@@ -141,6 +144,8 @@ class PipeName : public ServedName {
   bool GiveToListeningInstance(UniqueFd& connection) override;
   void SetClientsWaiting(bool waiting) override { clientsWaiting_ = waiting; }
   bool ClientsWaiting() const { return clientsWaiting_; }
+  bool ComesFirst(DWORD processId) override { return firstClients.Include(processId); }
+  FirstClients firstClients;
 
   void Join(PipeInstance* instance) {
     const std::lock_guard guard(membersLock_);
@@ -246,6 +251,7 @@ class PipeInstance : public PipeEnd {
   }
 
   bool ClientsWaitForInstance() const { return name_->ClientsWaiting(); }
+  void SetFirstClients(std::function<bool(DWORD)> comesFirst) { name_->firstClients.Set(std::move(comesFirst)); }
 
   BOOL Disconnect() {
     std::lock_guard guard(lock_);
@@ -366,6 +372,13 @@ BOOL NamedPipeClientsWaiting(HANDLE pipe) {
   if (!instance) return 0;
   SetLastError(ERROR_SUCCESS);
   return instance->ClientsWaitForInstance() ? 1 : 0;
+}
+
+BOOL SetNamedPipeFirstClients(HANDLE pipe, std::function<bool(DWORD)> comesFirst) {
+  const auto instance = LookupHandleAs<PipeInstance>(pipe);
+  if (!instance) return 0;
+  instance->SetFirstClients(std::move(comesFirst));
+  return 1;
 }
 
 BOOL DisconnectNamedPipe(HANDLE pipe) {

@@ -2,20 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "platform/accounts/impersonation.h"
 #include "platform/clock.h"
 #include "platform/files/path_map.h"
 #include "platform/last_error.h"
 #include "platform/pipes/pipe.h"
+#include "platform/spooler/delivery_queue.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/names.h"
 #include "platform/spooler/port_output.h"
@@ -31,61 +27,16 @@ namespace {
 
 constexpr int kPipeAttempts = 4;
 constexpr DWORD kFirstRetryPause = 50;  // then twice as long each time: 350 ms in all
+constexpr DWORD kFirstBusyPause = 10;
+constexpr DWORD kLongestBusyPause = 500;
+// Threads that deliver jobs at most, each to a port of its own: however many jobs wait for a
+// port that keeps them waiting (a flood of connections to it), the process holds these at most.
+constexpr std::size_t kMostDeliveryThreads = 8;
 
 std::atomic<bool> startingStopped{false};
 
 void Finish(DWORD jobId, bool delivered, const std::wstring& problem);
-
-// The deliveries this process runs, so that it can wait for them.
-class Deliveries {
- public:
-  void Start(DWORD jobId) {
-    {
-      std::lock_guard guard(lock_);
-      ++running_;
-    }
-    try {
-      std::thread([this, jobId] {
-        Deliver(jobId);
-        Finished();
-      }).detach();
-    } catch (const std::system_error&) {
-      Finished();
-      Finish(jobId, false, L"No thread could be started to send the job to its port.");
-    }
-  }
-
-  void WaitAll() {
-    std::unique_lock guard(lock_);
-    finished_.wait(guard, [this] { return running_ == 0; });
-  }
-
- private:
-  static void Deliver(DWORD jobId);
-  void Finished() {
-    std::lock_guard guard(lock_);
-    --running_;
-    finished_.notify_all();
-  }
-
-  std::mutex lock_;
-  std::condition_variable finished_;
-  int running_ = 0;
-};
-
-// A process that ends while its jobs go to their ports waits for them, so that no job is
-// left half delivered.
-struct WaitAtExit {
-  ~WaitAtExit();
-};
-
-Deliveries& TheDeliveries() {
-  static Deliveries* deliveries = new Deliveries;  // threads may still use it while statics end
-  static WaitAtExit waitAtExit;
-  return *deliveries;
-}
-
-WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
+void Deliver(DWORD jobId);
 
 // The port the job would go to now; none as Claim.
 std::optional<std::wstring> PortOf(DWORD jobId) {
@@ -99,16 +50,26 @@ std::optional<std::wstring> PortOf(DWORD jobId) {
   return port;
 }
 
-// One job of this process goes to a port at a time: the port's server tells the jobs of one
-// process apart only as the one printing job that the process delivers.
-std::mutex& PortTurn(const std::wstring& port) {
-  static std::mutex lock;
-  static auto* turns = new std::map<std::wstring, std::unique_ptr<std::mutex>>;  // threads may outlive statics
-  const std::lock_guard guard(lock);
-  auto& turn = (*turns)[port];
-  if (!turn) turn = std::make_unique<std::mutex>();
-  return *turn;
+// A process that ends while its jobs go to their ports waits for them, so that no job is
+// left half delivered.
+struct WaitAtExit {
+  ~WaitAtExit();
+};
+
+DeliveryQueue& TheDeliveries() {
+  // Never destroyed: its threads may still use it while statics end.
+  static auto* deliveries = new DeliveryQueue(
+      DeliveryQueue::Road{
+          .portOf = &PortOf,
+          .deliver = &Deliver,
+          .leftWithoutThread =
+              [](DWORD jobId) { Finish(jobId, false, L"No thread could be started to send the job to its port."); }},
+      kMostDeliveryThreads);
+  static WaitAtExit waitAtExit;
+  return *deliveries;
 }
+
+WaitAtExit::~WaitAtExit() { TheDeliveries().WaitAll(); }
 
 // Marks the job as printing and returns its port; none when the job is not to be delivered
 // now (gone, paused, still spooling, printing already, its printer paused) or the store fails.
@@ -148,12 +109,14 @@ void Finish(DWORD jobId, bool delivered, const std::wstring& problem) {
 
 // A pipe port's server that is reloading closes the connections it has not served yet and is
 // back a moment later: the job is offered again a few times before it counts as not taken.
-// While every instance of the pipe is taken (its server busy with other jobs), the delivery waits
-// for one to listen, as long as the pipe's default time-out lets it; that costs no try. The status
-// says why the last try failed, unless a server took the data and did not confirm: that explains
-// the failure, its absence or a taken pipe a moment later does not.
+// While the pipe is served but every instance is taken (its server busy with other jobs), or the
+// server holds as many connections as it may (a flood of them), the delivery waits for its turn,
+// however long that lasts; that costs no try. The status says why the last try failed, unless a
+// server took the data and did not confirm: that explains the failure, its absence or a taken
+// pipe a moment later does not.
 bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& problem) {
   DWORD pause = kFirstRetryPause;
+  DWORD busyPause = kFirstBusyPause;
   bool notKept = false;
   for (int attempt = 1;;) {
     std::wstring reason;
@@ -161,19 +124,28 @@ bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& proble
     if (offer == PipeOffer::Kept) return true;
     if (!notKept || offer == PipeOffer::NotKept) problem = reason;
     notKept = notKept || offer == PipeOffer::NotKept;
-    const bool instanceFreed = offer == PipeOffer::Busy && WaitNamedPipeW(port, NMPWAIT_USE_DEFAULT_WAIT);
-    if ((!instanceFreed && attempt == kPipeAttempts) || lseek(dataFd, 0, SEEK_SET) != 0) return false;
-    if (instanceFreed) continue;
+    const bool busy = offer == PipeOffer::Busy;
+    if ((!busy && attempt == kPipeAttempts) || lseek(dataFd, 0, SEEK_SET) != 0) return false;
+    if (busy) {
+      // A wait that the server refuses (it holds as many connections as it may) is made again
+      // after a pause, so that the delivery does not add to the flood.
+      if (WaitNamedPipeW(port, NMPWAIT_USE_DEFAULT_WAIT)) {
+        busyPause = kFirstBusyPause;
+      } else {
+        Sleep(busyPause);
+        busyPause = std::min(2 * busyPause, kLongestBusyPause);
+      }
+      continue;
+    }
     Sleep(pause);
     pause *= 2;
     ++attempt;
   }
 }
 
-void Deliveries::Deliver(DWORD jobId) {
-  const auto queued = PortOf(jobId);
-  if (!queued) return;
-  const std::lock_guard turn(PortTurn(*queued));
+// On the thread that the queue gives the port the job was queued for: no other job of this
+// process goes to that port meanwhile.
+void Deliver(DWORD jobId) {
   if (startingStopped) return;
   const auto port = Claim(jobId);
   if (!port) return;
@@ -195,7 +167,7 @@ void HandToPort(DWORD jobId) {
   // A new thread starts with the identity of the thread that makes it: the delivery is the
   // process's, also when the job was printed by a thread acting as another account.
   const ActAsProcess spooler;
-  TheDeliveries().Start(jobId);
+  TheDeliveries().Add(jobId);
 }
 
 std::wstring ErrorText(DWORD error) {

@@ -312,6 +312,13 @@ bool HoldsJobs(sqlite3* db, std::int64_t printerId) {
   return query.Step();
 }
 
+std::set<DWORD> JobIds(sqlite3* db) {
+  Statement query(db, "SELECT id FROM spool_jobs");
+  std::set<DWORD> ids;
+  while (query.Step()) ids.insert(Number(query, 0));
+  return ids;
+}
+
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId) {
   std::vector<DWORD> deleted;
   for (auto& job : PrinterJobs(db, printerId)) {

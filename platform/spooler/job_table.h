@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/spooler/records.h"
@@ -72,6 +73,8 @@ struct PrintingJob {
 };
 std::vector<PrintingJob> PrintingJobs(sqlite3* db, std::int64_t printerId);
 bool HoldsJobs(sqlite3* db, std::int64_t printerId);
+// The ids of every job of the spooler.
+std::set<DWORD> JobIds(sqlite3* db);
 // Cancels every job of the printer; returns the ids of those deleted.
 std::vector<DWORD> CancelPrinterJobs(sqlite3* db, std::int64_t printerId);
 

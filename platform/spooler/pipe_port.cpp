@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "platform/pipes/pipe_client.h"
 #include "platform/pipes/pipe_handover.h"
@@ -71,8 +73,11 @@ PipeOffer SendToPipePort(const std::wstring& port, int dataFd, std::wstring& pro
   const bool handed = !messageType && HandFileOver(connection.Get(), dataFd);
   if (!handed && !SendBytes(connection.Get(), dataFd, port, problem)) return PipeOffer::NotKept;
   shutdown(connection.Get(), SHUT_WR);
-  if (!WaitUntilKept(connection.Get())) {
-    problem = L"The program that serves port " + port + L" did not confirm that it has kept the job.";
+  std::string refusal;
+  if (!WaitUntilKept(connection.Get(), refusal)) {
+    problem = refusal.empty()
+                  ? L"The program that serves port " + port + L" did not confirm that it has kept the job."
+                  : L"The program that serves port " + port + L" did not keep the job: " + Utf8ToWide(refusal);
     return PipeOffer::NotKept;
   }
   return PipeOffer::Kept;

@@ -1,6 +1,8 @@
 #include "platform/spooler/spool_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ UniqueFd CreateSpoolFile(DWORD jobId) {
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return UniqueFd();
   UniqueFd file = CreatePrivateFile(folder.Get(), SpoolFileName(jobId));
-  if (!file.Valid()) FailWithErrno();
+  if (!file.Valid() || flock(file.Get(), LOCK_SH) != 0) return FailWithErrno(), UniqueFd();
   return file;
 }
 
@@ -49,6 +51,35 @@ void RemoveSpoolFiles(const std::vector<DWORD>& jobIds) {
   const UniqueFd folder = OpenSpoolFolder();
   if (!folder.Valid()) return;
   for (DWORD id : jobIds) unlinkat(folder.Get(), SpoolFileName(id).c_str(), 0);
+}
+
+std::vector<DWORD> SpoolFolderJobs() {
+  const ActAsProcess spooler;
+  std::vector<DWORD> jobs;
+  UniqueFd folder = OpenSpoolFolder();
+  DIR* listing = folder.Valid() ? fdopendir(folder.Get()) : nullptr;
+  if (listing == nullptr) return jobs;
+  folder.Release();  // the listing owns it now
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    DWORD jobId = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), jobId).ec == std::errc() && jobId != 0 &&
+        name == SpoolFileName(jobId)) {
+      jobs.push_back(jobId);
+    }
+  }
+  closedir(listing);
+  return jobs;
+}
+
+void RemoveUnwrittenSpoolFile(DWORD jobId) {
+  const ActAsProcess spooler;
+  const UniqueFd folder = OpenSpoolFolder();
+  if (!folder.Valid()) return;
+  const std::string name = SpoolFileName(jobId);
+  const UniqueFd file(openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Its writer holds its lock until the document ends, and removes the file itself then.
+  if (file.Valid() && flock(file.Get(), LOCK_EX | LOCK_NB) == 0) unlinkat(folder.Get(), name.c_str(), 0);
 }
 
 bool IsSoleSpoolFile(DWORD jobId, int fd) {

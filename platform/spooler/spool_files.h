@@ -16,11 +16,16 @@ namespace platform::spooler {
 UniqueFd OpenSpoolFolder();
 // The name of the job's file in the spool folder.
 std::string SpoolFileName(DWORD jobId);
-// A new spool file open for writing, or none with the last error.
+// A new spool file open for writing, or none with the last error. The file is marked as being
+// written (a shared lock) for as long as it is open, so that no sweep takes it for a leftover.
 UniqueFd CreateSpoolFile(DWORD jobId);
 // The job's spool file open for reading, or none with the last error (errno kept).
 UniqueFd OpenSpoolFile(DWORD jobId);
 void RemoveSpoolFiles(const std::vector<DWORD>& jobIds);
+// The jobs that files of the spool folder are named after.
+std::vector<DWORD> SpoolFolderJobs();
+// Removes the job's spool file unless a process writes it.
+void RemoveUnwrittenSpoolFile(DWORD jobId);
 // Whether the open file is the job's spool file and has no other name, so that nothing but the
 // spooler reaches it.
 bool IsSoleSpoolFile(DWORD jobId, int fd);

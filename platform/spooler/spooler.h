@@ -152,6 +152,11 @@ BOOL PrintTestPage(const std::wstring& printerName);
 // also waits for them when it exits.
 void WaitForJobDeliveries();
 
+// Removes the spool files that no job names and that no process writes: a process killed
+// between a job's removal and its file's leaves one. The routing service calls it as it starts,
+// and each removal of the jobs that ended processes left behind sweeps too.
+void RemoveOrphanSpoolFiles();
+
 // The jobs this process has yet to begin handing to their ports stay queued, so that a process
 // that ends (a port's server stopping) is not held up sending them to ports that nobody serves
 // any more. Once the process has ended they read as failed, and the next start of their

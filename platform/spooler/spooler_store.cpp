@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/spooler/job_table.h"
 #include "platform/spooler/spool_files.h"
+#include "platform/spooler/spooler.h"
 #include "platform/store.h"
 
 namespace platform::spooler {
@@ -127,6 +128,14 @@ bool HoldsAbandonedJobs(Store& store) {
   return found;
 }
 
+// The files of the jobs removed, and those that a process killed while it removed the files of
+// such jobs left behind.
+void RemoveAbandonedSpoolFiles(const std::vector<DWORD>& abandoned) {
+  if (abandoned.empty()) return;
+  RemoveSpoolFiles(abandoned);
+  RemoveOrphanSpoolFiles();
+}
+
 }  // namespace
 
 bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
@@ -141,7 +150,7 @@ bool SpoolerWrite(const std::function<void(sqlite3*)>& work) {
       work(db);
     });
   });
-  if (done) RemoveSpoolFiles(abandoned);
+  if (done) RemoveAbandonedSpoolFiles(abandoned);
   return done;
 }
 
@@ -158,7 +167,7 @@ bool SpoolerRead(const std::function<void(sqlite3*)>& work) {
     }
     store.Read(work);
   });
-  RemoveSpoolFiles(abandoned);
+  RemoveAbandonedSpoolFiles(abandoned);
   return done;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/pipes/pipe_opening.h"
 #include "platform/unique_fd.h"
 #include "support/temp_machine.h"
 
@@ -557,6 +559,131 @@ TEST_F(PipeTest, BadArgumentsAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 0), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// Another process that connects to the pipe as the test tells it: what it does runs once the
+// test writes a byte, and it ends, closing the connections it holds, once the test closes its end.
+class OtherClient {
+ public:
+  using Body = std::function<char(const std::string& socketPath, std::vector<UniqueFd>& held)>;
+  explicit OtherClient(const Body& body) {
+    std::string socketPath;
+    EXPECT_TRUE(PipeSocketPath(kName, socketPath));
+    EXPECT_TRUE(MakePipe(toChild_, 0) && MakePipe(toParent_, 0));
+    process_ = fork();
+    if (process_ == 0) {
+      toChild_.write.Reset();
+      toParent_.read.Reset();
+      char go = 0;
+      if (read(toChild_.read.Get(), &go, 1) != 1) _exit(1);
+      std::vector<UniqueFd> held;
+      const char result = body(socketPath, held);
+      (void)!write(toParent_.write.Get(), &result, 1);
+      (void)!read(toChild_.read.Get(), &go, 1);  // until the parent closes its end
+      _exit(0);
+    }
+    toChild_.read.Reset();
+    toParent_.write.Reset();
+  }
+  ~OtherClient() {
+    toChild_.write.Reset();
+    waitpid(process_, nullptr, 0);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  void Go() { EXPECT_EQ(write(toChild_.write.Get(), "g", 1), 1); }
+  // Whether the body has returned.
+  bool Returned() {
+    pollfd returned{toParent_.read.Get(), POLLIN, 0};
+    return poll(&returned, 1, 0) == 1;
+  }
+  // What the body returned.
+  char Result() {
+    char result = 0;
+    return read(toParent_.read.Get(), &result, 1) == 1 ? result : '?';
+  }
+
+  // A connection to the socket (closed by the server, or not yet answered), or none.
+  static UniqueFd Connect(const std::string& socketPath) {
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return UniqueFd();
+    return fd;
+  }
+
+ private:
+  FdPipe toChild_;
+  FdPipe toParent_;
+  pid_t process_ = -1;
+};
+
+// The server answers its own process first: the clients of the test come first, another
+// process's do not.
+void AnswerThisProcessFirst(HANDLE server) {
+  ASSERT_TRUE(SetNamedPipeFirstClients(server, [self = static_cast<DWORD>(getpid())](DWORD process) { return process == self; }));
+}
+
+// A client whose process the server answers first gets its instance while silent connections of
+// another process fill all that the name may hold, however many more that process makes.
+TEST_F(PipeTest, AClientThatComesFirstIsAnsweredWhileOthersFillWhatItsNameMayHold) {
+  OtherClient flood([](const std::string& socketPath, std::vector<UniqueFd>& silent) {
+    for (int connection = 0; connection < 400; ++connection) silent.push_back(OtherClient::Connect(socketPath));
+    return 'f';
+  });
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1024);  // 128 held of one name
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  AnswerThisProcessFirst(server);
+  flood.Go();
+  ASSERT_EQ(flood.Result(), 'f');
+
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
+  CloseHandle(client);
+  CloseHandle(server);
+  setrlimit(RLIMIT_NOFILE, &before);
+}
+
+// Of the clients waiting for an instance, one that comes first is told before those of another
+// process that began to wait before it, and the instance is kept for it meanwhile.
+TEST_F(PipeTest, AWaitingClientThatComesFirstIsToldBeforeThoseWhoWaitedLonger) {
+  const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 2);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  AnswerThisProcessFirst(server);
+  const HANDLE holder = OpenClient(GENERIC_WRITE);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  // Told that an instance listens within a second: 't', else 'w'.
+  OtherClient earlier([](const std::string& socketPath, std::vector<UniqueFd>&) {
+    const UniqueFd waiting = OtherClient::Connect(socketPath);
+    unsigned char timeOut[4];
+    unsigned char told = 0;
+    pollfd answer{waiting.Get(), POLLIN, 0};
+    if (send(waiting.Get(), &kAskWait, 1, MSG_NOSIGNAL) != 1 || recv(waiting.Get(), timeOut, 4, MSG_WAITALL) != 4)
+      return '?';
+    return poll(&answer, 1, 1000) == 1 && recv(waiting.Get(), &told, 1, 0) == 1 && told == kInstanceListening ? 't'
+                                                                                                              : 'w';
+  });
+  earlier.Go();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits before the test's own client
+  auto told = std::async(std::launch::async, [] { return WaitNamedPipeW(kName, 5000) ? 0 : GetLastError(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const HANDLE second = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 2);
+  ASSERT_NE(second, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(told.get(), ERROR_SUCCESS);
+  EXPECT_FALSE(earlier.Returned()) << "the client that waited longer was told first";
+  const HANDLE client = OpenClient(GENERIC_WRITE);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(earlier.Result(), 'w') << "the client that waited longer was told of an instance taken";
+  for (const HANDLE handle : {client, holder, second, server}) CloseHandle(handle);
 }
 
 }  // namespace

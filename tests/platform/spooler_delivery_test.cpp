@@ -525,7 +525,8 @@ TEST_F(SpoolerDeliveryTest, OnlyTheJobsOwnSpoolFileIsKeptItselfAnyOtherIsCopied)
       DisconnectNamedPipe(pipe);
     });
     const UniqueFd client = HandOver(socketPath, file);
-    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get()));
+    std::string refusal;
+    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get(), refusal));
     server.join();
     struct stat keptStatus {};
     struct stat given {};
@@ -611,7 +612,8 @@ TEST_F(SpoolerDeliveryTest, AHandedSpoolFileNamesItsJobAndIsPlacedWhileItStaysHa
     });
     const UniqueFd client = HandOver(socketPath, file);
     handedOver.set_value();
-    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get()));
+    std::string refusal;
+    EXPECT_TRUE(client.Valid() && shutdown(client.Get(), SHUT_WR) == 0 && WaitUntilKept(client.Get(), refusal));
     server.join();
     return seen;
   };

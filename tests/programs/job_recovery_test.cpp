@@ -106,7 +106,7 @@ class JobRecoveryTest : public ServiceMachineTest {
   std::set<std::string> LeftJobData() const {
     std::set<std::string> data;
     const std::string log = Log();
-    const std::regex line("Spool file left in the raw folder: [^\r\n]*; it is kept in ([^\r\n]*)\r\n");
+    const std::regex line("Spool file left in the raw folder: [^\r\n]*; [^\r\n]*is kept in ([^\r\n]*)\r\n");
     for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match)
       data.insert(ReadWholeFile((*match)[1].str(), "<missing>"));
     return data;

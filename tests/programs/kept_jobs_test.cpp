@@ -311,7 +311,8 @@ TEST_F(KeptJobsTest, AJobLeftInTheRawFolderByACrashIsKeptAndLoggedOnce) {
 
 // A job the service had in the raw folder, but had not yet told the spooler it took, when it
 // died: kept at the next start and named in the log with its printer and document, which the
-// spooler still holds, as the job goes to the port once more.
+// spooler still holds, as the job goes to the port once more; the entry says so, so that the
+// copy kept is not printed again as well.
 TEST_F(KeptJobsTest, AJobLeftInTheRawFolderIsNamedWithItsPrinterAndDocument) {
   ServeWriteFile();
   ASSERT_EQ(Tool({"service", "stop"}).exitCode, 0);
@@ -327,7 +328,7 @@ TEST_F(KeptJobsTest, AJobLeftInTheRawFolderIsNamedWithItsPrinterAndDocument) {
   StartService();
   const std::string entry = "Spool file left in the raw folder: " + platform::WideToUtf8(WindowsPath("raw")) +
                             "\\TAVJ" + id[1].str() + ".TMP (job " + id[1].str() + " of the printer \"" + kPrinter +
-                            "\", document \"ledger.txt\"); it is kept in " +
+                            "\", document \"ledger.txt\"); it is delivered again; the copy is kept in " +
                             machine_.Path("kept/TAVJ" + id[1].str() + ".TMP") + "\r\n";
   EXPECT_TRUE(WaitForLog(entry)) << Log();
   EXPECT_TRUE(WaitForJobsInHand());

@@ -257,8 +257,9 @@ TEST_F(PrinterVerbsTest, DeliveryCutShortReadsAsFailed) {
   EXPECT_EQ(jobs[0].Status, platform::JOB_STATUS_ERROR);
   EXPECT_EQ(jobs[0].pStatus, L"The job's delivery to its port was interrupted.");
   const std::string listing = Tool({"jobs", "V"}).out;
-  EXPECT_NE(listing.find("\terror: The job's delivery to its port was interrupted. Next try: now, while its port is "
-                         "served.\n"),
+  // The routing service is not running: the job waits for it.
+  EXPECT_NE(listing.find("\terror: The job's delivery to its port was interrupted. Next try: once the routing service "
+                         "runs; it is not running now.\n"),
             std::string::npos)
       << listing;
 }

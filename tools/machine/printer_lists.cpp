@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ntservice.h"
+#include "base/servicemanager.h"
+#include "engine/ports/pipe_port.h"
 #include "platform/spooler/spooler.h"
 #include "tools/machine/escaped_text.h"
 #include "tools/machine/init_step.h"
@@ -61,9 +64,22 @@ int Drivers(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Whether the routing service, which sends the failed jobs of the virtual printers again, runs;
+// a service that cannot be asked is taken to run.
+bool RoutingServiceRuns() {
+  try {
+    ServiceManager manager;
+    NTService service(manager.OpenService(kRoutingServiceName, platform::SERVICE_QUERY_STATUS));
+    return service.GetState() == platform::SERVICE_RUNNING;
+  } catch (...) {
+    return true;
+  }
+}
+
 // When a failed job goes to its port again, as far as the spooler tells: the port's server sends
-// it once it is due.
-std::string NextTryText(const platform::JOB_RETRY& retry) {
+// it once it is due, the routing service those of the virtual printers while it runs.
+std::string NextTryText(const platform::JOB_RETRY& retry, bool serviceAway) {
+  if (serviceAway) return " Next try: once the routing service runs; it is not running now.";
   const auto due = std::chrono::system_clock::to_time_t(retry.NextTry);
   if (retry.NextTry <= std::chrono::system_clock::now()) return " Next try: now, while its port is served.";
   std::tm parts{};
@@ -94,8 +110,11 @@ int Jobs(const std::vector<std::string>& args) {
   std::vector<platform::JOB_RETRY> retries;
   if (!platform::EnumJobsW(printer.Get(), 0, 0xFFFFFFFFu, jobs) || !platform::EnumJobRetries(printer.Get(), retries))
     SpoolerFailure("cannot list the jobs of " + name);
+  platform::PRINTER_INFO_2W info;
+  const bool serviceAway = !retries.empty() && platform::GetPrinterW(printer.Get(), info) &&
+                           IsVirtualPrinterPort(info.pPortName) && !RoutingServiceRuns();
   std::map<platform::DWORD, std::string> nextTries;
-  for (const auto& retry : retries) nextTries[retry.JobId] = NextTryText(retry);
+  for (const auto& retry : retries) nextTries[retry.JobId] = NextTryText(retry, serviceAway);
   std::printf("Id\tDocument\tUser\tPages\tSize\tSubmitted\tStatus\n");
   for (const auto& job : jobs) {
     const auto& at = job.Submitted;

@@ -1,0 +1,88 @@
+#include "platform/spooler/delivery_queue.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform::spooler {
+
+void DeliveryQueue::Add(DWORD jobId) {
+  std::vector<DWORD> stranded;
+  {
+    const std::lock_guard guard(lock_);
+    unsorted_.push_back(jobId);
+    ++unended_;
+    if (threads_ >= mostThreads_) return;
+    ++threads_;
+    try {
+      // A new thread starts with the identity of the thread that makes it: the caller's.
+      std::thread([this] { Work(); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      --threads_;
+    }
+    // The threads that run take the job in turn; with none, no job would ever go.
+    if (threads_ != 0) return;
+    for (const auto& [port, jobs] : waiting_) stranded.insert(stranded.end(), jobs.begin(), jobs.end());
+    stranded.insert(stranded.end(), unsorted_.begin(), unsorted_.end());
+    waiting_.clear();
+    unsorted_.clear();
+  }
+  for (const DWORD stray : stranded) {
+    road_.leftWithoutThread(stray);
+    const std::lock_guard guard(lock_);
+    EndedLocked();
+  }
+}
+
+void DeliveryQueue::WaitAll() {
+  std::unique_lock guard(lock_);
+  ended_.wait(guard, [this] { return unended_ == 0; });
+}
+
+void DeliveryQueue::Work() {
+  std::unique_lock guard(lock_);
+  for (;;) {
+    if (auto next = TakeNextLocked()) {
+      guard.unlock();
+      road_.deliver(next->first);
+      guard.lock();
+      served_.erase(next->second);
+      EndedLocked();
+    } else if (!unsorted_.empty()) {
+      const DWORD jobId = unsorted_.front();
+      unsorted_.pop_front();
+      guard.unlock();
+      const std::optional<std::wstring> port = road_.portOf(jobId);
+      guard.lock();
+      if (port) {
+        waiting_[*port].push_back(jobId);
+      } else {
+        EndedLocked();
+      }
+    } else {
+      --threads_;
+      ended_.notify_all();
+      return;
+    }
+  }
+}
+
+std::optional<std::pair<DWORD, std::wstring>> DeliveryQueue::TakeNextLocked() {
+  for (auto port = waiting_.begin(); port != waiting_.end(); ++port) {
+    if (served_.count(port->first) != 0) continue;
+    std::pair<DWORD, std::wstring> next{port->second.front(), port->first};
+    port->second.pop_front();
+    if (port->second.empty()) waiting_.erase(port);
+    served_.insert(next.second);
+    return next;
+  }
+  return std::nullopt;
+}
+
+void DeliveryQueue::EndedLocked() {
+  if (--unended_ == 0) ended_.notify_all();
+}
+
+}  // namespace platform::spooler
