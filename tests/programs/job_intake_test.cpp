@@ -2,8 +2,10 @@
 // as the console's New command makes it, the routing service (with a probe action that logs
 // each job it sees) started by the machine tool, and files printed with the machine tool.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "platform/spooler/test_page.h"
 #include "platform/store.h"
 #include "service_machine.h"
+#include "support/print_spooler.h"
 #include "tests/probe_service/service_probe.h"
 
 namespace {
@@ -80,6 +83,15 @@ class JobIntakeServiceTest : public ServiceMachineTest {
     return runs;
   }
 
+  // How many threads the process runs now.
+  static std::size_t Threads(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("Threads:", 0) == 0) return std::stoul(line.substr(8));
+    }
+    return 0;
+  }
+
   bool RawFolderEmpty() const { return std::filesystem::is_empty(machine_.Path("raw")); }
 
   // Serves the printer with its own action holding each job for 1.5 s, and prints a job to it;
@@ -93,6 +105,42 @@ class JobIntakeServiceTest : public ServiceMachineTest {
     return printing;
   }
 };
+
+// Jobs that wait for their port hold no thread of the service each: a backlog that the service
+// sends again at once (the process that was to send it ended), one job after the other as the
+// port takes them, keeps its threads at a few, and every job is delivered once.
+TEST_F(JobIntakeServiceTest, JobsWaitingForTheirPortHoldFewThreadsOfTheService) {
+  constexpr int kJobs = 150;
+  AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own", 20)));
+  StartService();
+  const pid_t service = ServicePid();
+  ASSERT_GT(service, 0);
+  ASSERT_EQ(Tool({"pause", kPrinter}).exitCode, 0);
+  const platform::HANDLE printer = test_spooler::Open(platform::Utf8ToWide(kPrinter));
+  for (int job = 0; job < kJobs; ++job) {
+    ASSERT_NE(test_spooler::StartJob(printer, "waiting"), 0u);
+    ASSERT_TRUE(platform::EndDocPrinter(printer));
+  }
+  platform::ClosePrinter(printer);
+  const std::size_t atRest = Threads(service);
+  // A resume killed once it has sent a job leaves the others to the service, each due now.
+  {
+    StartedProgram resume({VELLORAN_MACHINE_TOOL, "--root", machine_.Root(), "resume", kPrinter});
+    ASSERT_TRUE(WaitForLog("Probe own ran"));
+    kill(resume.Id(), SIGKILL);
+    resume.Wait();
+  }
+
+  std::size_t most = 0;
+  for (const auto deadline = std::chrono::steady_clock::now() + 60s;
+       LogCount("Probe own ran") < kJobs && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(10ms)) {
+    most = std::max(most, Threads(service));
+  }
+  EXPECT_EQ(LogCount("Probe own ran"), static_cast<std::size_t>(kJobs)) << Log();
+  EXPECT_LE(most, atRest + 12) << "threads at rest: " << atRest;
+  EXPECT_TRUE(test_spooler::Jobs(platform::Utf8ToWide(kPrinter)).empty());
+}
 
 TEST_F(JobIntakeServiceTest, APrintedJobRunsBeforeOwnAndAfterInTheServiceWithItsFields) {
   AddVirtualPrinter(kPrinter, ActionsOf(Probe(L"own")));

@@ -170,25 +170,6 @@ class JobRecoveryTest : public ServiceMachineTest {
     }
   }
 
-  // The running processes of the machine's service (one that has ended is none).
-  std::vector<pid_t> ServicePids() const {
-    const std::string wanted = "VELLORAN_MACHINE=" + machine_.Root();
-    std::vector<pid_t> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::error_code error;
-      if (std::filesystem::read_symlink(entry.path() / "exe", error) != VELLORAN_PROBE_SERVICE) continue;
-      const std::string environment = ReadWholeFile(entry.path() / "environ", "");
-      if (environment.find(wanted + '\0') != std::string::npos) pids.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    return pids;
-  }
-
-  pid_t ServicePid() const {
-    const auto pids = ServicePids();
-    return pids.empty() ? 0 : pids.front();
-  }
 };
 
 TEST_F(JobRecoveryTest, ReloadsDuringParallelPrintingLoseNoJob) {

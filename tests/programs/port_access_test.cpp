@@ -29,6 +29,7 @@
 #include "platform/pipes/pipe_opening.h"
 #include "served_printer.h"
 #include "support/child_process.h"
+#include "support/connection_flood.h"
 #include "support/throwaway_account.h"
 
 namespace {
@@ -93,6 +94,17 @@ class PortAccessTest : public ServedPrinterTest {
       taken.push_back(fd);
     }
     return taken;
+  }
+
+  // The process that serves the port's socket: the service's.
+  pid_t PortServerPid() const {
+    const int probe = Connect();
+    ucred server{};
+    socklen_t size = sizeof server;
+    const bool known = probe >= 0 && getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &server, &size) == 0;
+    if (probe >= 0) close(probe);
+    EXPECT_TRUE(known) << std::strerror(errno);
+    return server.pid;
   }
 
   std::size_t LogLines() const {
@@ -224,21 +236,15 @@ TEST_F(PortAccessTest, ManyConnectionsWithoutAJobWriteFewLogLines) {
 // service can hold are refused, and once the flood ends the port serves again, the jobs printed
 // meanwhile delivered once each, without a reload.
 TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGood) {
-  const int probe = Connect();
-  ASSERT_GE(probe, 0) << std::strerror(errno);
-  ucred server{};
-  socklen_t size = sizeof server;
-  ASSERT_EQ(getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &server, &size), 0);
-  close(probe);
+  const pid_t server = PortServerPid();
   const auto limitTo = [&](std::size_t more) {
     std::size_t open = 0;
-    for ([[maybe_unused]] const auto& fd :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/fd"))
       ++open;
     rlimit limit{};
-    if (prlimit(server.pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    if (prlimit(server, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
     limit.rlim_cur = std::min<rlim_t>(open + more, limit.rlim_max);
-    return prlimit(server.pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+    return prlimit(server, RLIMIT_NOFILE, &limit, nullptr) == 0;
   };
   rlimit own{};
   getrlimit(RLIMIT_NOFILE, &own);
@@ -277,6 +283,32 @@ TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGoo
     EXPECT_TRUE(WaitForLog(served)) << served << Log();
     EXPECT_EQ(LogCount(served), 1u) << served;
   }
+  EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
+}
+
+// A flood of silent connections from processes that deliver no job, held open and opened anew
+// as the service closes them, many times more than the service holds for a port, keeps no job
+// out: each print waits for its turn and is served within seconds while the flood goes on.
+TEST_F(PortAccessTest, AFloodOfConnectionsHeldAndReopenedKeepsNoJobOut) {
+  // The service holds an eighth of its descriptors for one port: 512 of these.
+  rlimit limit{};
+  ASSERT_EQ(prlimit(PortServerPid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+  ASSERT_EQ(prlimit(PortServerPid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+  const ConnectionFlood flood(socketPath_, 3, 1000);
+  for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+       flood.Opened() < 4000 && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GE(flood.Opened(), 4000u) << "the service closes no connection of the flood";
+
+  for (int job = 0; job < 3; ++job) {
+    const std::string document = "during" + std::to_string(job);
+    const auto started = std::chrono::steady_clock::now();
+    Print("printed during the flood", {"--document", document});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << document;
+    EXPECT_TRUE(WaitForLog(" Served " + document + "\r\n")) << document;
+  }
+  EXPECT_GT(flood.Open(), 512u) << "the flood did not last";
   EXPECT_EQ(Tool({"service", "status"}).out, "Running\n");
 }
 

@@ -3,10 +3,12 @@
 // virtual printers made as the console's New command makes them, and the service's log read
 // back. A service that a failed test leaves running is stopped.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,27 @@ class ServiceMachineTest : public ::testing::Test {
     EventLoadConfig().Reset();  // the set-up's saves are read by the start itself
     const ProgramRun start = Tool({"service", "start"});
     ASSERT_EQ(start.exitCode, 0) << start.err;
+  }
+
+  // The running processes of the machine's probe service (UseProbeService; one that has ended is
+  // none).
+  std::vector<pid_t> ServicePids() const {
+    const std::string wanted = "VELLORAN_MACHINE=" + machine_.Root();
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code error;
+      if (std::filesystem::read_symlink(entry.path() / "exe", error) != VELLORAN_PROBE_SERVICE) continue;
+      const std::string environment = ReadWholeFile(entry.path() / "environ", "");
+      if (environment.find(wanted + '\0') != std::string::npos) pids.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return pids;
+  }
+
+  pid_t ServicePid() const {
+    const auto pids = ServicePids();
+    return pids.empty() ? 0 : pids.front();
   }
 
   std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt"), "<missing>"); }
