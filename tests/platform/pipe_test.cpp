@@ -623,7 +623,8 @@ class OtherClient {
 // The server answers its own process first: the clients of the test come first, another
 // process's do not.
 void AnswerThisProcessFirst(HANDLE server) {
-  ASSERT_TRUE(SetNamedPipeFirstClients(server, [self = static_cast<DWORD>(getpid())](DWORD process) { return process == self; }));
+  ASSERT_TRUE(SetNamedPipeFirstClients(
+      server, [self = static_cast<DWORD>(getpid())](DWORD process) { return process == self; }));
 }
 
 // A client whose process the server answers first gets its instance while silent connections of

@@ -1,13 +1,17 @@
 // The spooler's jobs and documents: records, controls and errors.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "platform/codepage.h"
 #include "platform/services/process.h"
 #include "platform/spooler/names.h"
 #include "platform/store.h"
+#include "platform/unique_fd.h"
 #include "spooler_fixture.h"
 #include "support/child_process.h"
 
@@ -225,6 +229,33 @@ TEST_F(SpoolerJobTest, ADocumentsRouteStaysWithItsJob) {
   EXPECT_EQ(Jobs(L"Queue").size(), 2u);
   ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_RESUME));
   WaitForJobDeliveries();
+}
+
+// A process killed between a job's removal and its file's leaves a spool file that no job names:
+// the service's start removes it, and so does the next removal of the jobs of ended processes,
+// while a job's own file and one that a process still writes (it holds the file's lock) stay.
+TEST_F(SpoolerJobTest, SpoolFilesThatNoJobNamesAreRemovedUnlessAProcessWritesThem) {
+  const auto spoolFile = [&](DWORD id) { return machine_.Path("spool/" + std::to_string(id) + ".spl"); };
+  const auto leaveOrphan = [&](DWORD id) { std::ofstream(spoolFile(id)) << "left by a killed process"; };
+  ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  const DWORD held = StartJob(printer_, "held");
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  leaveOrphan(900001);
+  leaveOrphan(900002);
+  UniqueFd written(open(spoolFile(900002).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(written.Get(), LOCK_SH), 0);
+
+  RemoveOrphanSpoolFiles();
+  EXPECT_FALSE(std::filesystem::exists(spoolFile(900001)));
+  EXPECT_TRUE(std::filesystem::exists(spoolFile(held)));
+  EXPECT_TRUE(std::filesystem::exists(spoolFile(900002)));
+
+  written.Reset();
+  const pid_t killed = ForkChild([&] { return StartJob(Open(L"Queue"), "never ended") != 0 ? 0 : 1; });
+  ASSERT_EQ(WaitChild(killed), 0);
+  EXPECT_EQ(Jobs(L"Queue").size(), 1u);  // the ended process's job goes, and the sweep with it
+  EXPECT_FALSE(std::filesystem::exists(spoolFile(900002)));
+  EXPECT_TRUE(std::filesystem::exists(spoolFile(held)));
 }
 
 // A store made by an older build has a job table without the columns added since: the spooler

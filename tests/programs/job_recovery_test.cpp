@@ -169,7 +169,6 @@ class JobRecoveryTest : public ServiceMachineTest {
       EXPECT_TRUE(probed.count(job.id) != 0 || left.count(data) != 0) << "job " << job.id << " was not delivered";
     }
   }
-
 };
 
 TEST_F(JobRecoveryTest, ReloadsDuringParallelPrintingLoseNoJob) {

@@ -362,6 +362,27 @@ TEST_F(KeptJobsTest, AFullRawFolderLeavesNoFileAndNoEntryBehind) {
   EXPECT_EQ(std::distance(std::sregex_iterator(queue.begin(), queue.end(), job), std::sregex_iterator()), 3) << queue;
 }
 
+// A job that the full raw folder cannot take is named in the log with the folder, and its status
+// says why it stays in the queue.
+TEST_F(KeptJobsTest, AJobThatFindsTheRawFolderFullIsToldWhy) {
+  const SmallFileSystem raw(machine_.Path("raw"), "size=64k,mode=0700");
+  MOUNT_OR_SKIP(raw);
+  ServeWriteFile();
+  const ProgramRun run = PrintIntoFullRawFolder(std::string(200 * 1024, 'j'));
+  ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
+  std::smatch id;
+  ASSERT_TRUE(std::regex_search(run.err, id, std::regex("job (\\d+) stays in the queue"))) << run.err;
+
+  const std::string folder = platform::WideToUtf8(WindowsPath("raw"));
+  const std::string why = "the raw folder " + folder + " cannot hold its data: There is not enough space on the disk.";
+  EXPECT_NE(run.err.find("did not keep the job: " + why), std::string::npos) << run.err;
+  EXPECT_NE(Tool({"jobs", kPrinter}).out.find(why), std::string::npos) << Tool({"jobs", kPrinter}).out;
+  EXPECT_EQ(LogCount("The job " + id[1].str() + " of the printer \"" + kPrinter + "\" was not taken: the raw folder " +
+                     folder + " cannot hold its data: code:112 There is not enough space on the disk."),
+            1u)
+      << Log();
+}
+
 // Once the full raw folder has room again, the job that found it full goes to the port again
 // while the service runs, without a reload, and is delivered once; meanwhile the queue says
 // when its next try is due.

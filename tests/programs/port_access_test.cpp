@@ -239,7 +239,8 @@ TEST_F(PortAccessTest, AFloodThatExhaustsTheServicesDescriptorsStopsNoPortForGoo
   const pid_t server = PortServerPid();
   const auto limitTo = [&](std::size_t more) {
     std::size_t open = 0;
-    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/fd"))
+    for ([[maybe_unused]] const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/fd"))
       ++open;
     rlimit limit{};
     if (prlimit(server, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
