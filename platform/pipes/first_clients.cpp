@@ -6,8 +6,9 @@ namespace platform {
 
 namespace {
 
-// A process that begins to bring a job waits at most this long to be known as one; one that has
-// brought its job is answered first at most this long after.
+// How long an answer holds: a process that was not answered first when it came (it brought
+// nothing yet, or had that pid before) waits at most this long to be; one that was goes on being
+// answered first at most this long after it stopped bringing anything.
 constexpr std::chrono::seconds kAnswerLife{1};
 // The answers are swept of the old ones when they have grown to this many.
 constexpr std::size_t kSweepAt = 1024;

@@ -13,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -91,8 +90,9 @@ class Acceptor {
   // The client now waits for an instance of its name to listen.
   void StartWaiting(Client& client);
   void Hear(std::uint64_t token);
-  // Tells the longest waiting client of each name whose instance listens: once woken (an
-  // instance began to listen), else only where the last one told has not come meanwhile.
+  // Tells the longest waiting client of each name whose instance listens, of those that come
+  // first when any do: once woken (an instance began to listen), else only where the last one
+  // told has not come meanwhile.
   void TellWaiting(bool woken);
   // Whether a name's last waiter told has had its moment to come.
   bool TellingNextIsDue() const;
