@@ -221,27 +221,51 @@ TEST_F(PipeInstanceTest, AListeningInstanceIsToldToTheClientThatWaitedLongest) {
   for (const HANDLE handle : {firstCome, third, second, holder, server}) CloseHandle(handle);
 }
 
+// The process's soft limit of descriptors, lowered for a test and put back after it: the share
+// of connections that a served name holds follows it.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t most) {
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &before_), 0);
+    rlimit limit = before_;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, most);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    current_ = limit.rlim_cur;
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &before_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+  rlim_t Current() const { return current_; }
+
+ private:
+  rlimit before_{};
+  rlim_t current_ = 0;
+};
+
+// A connection to the socket, answered or not yet (it waits in the socket's queue), or none.
+UniqueFd ConnectToSocket(const std::string& socketPath) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return UniqueFd();
+  return fd;
+}
+
 // Connections that ask nothing are held up to a share of the process's descriptors, those of one
 // name up to a smaller share: the rest are refused at once (closed unanswered), so that a flood
 // cannot take every descriptor. Once the flood has gone, a client gets its instance.
 TEST_F(PipeTest, SilentConnectionsBeyondTheShareOfANameAreRefusedAtOnce) {
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-  rlimit limit = before;
-  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2048);  // 256 held of one name
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const DescriptorLimit limit(2048);  // 256 held of one name
   const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   std::string socketPath;
   ASSERT_TRUE(PipeSocketPath(kName, socketPath));
   std::vector<UniqueFd> silent;
   for (int connection = 0; connection < 800; ++connection) {
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    ASSERT_EQ(connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-    silent.push_back(std::move(fd));
+    silent.push_back(ConnectToSocket(socketPath));
+    ASSERT_TRUE(silent.back().Valid()) << std::strerror(errno);
   }
   // The last one is refused; by then every other has been held or refused. A held one hears
   // nothing for seconds.
@@ -252,7 +276,7 @@ TEST_F(PipeTest, SilentConnectionsBeyondTheShareOfANameAreRefusedAtOnce) {
     char byte = 0;
     if (recv(fd.Get(), &byte, 1, MSG_DONTWAIT) == 0) ++refused;
   }
-  EXPECT_EQ(refused, silent.size() - limit.rlim_cur / 8);
+  EXPECT_EQ(refused, silent.size() - limit.Current() / 8);
   silent.clear();
 
   HANDLE client = INVALID_HANDLE_VALUE;
@@ -264,7 +288,6 @@ TEST_F(PipeTest, SilentConnectionsBeyondTheShareOfANameAreRefusedAtOnce) {
   EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
   CloseHandle(client);
   CloseHandle(server);
-  setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST_F(PipeTest, AFullNoWaitPipeDropsWholeRecordsWithoutBlocking) {
@@ -604,16 +627,6 @@ class OtherClient {
     return read(toParent_.read.Get(), &result, 1) == 1 ? result : '?';
   }
 
-  // A connection to the socket (closed by the server, or not yet answered), or none.
-  static UniqueFd Connect(const std::string& socketPath) {
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return UniqueFd();
-    return fd;
-  }
-
  private:
   FdPipe toChild_;
   FdPipe toParent_;
@@ -631,14 +644,10 @@ void AnswerThisProcessFirst(HANDLE server) {
 // another process fill all that the name may hold, however many more that process makes.
 TEST_F(PipeTest, AClientThatComesFirstIsAnsweredWhileOthersFillWhatItsNameMayHold) {
   OtherClient flood([](const std::string& socketPath, std::vector<UniqueFd>& silent) {
-    for (int connection = 0; connection < 400; ++connection) silent.push_back(OtherClient::Connect(socketPath));
+    for (int connection = 0; connection < 400; ++connection) silent.push_back(ConnectToSocket(socketPath));
     return 'f';
   });
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-  rlimit limit = before;
-  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1024);  // 128 held of one name
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const DescriptorLimit limit(1024);  // 128 held of one name
   const HANDLE server = CreateServer(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   AnswerThisProcessFirst(server);
@@ -650,7 +659,6 @@ TEST_F(PipeTest, AClientThatComesFirstIsAnsweredWhileOthersFillWhatItsNameMayHol
   EXPECT_EQ(Connect(server), ERROR_PIPE_CONNECTED);
   CloseHandle(client);
   CloseHandle(server);
-  setrlimit(RLIMIT_NOFILE, &before);
 }
 
 // Of the clients waiting for an instance, one that comes first is told before those of another
@@ -663,7 +671,7 @@ TEST_F(PipeTest, AWaitingClientThatComesFirstIsToldBeforeThoseWhoWaitedLonger) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   // Told that an instance listens within a second: 't', else 'w'.
   OtherClient earlier([](const std::string& socketPath, std::vector<UniqueFd>&) {
-    const UniqueFd waiting = OtherClient::Connect(socketPath);
+    const UniqueFd waiting = ConnectToSocket(socketPath);
     unsigned char timeOut[4];
     unsigned char told = 0;
     pollfd answer{waiting.Get(), POLLIN, 0};
