@@ -11,8 +11,6 @@
 //
 //   flood_benchmark [CONNECTIONS [PRINTS [WAITING]]]     defaults 7400, 20 and 8000
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -31,10 +27,8 @@
 
 #include "base/printer_handle.h"
 #include "engine/ports/pipe_port.h"
-#include "platform/codepage.h"
 #include "platform/files/path_map.h"
 #include "platform/spooler/spooler.h"
-#include "platform/unique_fd.h"
 #include "support/connection_flood.h"
 #include "support/service_machine.h"
 #include "support/timing.h"
@@ -49,44 +43,14 @@ constexpr auto kPrintBound = 120s;
 constexpr auto kBacklogBound = 600s;
 constexpr auto kSettle = 3s;  // after a flood or a backlog, before the figures "after"
 
-// The process serving the socket.
-pid_t ServerOf(const std::string& socketPath) {
-  platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  ucred server{};
-  socklen_t size = sizeof server;
-  if (connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0)
-    throw std::runtime_error("cannot reach the printer's pipe");
-  return server.pid;
-}
-
-// The threads and resident memory of a process.
-struct Footprint {
-  double threads = 0;
-  double megabytes = 0;
-};
-
-Footprint FootprintOf(pid_t process) {
-  Footprint footprint;
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) footprint.threads = std::strtod(line.c_str() + 8, nullptr);
-    if (line.rfind("VmRSS:", 0) == 0) footprint.megabytes = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  }
-  return footprint;
-}
-
 // The most threads and memory of the process, looked at every 50 ms while the watch lasts.
 class PeakWatch {
  public:
   explicit PeakWatch(pid_t process)
       : watching_(std::async(std::launch::async, [this, process] {
-          Footprint most;
+          bench::Footprint most;
           while (!done_) {
-            const Footprint now = FootprintOf(process);
+            const bench::Footprint now = bench::FootprintOf(process);
             most.threads = std::max(most.threads, now.threads);
             most.megabytes = std::max(most.megabytes, now.megabytes);
             std::this_thread::sleep_for(50ms);
@@ -100,14 +64,14 @@ class PeakWatch {
   PeakWatch(const PeakWatch&) = delete;
   PeakWatch& operator=(const PeakWatch&) = delete;
 
-  Footprint Most() {
+  bench::Footprint Most() {
     done_ = true;
     return watching_.get();
   }
 
  private:
   std::atomic<bool> done_{false};
-  std::future<Footprint> watching_;
+  std::future<bench::Footprint> watching_;
 };
 
 std::size_t QueuedJobs() {
@@ -123,7 +87,7 @@ struct FloodFigures {
   int delivered = 0;
   std::vector<double> waits;  // ms
   std::uint64_t connectionsOpened = 0;
-  Footprint most;
+  bench::Footprint most;
 };
 
 FloodFigures PrintDuringFlood(const std::string& socketPath, pid_t service, int connections, int prints) {
@@ -149,7 +113,7 @@ FloodFigures PrintDuringFlood(const std::string& socketPath, pid_t service, int 
 
 // Prints the jobs to the paused printer and lets a resume that is killed once it has sent one
 // leave the rest to the service; returns once the queue is empty, with the time it took.
-double Backlog(const bench::ServiceMachine& machine, pid_t service, int waiting, Footprint& most) {
+double Backlog(const bench::ServiceMachine& machine, pid_t service, int waiting, bench::Footprint& most) {
   machine.Tool({"pause", "Flooded"});
   for (int job = 0; job < waiting; ++job) bench::Print(kPrinter, std::string(1024, 'w'));
   const auto started = bench::Clock::now();
@@ -172,7 +136,7 @@ double Backlog(const bench::ServiceMachine& machine, pid_t service, int waiting,
   return bench::Milliseconds(bench::Clock::now() - started) / 1000.0;
 }
 
-void PrintFootprint(const char* when, const Footprint& footprint) {
+void PrintFootprint(const char* when, const bench::Footprint& footprint) {
   std::printf("service %-22s %8.0f threads %8.1f MB\n", when, footprint.threads, footprint.megabytes);
 }
 
@@ -187,17 +151,17 @@ int main(int argc, char** argv) {
     machine.Tool({"service", "start"});
     std::string socketPath;
     if (!platform::PipeSocketPath(PipePortName(kPrinter), socketPath)) throw std::runtime_error("no pipe path");
-    const pid_t service = ServerOf(socketPath);
-    const Footprint atRest = FootprintOf(service);
+    const pid_t service = bench::ServerOf(socketPath);
+    const bench::Footprint atRest = bench::FootprintOf(service);
 
     const FloodFigures flood = PrintDuringFlood(socketPath, service, connections, prints);
     std::this_thread::sleep_for(kSettle);
-    const Footprint afterFlood = FootprintOf(service);
+    const bench::Footprint afterFlood = bench::FootprintOf(service);
 
-    Footprint backlogMost;
+    bench::Footprint backlogMost;
     const double backlogSeconds = Backlog(machine, service, waiting, backlogMost);
     std::this_thread::sleep_for(kSettle);
-    const Footprint afterBacklog = FootprintOf(service);
+    const bench::Footprint afterBacklog = bench::FootprintOf(service);
 
     std::printf("%d processes each keeping %d connections open (%llu opened in all), %d prints of 1 KB\n",
                 kFloodProcesses, connections, static_cast<unsigned long long>(flood.connectionsOpened), prints);

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -55,24 +54,6 @@ platform::UniqueFd TakeInstance(const std::string& socketPath) {
     return {};
   }
   return connection;
-}
-
-// The process serving the socket.
-pid_t ServerOf(const std::string& socketPath) {
-  const platform::UniqueFd connection = Connect(socketPath);
-  ucred server{};
-  socklen_t size = sizeof server;
-  if (!connection.Valid() || getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0)
-    throw std::runtime_error("cannot reach the printer's pipe");
-  return server.pid;
-}
-
-double ResidentMegabytes(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  }
-  throw std::runtime_error("cannot read the service's memory");
 }
 
 struct Round {
@@ -129,14 +110,14 @@ class SilentClients {
 
 Round Measure(const std::string& socketPath, pid_t service) {
   Round round;
-  round.before = ResidentMegabytes(service);
+  round.before = bench::FootprintOf(service).megabytes;
   {
     const SilentClients silent(socketPath);
-    round.holding = ResidentMegabytes(service);
+    round.holding = bench::FootprintOf(service).megabytes;
     round.jobWait = bench::Milliseconds(bench::Print(kPrinter, std::string(1024, 'j')));
   }
   std::this_thread::sleep_for(std::chrono::seconds(6));  // every silent client dropped
-  round.after = ResidentMegabytes(service);
+  round.after = bench::FootprintOf(service).megabytes;
   return round;
 }
 
@@ -149,7 +130,7 @@ int main(int argc, char** argv) {
     machine.Tool({"service", "start"});
     std::string socketPath;
     if (!platform::PipeSocketPath(PipePortName(kPrinter), socketPath)) throw std::runtime_error("no pipe path");
-    const pid_t service = ServerOf(socketPath);
+    const pid_t service = bench::ServerOf(socketPath);
     std::vector<double> before, holding, after, jobWait;
     for (int round = 0; round < rounds; ++round) {
       const Round measured = Measure(socketPath, service);

@@ -1,7 +1,11 @@
 #include "support/service_machine.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,7 @@
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
 #include "platform/spooler/spooler.h"
+#include "platform/unique_fd.h"
 
 namespace bench {
 
@@ -68,6 +73,30 @@ std::size_t ServiceMachine::LogCount(const std::string& text) const {
   std::size_t count = 0;
   for (auto at = entries.find(text); at != std::string::npos; at = entries.find(text, at + 1)) ++count;
   return count;
+}
+
+pid_t ServerOf(const std::string& socketPath) {
+  const platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ucred server{};
+  socklen_t size = sizeof server;
+  if (!connection.Valid() || connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0)
+    throw std::runtime_error("cannot reach the pipe's server");
+  return server.pid;
+}
+
+Footprint FootprintOf(pid_t process) {
+  Footprint footprint;
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  if (!status) throw std::runtime_error("cannot read what the process holds");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) footprint.threads = std::strtod(line.c_str() + 8, nullptr);
+    if (line.rfind("VmRSS:", 0) == 0) footprint.megabytes = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return footprint;
 }
 
 Clock::duration Print(const std::wstring& printerName, const std::string& data) {

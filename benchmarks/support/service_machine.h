@@ -2,6 +2,8 @@
 // A machine of a benchmark's own in a temporary folder (in TMPDIR, else /var/tmp, a disk), with
 // virtual printers whose action lists are empty and the routing service that the machine tool
 // starts and stops. The service is stopped and the folder removed at the end.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ class ServiceMachine {
  private:
   std::string root_;
 };
+
+// The process that serves a pipe's socket (the routing service, for a virtual printer's).
+pid_t ServerOf(const std::string& socketPath);
+
+// What a process holds now: its threads and its resident memory.
+struct Footprint {
+  double threads = 0;
+  double megabytes = 0;
+};
+Footprint FootprintOf(pid_t process);
 
 // Prints one document from this process, as an application does, to the selected machine;
 // returns once the printer's port has taken it.
