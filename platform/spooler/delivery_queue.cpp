@@ -8,22 +8,25 @@
 namespace platform::spooler {
 
 void DeliveryQueue::Add(DWORD jobId) {
-  std::vector<DWORD> stranded;
   {
     const std::lock_guard guard(lock_);
     unsorted_.push_back(jobId);
     ++unended_;
-    if (threads_ >= mostThreads_) return;
+    if (threads_ >= mostThreads_) return;  // a thread that runs takes it in turn
     ++threads_;
-    try {
-      // A new thread starts with the identity of the thread that makes it: the caller's.
-      std::thread([this] { Work(); }).detach();
-      return;
-    } catch (const std::system_error&) {
-      --threads_;
-    }
+  }
+  // Made outside the lock: the new thread takes the lock first thing. It starts with the identity
+  // of the thread that makes it: the caller's.
+  try {
+    std::thread([this] { Work(); }).detach();
+    return;
+  } catch (const std::system_error&) {
+  }
+  std::vector<DWORD> stranded;
+  {
+    const std::lock_guard guard(lock_);
     // The threads that run take the job in turn; with none, no job would ever go.
-    if (threads_ != 0) return;
+    if (--threads_ != 0) return;
     for (const auto& [port, jobs] : waiting_) stranded.insert(stranded.end(), jobs.begin(), jobs.end());
     stranded.insert(stranded.end(), unsorted_.begin(), unsorted_.end());
     waiting_.clear();
