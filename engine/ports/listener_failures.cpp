@@ -63,11 +63,10 @@ std::wstring LogJobNotTaken(const std::wstring& jobId, const std::wstring& print
     why = GetSystemErrorText(e.GetErrorCode());
   } catch (...) {
   }
-  const std::wstring place = L"the raw folder " + folder + L" cannot hold its data: ";
   const std::wstring text =
-      L"The job " + jobId + L" of the printer \"" + printer + L"\" was not taken: " + place + failure;
+      L"The job " + jobId + L" of the printer \"" + printer + L"\" was not taken into the raw folder " + folder + L": " + failure;
   LogConnectionError(text, text);
-  return place + why;
+  return L"its data could not be kept in the raw folder " + folder + L": " + why;
 }
 
 void LogProcessingFailure() {

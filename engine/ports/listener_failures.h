@@ -13,9 +13,9 @@
 void LogListenerFailure();
 
 // The job's data could not be written to the raw folder (the exception being handled says why):
-// "The job <id> of the printer "<printer>" was not taken: the raw folder <folder> cannot hold its
-// data: <text>", once per burst. Returns the reason for the job's status, without the code and
-// source: "the raw folder <folder> cannot hold its data: There is not enough space on the disk."
+// "The job <id> of the printer "<printer>" was not taken into the raw folder <folder>: <text>",
+// once per burst. Returns the reason for the job's status, without the code and source: "its
+// data could not be kept in the raw folder <folder>: There is not enough space on the disk."
 std::wstring LogJobNotTaken(const std::wstring& jobId, const std::wstring& printer, const std::wstring& folder);
 
 // A failure of a job's processing: an Exception with its message, anything else as
