@@ -63,8 +63,8 @@ std::wstring LogJobNotTaken(const std::wstring& jobId, const std::wstring& print
     why = GetSystemErrorText(e.GetErrorCode());
   } catch (...) {
   }
-  const std::wstring text =
-      L"The job " + jobId + L" of the printer \"" + printer + L"\" was not taken into the raw folder " + folder + L": " + failure;
+  const std::wstring text = L"The job " + jobId + L" of the printer \"" + printer +
+                            L"\" was not taken into the raw folder " + folder + L": " + failure;
   LogConnectionError(text, text);
   return L"its data could not be kept in the raw folder " + folder + L": " + why;
 }

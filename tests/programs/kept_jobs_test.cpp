@@ -374,12 +374,14 @@ TEST_F(KeptJobsTest, AJobThatFindsTheRawFolderFullIsToldWhy) {
   ASSERT_TRUE(std::regex_search(run.err, id, std::regex("job (\\d+) stays in the queue"))) << run.err;
 
   const std::string folder = platform::WideToUtf8(WindowsPath("raw"));
-  const std::string why = "its data could not be kept in the raw folder " + folder + ": There is not enough space on the disk.";
+  const std::string why =
+      "its data could not be kept in the raw folder " + folder + ": There is not enough space on the disk.";
   EXPECT_NE(run.err.find("did not keep the job: " + why), std::string::npos) << run.err;
   EXPECT_NE(Tool({"jobs", kPrinter}).out.find(why), std::string::npos) << Tool({"jobs", kPrinter}).out;
-  EXPECT_EQ(LogCount("The job " + id[1].str() + " of the printer \"" + kPrinter + "\" was not taken into the raw folder " +
-                     folder + ": code:112 There is not enough space on the disk."),
-            1u)
+  EXPECT_EQ(
+      LogCount("The job " + id[1].str() + " of the printer \"" + kPrinter + "\" was not taken into the raw folder " +
+               folder + ": code:112 There is not enough space on the disk."),
+      1u)
       << Log();
 }
 
