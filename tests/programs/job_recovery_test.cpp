@@ -188,9 +188,9 @@ TEST_F(JobRecoveryTest, ReloadsDuringParallelPrintingLoseNoJob) {
 TEST_F(JobRecoveryTest, AKilledServiceLosesNoJobOnceItRunsAgain) {
   const pid_t service = ServicePid();
   ASSERT_GT(service, 0);
-  const auto printed = PrintInParallel([service] {
+  const auto printed = PrintInParallel([this, service] {
     std::this_thread::sleep_for(100ms);
-    kill(service, SIGKILL);
+    KillService(service);
   });
   StartService();
   WaitForEmptyQueue();
@@ -207,8 +207,7 @@ TEST_F(JobRecoveryTest, AServiceKilledWhileItSendsTheBacklogDeliversEveryJobAtIt
   const pid_t service = ServicePid();
   ASSERT_GT(service, 0);
   std::this_thread::sleep_for(100ms);
-  ASSERT_EQ(kill(service, SIGKILL), 0);
-  // The start waits while the killed process ends.
+  KillService(service);
   StartService();
   WaitForEmptyQueue();
   ExpectBacklogDelivered(printed);

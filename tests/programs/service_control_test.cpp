@@ -180,8 +180,10 @@ TEST_F(ServiceControlTest, AStartingServiceRefusesTheStopControl) {
 TEST_F(ServiceControlTest, AServiceWhoseMainFunctionReturnsHasStopped) {
   Register("returns-early");
   StartFake();
+  // It may be seen running, and stopping while its process ends, or neither.
   DWORD state = WaitWhile(SERVICE_START_PENDING);
   if (state == SERVICE_RUNNING) state = WaitWhile(SERVICE_RUNNING);
+  if (state == SERVICE_STOP_PENDING) state = WaitWhile(SERVICE_STOP_PENDING);
   EXPECT_EQ(state, SERVICE_STOPPED);
 }
 

@@ -3,8 +3,10 @@
 // virtual printers made as the console's New command makes them, and the service's log read
 // back. A service that a failed test leaves running is stopped.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -84,6 +86,16 @@ class ServiceMachineTest : public ::testing::Test {
   pid_t ServicePid() const {
     const auto pids = ServicePids();
     return pids.empty() ? 0 : pids.front();
+  }
+
+  // Kills the service's process and waits until it has ended: until then the service's table
+  // rightly reads it as running, and a start right after the kill would be refused.
+  void KillService(pid_t service) const {
+    kill(service, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::ranges::count(ServicePids(), service) != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   std::string Log() const { return ReadWholeFile(machine_.Path("vllog.txt"), "<missing>"); }
