@@ -157,8 +157,8 @@ void Log::Message(const std::wstring& text, const bool& showBox, const platform:
 
 void Log::WriteEntry(const std::wstring& text) {
   const platform::ActAsProcess machineLog;
-  LogMutex mutex;
-  MutexLock lock(mutex);
+  const std::shared_ptr<LogMutex> mutex = LogMutex::OfThisMachine();
+  MutexLock lock(*mutex);
   const platform::HANDLE file = FileToAppendTo();
   if (platform::IsNoHandle(file)) return;
   platform::SYSTEMTIME now{};
@@ -179,8 +179,8 @@ void Log::Raw(const char* data, std::int32_t length) {
         data != nullptr && length > 0 ? BlankedOutput(std::string(data, static_cast<std::size_t>(length))) : "";
     // Program output fills the file as entries do, so it counts toward the rotation; under the
     // lock, a rotation never moves the file while a block is being written to it.
-    LogMutex mutex;
-    MutexLock lock(mutex);
+    const std::shared_ptr<LogMutex> mutex = LogMutex::OfThisMachine();
+    MutexLock lock(*mutex);
     const platform::HANDLE file = FileToAppendTo();
     if (platform::IsNoHandle(file)) return;
     // The file and standard output take the block up to its first NUL.

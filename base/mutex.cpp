@@ -1,14 +1,25 @@
 #include "base/mutex.h"
 
+#include <mutex>
+#include <string>
+
 #include "base/exception.h"
 #include "base/open_security.h"
 #include "platform/handle.h"
 #include "platform/kernel/mutex.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/machine.h"
+#include "platform/process_own.h"
 
 namespace {
 constexpr wchar_t kSource[] = L"mutex.cpp";
+
+struct KeptLogMutex {
+  std::mutex lock;
+  std::string machineRoot;             // guarded by lock
+  std::shared_ptr<LogMutex> logMutex;  // guarded by lock
+};
 }  // namespace
 
 Mutex::Mutex() : handle_(platform::CreateMutexW(nullptr, 0, nullptr)) {
@@ -31,6 +42,17 @@ Mutex::~Mutex() {
 }
 
 LogMutex::LogMutex() : Mutex(L"Global\\com.velloran.logging") {}
+
+std::shared_ptr<LogMutex> LogMutex::OfThisMachine() {
+  KeptLogMutex& kept = platform::ProcessOwn<KeptLogMutex>();
+  std::string machineRoot = platform::MachineRoot();
+  const std::lock_guard guard(kept.lock);
+  if (!kept.logMutex || kept.machineRoot != machineRoot) {
+    kept.logMutex = std::make_shared<LogMutex>();
+    kept.machineRoot = std::move(machineRoot);
+  }
+  return kept.logMutex;
+}
 
 ConsoleMutex::ConsoleMutex() : Mutex(L"Global\\com.velloran.console") {}
 

@@ -1,6 +1,8 @@
 #pragma once
 // The owner of a mutex, unnamed or named, the named mutexes shared across programs, and the
 // scope lock on a mutex.
+#include <memory>
+
 #include "platform/win_types.h"
 
 class Mutex {
@@ -25,6 +27,10 @@ class Mutex {
 class LogMutex : public Mutex {
  public:
   LogMutex();
+  // The process's log mutex of the machine it works on, opened once and kept rather than made
+  // for each entry (opening a named mutex opens its files and watches one); a forked child opens
+  // its own, and a process pointed at another machine that machine's.
+  static std::shared_ptr<LogMutex> OfThisMachine();
 };
 
 // Held open by the console for its lifetime.

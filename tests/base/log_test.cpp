@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/mutex.h"
 #include "base/registry.h"
 #include "base/server_pipe.h"
 #include "base/stringtools.h"
@@ -216,10 +217,13 @@ TEST_F(LogTest, ABoxAskedForShowsTheEntryTextAndComesBeforeTheEntry) {
   EXPECT_EQ(ReadWholeFile(LogPath()), kHeader + Line("[Error]bad") + Line("quiet"));
 }
 
+// The parent logs first, so that it keeps the log mutex open when it forks: a child that took the
+// mutex through its parent's files would share the parent's lock instead of waiting for it.
 TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
   const std::string text(3000, 'x');
   constexpr int kProcesses = 4;
   constexpr int kEntries = 50;
+  Log::Instance().Message(platform::Utf8ToWide("9:" + text), false, nullptr);
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t child = fork();
@@ -231,6 +235,7 @@ TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
     }
     children.push_back(child);
   }
+  for (int i = 0; i < kEntries; ++i) Log::Instance().Message(platform::Utf8ToWide("9:" + text), false, nullptr);
   for (const pid_t child : children) waitpid(child, nullptr, 0);
 
   std::istringstream lines(ReadWholeFile(LogPath()).substr(kHeader.size()));
@@ -241,7 +246,20 @@ TEST_F(LogTest, EntriesOfSeveralProcessesNeverInterleave) {
     ASSERT_TRUE(std::regex_match(line, entry)) << "garbled line of " << line.size() << " bytes";
     ++count;
   }
-  EXPECT_EQ(count, kProcesses * kEntries);
+  EXPECT_EQ(count, (kProcesses + 1) * kEntries + 1);
+}
+
+// Opening the named log mutex for each entry cost a busy service a tenth of a job's time: it is
+// kept open from the first entry, of the machine the process works on.
+TEST_F(LogTest, TheLogMutexStaysOpenAfterAnEntryOnEachMachine) {
+  Log::Instance().Message(L"on the first machine", false, nullptr);
+  EXPECT_TRUE(LogMutex().AlreadyExisted());
+  {
+    TempMachine other;
+    EXPECT_FALSE(LogMutex().AlreadyExisted());
+    Log::Instance().Message(L"on the second machine", false, nullptr);
+    EXPECT_TRUE(LogMutex().AlreadyExisted());
+  }
 }
 
 TEST(ConsoleLog, ShowsEveryEntryInABoxAndIgnoresRawBlocks) {
