@@ -2,6 +2,8 @@
 // printers and one of 1,000 (their lists empty), taken in turns. On each, in every run:
 //   - starting the service (`velloran-machine service start`, which returns once the service
 //     runs, so its listeners listen), with the tool's own process start, the same on both;
+//   - from that start until the first job of 1 KB printed from this process to one of the
+//     machine's virtual printers has been taken in: the start as a printing program sees it;
 //   - a reload of the configuration that changes nothing (the load-config event set, until the
 //     service logs "Configuration loaded");
 //   - JOBS jobs of 1 KB printed from this process to one of the machine's virtual printers,
@@ -38,6 +40,7 @@ std::vector<std::wstring> PrinterNames(int count) {
 
 struct Figures {
   std::vector<double> start;
+  std::vector<double> firstJob;
   std::vector<double> reload;
   std::vector<double> job;
 };
@@ -56,12 +59,15 @@ Clock::duration Reload(const bench::ServiceMachine& machine) {
 }
 
 void Measure(const bench::ServiceMachine& machine, int printers, int jobs, Figures& figures) {
-  figures.start.push_back(bench::Milliseconds(machine.Tool({"service", "start"})));
-  figures.reload.push_back(bench::Milliseconds(Reload(machine)));
-  machine.Select();
   const std::wstring printer = L"Virtual " + std::to_wstring(printers / 2);
   const std::string data(kSmallJob, 's');
-  bench::Print(printer, data);  // the first job also opens what every later one reuses
+  const auto began = Clock::now();
+  figures.start.push_back(bench::Milliseconds(machine.Tool({"service", "start"})));
+  machine.Select();
+  bench::Print(printer, data);
+  figures.firstJob.push_back(bench::Milliseconds(Clock::now() - began));
+  figures.reload.push_back(bench::Milliseconds(Reload(machine)));
+  machine.Select();
   for (int job = 0; job < jobs; ++job) figures.job.push_back(bench::Milliseconds(bench::Print(printer, data)));
   machine.Tool({"service", "stop"});
 }
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%d runs, %d jobs of 1 KB each (medians)\n", runs, jobs);
     Report("service start", fewFigures.start, manyFigures.start, 4.0);
+    Report("service start until its first job is taken", fewFigures.firstJob, manyFigures.firstJob, 4.0);
     Report("reload that changes nothing", fewFigures.reload, manyFigures.reload, 4.0);
     Report("1 KB job to a virtual printer", fewFigures.job, manyFigures.job, 1.1);
     if (few.LoggedErrors() + many.LoggedErrors() != 0) {

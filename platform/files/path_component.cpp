@@ -26,14 +26,18 @@ std::string EncodePathComponent(const std::wstring& text) {
   return encoded;
 }
 
-std::string HashedPathComponent(const std::string& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+std::uint64_t HashOfBytes(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
   for (const unsigned char c : bytes) {
     hash ^= c;
     hash *= 0x100000001b3ull;
   }
+  return hash;
+}
+
+std::string HashedPathComponent(const std::string& bytes) {
   char hashed[24];
-  std::snprintf(hashed, sizeof hashed, "#%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(hashed, sizeof hashed, "#%016llx", static_cast<unsigned long long>(HashOfBytes(bytes)));
   return hashed;
 }
 

@@ -1,6 +1,4 @@
 // Server ends of named pipes: the names this process serves and their instances.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +26,7 @@
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_acceptor.h"
 #include "platform/pipes/pipe_end.h"
+#include "platform/pipes/pipe_name_lock.h"
 #include "platform/pipes/pipe_opening.h"
 #include "platform/unique_fd.h"
 
@@ -40,14 +39,20 @@ constexpr DWORD kKnownOpenModes =
 constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYPE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS;
 
 // Makes the folders between the pipe folder and the socket. The pipe folder itself must not
-// be writable by other accounts: whoever could write it could stand in for any server.
+// be writable by other accounts: whoever could write it could stand in for any server. It is
+// looked at before it is made: making a folder that exists waits for the machine root's lock,
+// for which the starts of a thousand ports would queue.
 bool MakeSocketFolders(const std::string& socketPath) {
   const std::string pipeFolder = MachinePath("pipe");
-  for (std::size_t slash = pipeFolder.size(); slash != std::string::npos; slash = socketPath.find('/', slash + 1)) {
+  struct stat status {};
+  if (lstat(pipeFolder.c_str(), &status) != 0 &&
+      (!MakeFolder(pipeFolder, 0755) || lstat(pipeFolder.c_str(), &status) != 0))
+    return false;
+  if (!IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, false);
+  for (std::size_t slash = socketPath.find('/', pipeFolder.size() + 1); slash != std::string::npos;
+       slash = socketPath.find('/', slash + 1)) {
     if (!MakeFolder(socketPath.substr(0, slash), 0755)) return false;
   }
-  struct stat status {};
-  if (lstat(pipeFolder.c_str(), &status) != 0 || !IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, false);
   return true;
 }
 
@@ -61,33 +66,13 @@ bool GiveToMachineOwner(const std::string& socketPath) {
   return root.st_uid == 0 || lchown(socketPath.c_str(), root.st_uid, root.st_gid) == 0;
 }
 
-// Takes the lock file that marks this process as the server of a name. A lock file is removed
-// when its name is given up, so the lock taken must be on the file that the path still names.
-UniqueFd TakeNameLock(const std::string& lockPath) {
-  for (;;) {
-    UniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock.Valid()) return FailWithErrno(), UniqueFd();
-    if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EWOULDBLOCK) return Fail(ERROR_PIPE_BUSY, UniqueFd());
-      return FailWithErrno(), UniqueFd();
-    }
-    struct stat held {};
-    struct stat named {};
-    if (fstat(lock.Get(), &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev) {
-      return lock;
-    }
-  }
-}
-
 class PipeInstance;
 
 // A name served by this process: its listening socket, the lock that keeps other processes from
 // serving it too, and its instances, to one of which the acceptor gives each client.
 class PipeName : public ServedName {
  public:
-  PipeName(std::string socketPath, UniqueFd lock, UniqueFd listener, DWORD access, bool messageType,
+  PipeName(std::string socketPath, PipeNameLock lock, UniqueFd listener, DWORD access, bool messageType,
            DWORD maxInstances, DWORD defaultTimeOut)
       : socketPath_(std::move(socketPath)),
         lock_(std::move(lock)),
@@ -97,11 +82,10 @@ class PipeName : public ServedName {
         messageType(messageType),
         maxInstances(maxInstances) {}
 
-  // The names go while the lock is still held, so that no new server can lose its files to us.
+  // The socket goes while the lock is still held, so that no new server can lose it to us.
   ~PipeName() override {
     StopAnswering(token_);
     unlink(socketPath_.c_str());
-    unlink((socketPath_ + ".lock").c_str());
   }
   PipeName(const PipeName&) = delete;
   PipeName& operator=(const PipeName&) = delete;
@@ -111,8 +95,8 @@ class PipeName : public ServedName {
   static std::shared_ptr<PipeName> Serve(const std::string& socketPath, DWORD access, bool messageType,
                                          DWORD maxInstances, DWORD defaultTimeOut, bool othersToo) {
     if (!MakeSocketFolders(socketPath)) return nullptr;
-    UniqueFd lock = TakeNameLock(socketPath + ".lock");
-    if (!lock.Valid()) return nullptr;
+    PipeNameLock lock = PipeNameLock::Take(MachinePath("pipe/.names.lock"), socketPath);
+    if (!lock.Held()) return nullptr;
     const int type = messageType ? SOCK_SEQPACKET : SOCK_STREAM;
     UniqueFd listener(socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
@@ -158,7 +142,7 @@ class PipeName : public ServedName {
 
  private:
   const std::string socketPath_;
-  const UniqueFd lock_;
+  const PipeNameLock lock_;
   const UniqueFd listener_;
   const DWORD defaultTimeOut_;
   std::uint64_t token_ = 0;

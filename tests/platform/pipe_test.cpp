@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/kernel/event.h"
 #include "platform/kernel/wait.h"
 #include "platform/last_error.h"
+#include "platform/machine.h"
 #include "platform/pipes/pipe_opening.h"
 #include "platform/unique_fd.h"
 #include "support/temp_machine.h"
@@ -432,6 +434,30 @@ TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
   const HANDLE server = CreateServer(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE);
   EXPECT_NE(server, INVALID_HANDLE_VALUE);
   CloseHandle(server);
+}
+
+// Every name's socket lies in the one pipe folder, which a service starting a thousand ports
+// fills at once: serving a name makes its socket there and no file of its own beside it, and
+// giving the name up leaves the folder as it was.
+TEST_F(PipeTest, ServingNamesMakesOnlyTheirSocketsInThePipeFolder) {
+  const std::wstring names[] = {L"\\\\.\\pipe\\first", L"\\\\.\\pipe\\second", L"\\\\.\\pipe\\third"};
+  std::vector<HANDLE> servers;
+  for (const std::wstring& name : names) {
+    servers.push_back(CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr));
+    ASSERT_NE(servers.back(), INVALID_HANDLE_VALUE);
+  }
+  const auto visibleEntries = [] {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(MachinePath("pipe"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.front() != '.') entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  EXPECT_EQ(visibleEntries(), (std::vector<std::string>{"first", "second", "third"}));
+  for (const HANDLE server : servers) CloseHandle(server);
+  EXPECT_TRUE(visibleEntries().empty());
 }
 
 // The port listener's way: an overlapped connect whose event is waited on with a stop event.
