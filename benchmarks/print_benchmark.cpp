@@ -2,8 +2,8 @@
 // what the same work costs without the system, on a temporary machine:
 //   - SMALL jobs of 1 KB printed to a file port, against a process of the same tool that only
 //     opens the machine, reads one value and ends (the floor of a process per print), and
-//     against /bin/true (the floor of any process); and the tool's --help against /bin/true (what
-//     a process of the tool costs before it opens anything);
+//     against /bin/true (the floor of any process) and against the tool's --help (what a process
+//     of the tool costs before it opens anything); and the tool's --help against /bin/true;
 //   - LARGE jobs of MB megabytes printed to a file port, against dd writing the same bytes to the
 //     same file system and flushing them (conv=fsync);
 //   - `printers` on a machine of 10 printers and of 1,000, with the tool's process start, and
@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     std::printf("store log left after the last add-printer             %9s\n", logLeft ? "yes" : "none");
     bench::PrintRatio("the tool's --help / /bin/true", help / processFloor, 4.0);
     bench::PrintRatio("small print / open the machine and end", smallPrint / floor, 2.0);
+    bench::PrintRatio("small print / the tool's --help", smallPrint / help, 2.5);
     std::printf("%-62s %6.2f\n", "small print / /bin/true", smallPrint / processFloor);
     bench::PrintRatio("large print / dd with fsync", largePrint / dd, 1.3);
     bench::PrintRatio("printers on 1,000 printers / on 10, with process start", manyListed / fewListed, 2.0);

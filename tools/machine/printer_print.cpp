@@ -1,7 +1,9 @@
 // print PRINTER FILE [options]: prints the file as an application of this machine would, as
 // one document through the spooler, and waits until the printer's port has taken it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,9 +60,19 @@ void DescribeJob(platform::HANDLE printer, platform::DWORD jobId, const PrintReq
   if (!platform::SetJobW(printer, jobId, 2, &job, 0)) SpoolerFailure("cannot describe job " + std::to_string(jobId));
 }
 
-std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
+// A buffer of the file's size, from 64 KiB to 1 MiB: the print of a small file fills no mebibyte
+// with zeros, and that of a file that grows meanwhile still reads it in blocks.
+std::size_t BufferSizeFor(const std::string& path) {
+  constexpr std::uintmax_t kLeast = 1 << 16;
+  constexpr std::uintmax_t kMost = 1 << 20;
+  std::error_code failed;
+  const std::uintmax_t size = std::filesystem::file_size(path, failed);
+  return static_cast<std::size_t>(failed ? kMost : std::clamp(size, kLeast, kMost));
+}
+
+std::uint64_t Copy(std::ifstream& file, std::size_t bufferSize, platform::HANDLE printer) {
   std::uint64_t total = 0;
-  std::vector<char> buffer(1 << 20);
+  std::vector<char> buffer(bufferSize);
   while (file) {
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = static_cast<platform::DWORD>(file.gcount());
@@ -75,12 +87,12 @@ std::uint64_t Copy(std::ifstream& file, platform::HANDLE printer) {
 
 // The file's data makes the first page; the pages after it are empty. With no pages the data
 // goes outside any page, as raw data often does.
-std::uint64_t CopyPages(std::ifstream& file, platform::HANDLE printer, platform::DWORD pages) {
-  if (pages == 0) return Copy(file, printer);
+std::uint64_t CopyPages(std::ifstream& file, std::size_t bufferSize, platform::HANDLE printer, platform::DWORD pages) {
+  if (pages == 0) return Copy(file, bufferSize, printer);
   std::uint64_t size = 0;
   for (platform::DWORD page = 0; page < pages; ++page) {
     if (!platform::StartPagePrinter(printer)) SpoolerFailure("cannot start a page");
-    if (page == 0) size = Copy(file, printer);
+    if (page == 0) size = Copy(file, bufferSize, printer);
     if (!platform::EndPagePrinter(printer)) SpoolerFailure("cannot end a page");
   }
   return size;
@@ -97,7 +109,7 @@ int Print(const std::vector<std::string>& args) {
                                                    : platform::PRINTER_ACCESS_USE);
   Document document(printer.Get(), request);
   DescribeJob(printer.Get(), document.Job(), request);
-  const std::uint64_t size = CopyPages(file, printer.Get(), request.pages);
+  const std::uint64_t size = CopyPages(file, BufferSizeFor(request.file), printer.Get(), request.pages);
   if (file.bad()) throw ToolError{"cannot read " + request.file};
   document.End();
   platform::WaitForJobDeliveries();
