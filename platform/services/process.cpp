@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/accounts/impersonation.h"
 #include "platform/files/descriptor_io.h"
@@ -143,8 +143,11 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::
 
 bool IdentifyProcess(pid_t pid, ProcessIdentity& identity) {
   // Read with plain calls: the spooler asks this for the senders of unfinished jobs at every call.
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  // The main thread's record holds the process's state and start time as the process's own does,
+  // without the sum of every thread's times that the process's record costs: a process that
+  // resumed a queue of ten thousand jobs runs a thread for each.
+  char path[48];
+  std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", static_cast<int>(pid), static_cast<int>(pid));
   const UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
   char stat[1024];
   const ssize_t size = file.Valid() ? ReadUpTo(file.Get(), stat, sizeof stat - 1) : -1;
