@@ -3,11 +3,12 @@
 //   - starting the service (`velloran-machine service start`, which returns once the service
 //     runs, so its listeners listen), with the tool's own process start, the same on both;
 //   - from that start until the first job of 1 KB printed from this process to one of the
-//     machine's virtual printers has been taken in: the start as a printing program sees it;
+//     machine's virtual printers has been taken in: the start as a printing program sees it, and
+//     the service's processor time until then;
 //   - a reload of the configuration that changes nothing (the load-config event set, until the
 //     service logs "Configuration loaded");
 //   - JOBS jobs of 1 KB printed from this process to one of the machine's virtual printers,
-//     each until the service has taken it in;
+//     each until the service has taken it in, and the service's processor time per job;
 // then the service stops. Prints the medians and the ratios 1,000 / 10 with their targets.
 //
 //   virtual_printers_benchmark [RUNS [JOBS]]     default 7 runs of 20 jobs
@@ -43,6 +44,8 @@ struct Figures {
   std::vector<double> firstJob;
   std::vector<double> reload;
   std::vector<double> job;
+  std::vector<double> serviceCpuPerJob;
+  std::vector<double> serviceCpuOfStart;
 };
 
 // Sets the load-config event and waits until the service says it has loaded the configuration.
@@ -66,9 +69,12 @@ void Measure(const bench::ServiceMachine& machine, int printers, int jobs, Figur
   machine.Select();
   bench::Print(printer, data);
   figures.firstJob.push_back(bench::Milliseconds(Clock::now() - began));
+  figures.serviceCpuOfStart.push_back(machine.ServiceCpuMilliseconds());
   figures.reload.push_back(bench::Milliseconds(Reload(machine)));
   machine.Select();
+  const double cpuBefore = machine.ServiceCpuMilliseconds();
   for (int job = 0; job < jobs; ++job) figures.job.push_back(bench::Milliseconds(bench::Print(printer, data)));
+  figures.serviceCpuPerJob.push_back((machine.ServiceCpuMilliseconds() - cpuBefore) / jobs);
   machine.Tool({"service", "stop"});
 }
 
@@ -98,6 +104,12 @@ int main(int argc, char** argv) {
     Report("service start until its first job is taken", fewFigures.firstJob, manyFigures.firstJob, 4.0);
     Report("reload that changes nothing", fewFigures.reload, manyFigures.reload, 4.0);
     Report("1 KB job to a virtual printer", fewFigures.job, manyFigures.job, 1.1);
+    std::printf("%-44s %9.2f ms at %4d %9.2f ms at %4d\n", "the service's processor time until its first job",
+                bench::Median(fewFigures.serviceCpuOfStart), kFewPrinters, bench::Median(manyFigures.serviceCpuOfStart),
+                kManyPrinters);
+    std::printf("%-44s %9.3f ms at %4d %9.3f ms at %4d\n", "the service's processor time per 1 KB job",
+                bench::Median(fewFigures.serviceCpuPerJob), kFewPrinters, bench::Median(manyFigures.serviceCpuPerJob),
+                kManyPrinters);
     if (few.LoggedErrors() + many.LoggedErrors() != 0) {
       std::printf("the service logged errors: the figures are not to be trusted\n");
       return 1;

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,10 +12,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/ntservice.h"
 #include "base/printer_handle.h"
 #include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
+#include "platform/services/service_table.h"
 #include "platform/spooler/spooler.h"
 #include "platform/unique_fd.h"
 
@@ -66,6 +69,20 @@ Clock::duration ServiceMachine::Tool(std::vector<std::string> words) const {
 }
 
 void ServiceMachine::Select() const { setenv("VELLORAN_MACHINE", root_.c_str(), 1); }
+
+double ServiceMachine::ServiceCpuMilliseconds() const {
+  Select();
+  pid_t service = 0;
+  platform::UpdateServiceRecord(kRoutingServiceName, [&](platform::ServiceRecord& record) {
+    service = record.process.pid;
+    return true;
+  });
+  clockid_t clock{};
+  timespec spent{};
+  if (service == 0 || clock_getcpuclockid(service, &clock) != 0 || clock_gettime(clock, &spent) != 0)
+    throw std::runtime_error("the service does not run");
+  return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+}
 
 std::size_t ServiceMachine::LogCount(const std::string& text) const {
   std::ifstream log(Path("vllog.txt"), std::ios::binary);

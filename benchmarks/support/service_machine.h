@@ -28,6 +28,9 @@ class ServiceMachine {
   void Select() const;
   // How many times the service's log holds the text.
   std::size_t LogCount(const std::string& text) const;
+  // The processor time that the running service has spent so far, in milliseconds; throws when
+  // no service runs.
+  double ServiceCpuMilliseconds() const;
   // Error entries of the log: a job that failed in the service would make the figures wrong.
   std::size_t LoggedErrors() const { return LogCount("[Error]"); }
 
