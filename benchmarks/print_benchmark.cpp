@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     AddPrinters(few, 2, kFewPrinters);  // init made two
     const std::vector<double> adds = AddPrinters(machine, 2, kManyPrinters);
     // Before this process opens the store to list the printers itself.
-    const bool logLeft = std::filesystem::exists(machine.Path("store.db-wal"));
+    std::error_code noLog;
+    const bool logLeft = std::filesystem::file_size(machine.Path("store.db-wal"), noLog) > 0 && !noLog;
     const auto listed = bench::Interleaved(
         kListRuns, {[&] { return few.Tool({"printers"}); }, [&] { return machine.Tool({"printers"}); },
                     [&] { return ListInThisProcess(few); }, [&] { return ListInThisProcess(machine); }});

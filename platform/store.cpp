@@ -149,7 +149,9 @@ struct OpenStores {
 void CloseStoresAtExit();
 
 // A forked child never uses its parent's connections.
-OpenStores& Stores() { return ProcessOwn<OpenStores>([] { std::atexit(CloseStoresAtExit); }); }
+OpenStores& Stores() {
+  return ProcessOwn<OpenStores>([] { std::atexit(CloseStoresAtExit); });
+}
 
 void CloseStoresAtExit() {
   OpenStores& stores = Stores();
@@ -209,6 +211,11 @@ void Store::Open() {
     db_ = nullptr;
     throw;
   }
+  // The last connection to close still writes the log back and empties it, but keeps its file:
+  // removing it and making it again, with its folder flushed, cost each command of the tool
+  // that finds no other connection open (no service running) more than the rest of its store.
+  int keepLog = 1;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
   writeBack_ = std::make_unique<StoreWriteBack>(path_);
   sqlite3_wal_hook(db_, &Store::LogGrew, this);
 }

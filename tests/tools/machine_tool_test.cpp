@@ -124,11 +124,13 @@ TEST_F(MachineToolTest, RegVerbsReadWriteAndDeleteValues) {
 }
 
 // A process that ends writes the store's log back into the store: a log left behind would grow
-// with every command, and every later command would read it all back.
+// with every command, and every later command would read it all back. Its file is kept, empty.
 TEST_F(MachineToolTest, CommandsLeaveNoStoreLogBehind) {
   ASSERT_EQ(Tool({"init"}).exitCode, 0);
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Tool({"add-port", "P" + std::to_string(i) + ":"}).exitCode, 0);
-  EXPECT_FALSE(fs::exists(machine.Path("store.db-wal")));
+  std::error_code missing;
+  EXPECT_EQ(fs::file_size(machine.Path("store.db-wal"), missing), 0u);
+  EXPECT_FALSE(missing) << "the store's log file is kept";
   EXPECT_NE(Tool({"ports"}).out.find("\nP19:\t"), std::string::npos);
 }
 
