@@ -48,10 +48,6 @@ platform::DWORD TimeoutWish(const Ports& context) {
   }
 }
 
-void LogStartTimeout() {
-  Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
-}
-
 void RunTimedActions(Ports& context) {
   try {
     const ComInitializer com;
@@ -98,18 +94,6 @@ class NamedPipeListener {
     start->started.Set();  // whoever waits for this listener need not wait on
     port.listenerCounter.Leave();
     return 0;
-  }
-
-  // The first instance of a starting listener, made by its starter. None while the process is
-  // short of descriptors, memory or threads: the listener makes it once it can. Throws what else
-  // keeps it from being made.
-  static std::unique_ptr<ListenerInstance> FirstInstance(const std::wstring& portName, bool firstInstance) {
-    try {
-      return NewInstance(PipePortName(portName), firstInstance);
-    } catch (...) {
-      if (IsResourceShortage()) return nullptr;
-      throw;
-    }
   }
 
  private:
@@ -294,23 +278,10 @@ std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
 }
 
 void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
-  // The pipe listens once its instance exists: made here, it lets the start go on without
-  // waiting for the listener's thread to run, and a thousand ports start on the few threads that
-  // start them rather than on a thousand new ones that all make their pipes at once.
-  const auto began = std::chrono::steady_clock::now();
-  std::unique_ptr<ListenerInstance> instance;
-  try {
-    instance = NamedPipeListener::FirstInstance(GetName(), firstInstance);
-  } catch (...) {
-    // As when the listener fails to make it: the port is left without a listener, to be
-    // started again.
-    if (std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(kStartWait)) LogStartTimeout();
-    LogListenerFailure();
-    return;
+  std::unique_ptr<ListenerInstance> none;
+  if (LaunchListener(firstInstance, none)->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
+    Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
   }
-  const bool made = instance != nullptr;
-  const std::shared_ptr<ListenerStart> start = LaunchListener(firstInstance, instance);
-  if (!made && start->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) LogStartTimeout();
 }
 
 std::shared_ptr<ListenerStart> NamedPipeVirtualPrinter::LaunchListener(bool firstInstance,

@@ -45,9 +45,10 @@ constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYP
 bool MakeSocketFolders(const std::string& socketPath) {
   const std::string pipeFolder = MachinePath("pipe");
   struct stat status {};
-  if (lstat(pipeFolder.c_str(), &status) != 0 &&
-      (!MakeFolder(pipeFolder, 0755) || lstat(pipeFolder.c_str(), &status) != 0))
-    return false;
+  if (lstat(pipeFolder.c_str(), &status) != 0) {
+    if (!MakeFolder(pipeFolder, 0755)) return false;
+    if (lstat(pipeFolder.c_str(), &status) != 0) return FailWithErrno(), false;
+  }
   if (!IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, false);
   for (std::size_t slash = socketPath.find('/', pipeFolder.size() + 1); slash != std::string::npos;
        slash = socketPath.find('/', slash + 1)) {
