@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/accounts/impersonation.h"
+#include "platform/files/path_component.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/prepared_statements.h"
@@ -18,6 +19,22 @@
 namespace platform {
 
 namespace {
+
+// The schemas made in the store, by their stamps.
+constexpr const char* kStampsSchema = "CREATE TABLE IF NOT EXISTS schema_stamps (stamp INTEGER PRIMARY KEY)";
+
+// What a schema makes: its statements and the columns it adds, so that a build that changes
+// either makes its schema again.
+std::int64_t SchemaStamp(const char* sql, std::initializer_list<Store::AddedColumn> added) {
+  std::string text = sql;
+  for (const Store::AddedColumn& column : added) {
+    for (const char* part : {column.table, column.name, column.declaration, column.fill}) {
+      text += '\n';
+      if (part != nullptr) text += part;
+    }
+  }
+  return static_cast<std::int64_t>(HashOfBytes(text));
+}
 
 StoreError ErrorOf(sqlite3* db, const char* step) {
   const int code = sqlite3_errcode(db);
@@ -267,10 +284,28 @@ bool Store::HasColumn(const char* table, const char* column) {
   return step == SQLITE_ROW;
 }
 
+bool Store::IsStamped(std::int64_t stamp) {
+  // A store without stamps yet has no table of them: the statement cannot be made.
+  sqlite3_stmt* statement = TakePreparedStatement(db_, "SELECT 1 FROM schema_stamps WHERE stamp = ?1");
+  if (statement == nullptr) return false;
+  sqlite3_bind_int64(statement, 1, stamp);
+  const bool stamped = sqlite3_step(statement) == SQLITE_ROW;
+  ReturnPreparedStatement(db_, statement);
+  return stamped;
+}
+
 void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> added) {
   std::lock_guard guard(lock_);
   Connection();
   if (std::find(schemas_.begin(), schemas_.end(), sql) != schemas_.end()) return;
+  // A schema made once is stamped in the store: every later process reads the stamp rather than
+  // running every statement of every schema, which cost each command of the tool a tenth of its
+  // time.
+  const std::int64_t stamp = SchemaStamp(sql, added);
+  if (IsStamped(stamp)) {
+    schemas_.push_back(sql);
+    return;
+  }
   // A store of an older build is brought up to date whole: no other process sees a schema whose
   // triggers name a column not added yet, or a column added but not filled.
   const bool ownTransaction = added.size() != 0 && sqlite3_get_autocommit(db_) != 0;
@@ -283,6 +318,8 @@ void Store::EnsureSchema(const char* sql, std::initializer_list<AddedColumn> add
                .c_str());
       if (column.fill != nullptr) Exec(column.fill);
     }
+    Exec(kStampsSchema);
+    Statement(db_, "INSERT OR IGNORE INTO schema_stamps (stamp) VALUES (?1)").Bind(1, stamp).Run();
     if (ownTransaction) Exec("COMMIT");
   } catch (const StoreError&) {
     if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

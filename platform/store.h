@@ -67,13 +67,14 @@ class Store {
   struct AddedColumn {
     const char* table;
     const char* name;
-    const char* declaration;  // type and default, as ALTER TABLE ADD COLUMN takes them
+    const char* declaration;     // type and default, as ALTER TABLE ADD COLUMN takes them
     const char* fill = nullptr;  // run once the column was added, to give it its values
   };
 
-  // Runs the statements once per process and store (CREATE TABLE IF NOT EXISTS ...), then adds
-  // the columns that the tables of an older store lack and fills them, all in one transaction
-  // where there are columns to add.
+  // Runs the statements once per store (CREATE TABLE IF NOT EXISTS ...), then adds the columns
+  // that the tables of an older store lack and fills them, all in one transaction where there
+  // are columns to add, and stamps the schema made; a process that finds the stamp runs none
+  // of them.
   void EnsureSchema(const char* sql, std::initializer_list<AddedColumn> added = {});
 
   // Runs the work in an immediate transaction; commits when it returns, rolls back when it
@@ -87,7 +88,7 @@ class Store {
   const std::string& Path() const { return path_; }
 
   // Closes the connection (the last one of the machine writes the log back into the store and
-  // removes it); the next use opens it again. Every store of a process is closed at its exit.
+  // empties it); the next use opens it again. Every store of a process is closed at its exit.
   void Close();
 
  private:
@@ -97,6 +98,8 @@ class Store {
   sqlite3* Connection();
   void Exec(const char* sql);
   bool HasColumn(const char* table, const char* column);
+  // Whether a schema of the stamp was made in the store (EnsureSchema).
+  bool IsStamped(std::int64_t stamp);
 
   // The log's write-back is asked for at the length at which SQLite would write it back itself.
   static constexpr int kLogPagesBeforeWriteBack = 1000;

@@ -265,6 +265,7 @@ TEST_F(SpoolerJobTest, AStoreOfAnOlderBuildGetsTheJobColumnsItLacks) {
     Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer_start").Run();
     Statement(db, "ALTER TABLE spool_jobs DROP COLUMN deliverer").Run();
     Statement(db, "ALTER TABLE spool_jobs DROP COLUMN route").Run();
+    Statement(db, "DELETE FROM schema_stamps").Run();  // an older build stamped no schema of this one
   });
   Store::ForMachine()->Close();  // as a new process of the machine opens it
   const DWORD id = Print(L"Queue", "after the upgrade");
@@ -297,6 +298,7 @@ TEST_F(SpoolerJobTest, APrintersJobCountFollowsItsQueueAlsoInAStoreOfAnOlderBuil
     Statement(db, "DROP TRIGGER spool_jobs_counted").Run();
     Statement(db, "DROP TRIGGER spool_jobs_uncounted").Run();
     Statement(db, "ALTER TABLE spool_printers DROP COLUMN job_count").Run();
+    Statement(db, "DELETE FROM schema_stamps").Run();  // an older build stamped no schema of this one
   });
   Store::ForMachine()->Close();  // as a new process of the machine opens it
   EXPECT_EQ(jobCount(), 2u);
@@ -384,7 +386,8 @@ TEST_F(SpoolerJobTest, APortsServerFindsThePrintingJobOfItsClient) {
     const char* what;
     DWORD process;
     DWORD found;
-  } cases[] = {{"its sender", 1, second}, {"any client", 0, second}, {"another client", static_cast<DWORD>(getpid()), 0}};
+  } cases[] = {
+      {"its sender", 1, second}, {"any client", 0, second}, {"another client", static_cast<DWORD>(getpid()), 0}};
   for (const auto& search : cases) {
     SCOPED_TRACE(search.what);
     mayCome = true;

@@ -49,3 +49,21 @@ TEST(StoreTest, ALongLogIsWrittenBackAsideAndThenCutBack) {
   });
   EXPECT_GE(rows, 1501);
 }
+
+// A schema is made once per store, not once per process: a process that finds it made (here the
+// store closed and opened again) runs none of its statements, which would fail if run again; a
+// schema whose text or added columns changed is made anew.
+TEST(StoreTest, ASchemaMadeOnceIsNotMadeAgainByTheNextProcess) {
+  const TempMachine machine;
+  const auto store = Store::ForMachine();
+  ASSERT_TRUE(store);
+  constexpr const char* kOnce = "CREATE TABLE made_once (x INTEGER)";
+  store->EnsureSchema(kOnce);
+  store->Close();
+  EXPECT_NO_THROW(store->EnsureSchema(kOnce));
+  store->Close();
+  EXPECT_THROW(store->EnsureSchema(kOnce, {{"made_once", "y", "INTEGER NOT NULL DEFAULT 0"}}), StoreError)
+      << "a schema that adds a column is another schema, run again";
+  EXPECT_NO_THROW(store->EnsureSchema("CREATE TABLE IF NOT EXISTS made_once (x INTEGER)",
+                                      {{"made_once", "y", "INTEGER NOT NULL DEFAULT 0"}}));
+}
