@@ -53,8 +53,11 @@ void CreateFoldersForFile(const platform::PlaceBelow& place) {
   // The file could not be written either: the action fails here, with the reason.
   const platform::DWORD error = platform::GetLastError();
   const std::wstring reason = PlaceFailureText(error);
-  // A folder on the way that another account owns exists: it is refused, not left unmade.
-  if (error == platform::ERROR_UNTRUSTED_MOUNT_POINT) throw Exception(L"WriteFile action: Error writing file " + reason);
+  // A folder on the way that another account owns exists: it is refused, not left unmade. The
+  // throw site tells the log view that the entry before, which names another file, keeps its link.
+  if (error == platform::ERROR_UNTRUSTED_MOUNT_POINT) {
+    throw Exception((L"WriteFile action: Error writing file " + reason).c_str(), 56, kSource);
+  }
   if (error == platform::ERROR_INVALID_NAME) {
     throw Exception((L"WriteFile action: The file system does not take the path " + filePath + L": " + reason).c_str(),
                     56, kSource);

@@ -7,9 +7,9 @@ namespace {
 const wxString kErrorMarker = "[Error]";
 const wxString kFileScheme = "file://";
 const wxString kFailedWrite = "[Error]The Write File action failed for the printer ";
-// The failure's own throw site when the file's folder cannot be made or the file system does not
-// take its path: the action fails before it names the file it writes, so the entry before is
-// about another file.
+// The failure's own throw site when the file's folder cannot be made, a folder on its way is
+// another account's, or the file system does not take its path: the action fails before it names
+// the file it writes, so the entry before is about another file.
 const wxString kFailedBeforeWriting = "(path.cpp-56)";
 
 // An entry line of the log: date, time, the build text (possibly empty), then the entry text.

@@ -86,10 +86,12 @@ TEST_F(SharedFolderTest, AnotherAccountsFolderOrFileInASharedFolderIsNotUsed) {
   const auto append = Writer(sharedPath + L"\\log-?UN?.txt", true);
 
   JobPtr bob = Job("bob's data", 1, 1, L"report.pdf", L"bob");
-  EXPECT_EQ(Run(*write, bob), L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\bob"));
+  EXPECT_EQ(Run(*write, bob),
+            L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\bob") + L" (path.cpp-56)");
   EXPECT_EQ(Run(*append, bob), reason(sharedPath + L"\\log-bob.txt") + L" (path.cpp-104)");
   JobPtr eve = Job("eve's data", 1, 1, L"report.pdf", L"eve");
-  EXPECT_EQ(Run(*write, eve), L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\eve"));
+  EXPECT_EQ(Run(*write, eve),
+            L"WriteFile action: Error writing file " + reason(sharedPath + L"\\subs\\eve") + L" (path.cpp-56)");
   EXPECT_TRUE(std::filesystem::is_empty(shared + "/subs/bob"));
   EXPECT_EQ(ReadWholeFile(shared + "/log-bob.txt"), "");
 
