@@ -98,19 +98,19 @@ void Ports::WriteElement(SXP::COutStream& stream, const SXP::Attributes& attribu
 void Ports::BeginElement(SXP::IParser& parser, SXP::IElement& element) {
   if (element.IsA(kPortTag)) {
     portList.push_back(std::make_shared<NamedPipeVirtualPrinter>());
-    // The port's name, its list's label, is read after this element's start.
-    parser.SetNotePlace([port = portList.back()] { return L" of the printer \"" + port->list.label + L"\""; });
     parser.PushHandler(*portList.back());
     reading_ = Reading::kPort;
   } else if (element.IsA(kBeforeTag)) {
-    parser.SetNotePlace([] { return std::wstring(L" of the Before actions"); });
     parser.PushHandler(before);
     reading_ = Reading::kBefore;
   } else if (element.IsA(kAfterTag)) {
-    parser.SetNotePlace([] { return std::wstring(L" of the After actions"); });
     parser.PushHandler(after);
     reading_ = Reading::kAfter;
+  } else {
+    return;
   }
+  // Asked when a note is made: a port's name, its list's label, is read after the port's start.
+  parser.SetNotePlace([this] { return L" of " + ListBeingRead(); });
 }
 
 std::wstring Ports::ListBeingRead() const {

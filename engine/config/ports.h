@@ -43,7 +43,7 @@ class Ports : public SXP::IPersistObj {
   void EndElement(SXP::IParser&, SXP::IElement&) override {}
 
   // Where a reading of the element stands: the list it began last ("the printer "Office"",
-  // "the Before list"), for a failure inside that list; empty before any list begins.
+  // "the Before list"), for a failure or a note inside that list; empty before any list begins.
   std::wstring ListBeingRead() const;
 
   std::vector<Port> portList;

@@ -113,7 +113,7 @@ TEST_F(SmallActions, ReadingNotesEveryActionThatAConditionKeepsFromRunning) {
   settings_->Load();
   std::vector<std::wstring> expected;
   for (const wchar_t* place :
-       {L"the Before actions", L"the After actions", L"the printer \"Sales\"", L"the printer \"Stock\""}) {
+       {L"the Before list", L"the After list", L"the printer \"Sales\"", L"the printer \"Stock\""}) {
     expected.push_back(std::wstring(L"The action \"Log Message\" of ") + place +
                        L" never runs: it runs only if \"x\", and conditions are not evaluated");
   }
