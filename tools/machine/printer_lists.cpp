@@ -70,7 +70,7 @@ bool RoutingServiceRuns() {
   try {
     ServiceManager manager;
     NTService service(manager.OpenService(kRoutingServiceName, platform::SERVICE_QUERY_STATUS));
-    return service.GetState() == platform::SERVICE_RUNNING;
+    return service.IsRunning();
   } catch (...) {
     return true;
   }
