@@ -18,8 +18,8 @@ class DriverInformation {
   explicit DriverInformation(const std::wstring& path);
 
   // The driver's flag. Missing flags and drivers without a member read as false. Throws
-  // Exception when the file is missing or cannot be opened, when it is no JSON object, when the driver's member is no
-  // object, or when the flag is no JSON boolean.
+  // Exception when the file is missing or cannot be opened, when it is no JSON object, when the
+  // driver's member is no object, or when the flag is no JSON boolean.
   bool IsPDF(const std::wstring& driverName) const;
   bool IsText(const std::wstring& driverName) const;
   bool IsXPS(const std::wstring& driverName) const;
