@@ -36,9 +36,7 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "engine/delivery/write_file_out.h"
 #include "platform/codepage.h"
-#include "platform/files/path_map.h"
 #include "platform/unique_fd.h"
 #include "support/service_machine.h"
 #include "support/timing.h"
@@ -107,15 +105,6 @@ Clock::duration FileThroughSocket(const std::string& from, const std::string& to
   return elapsed;
 }
 
-// A virtual printer whose only action writes each job to the folder, named by its serial.
-Actions WriteEachJobTo(const std::string& folder) {
-  auto write = std::make_shared<WriteFileOut>();
-  write->Path = platform::ToWindowsPath(folder) + L"\\?SN?.prn";
-  Actions actions;
-  actions.Add(write);
-  return actions;
-}
-
 // Prints the job to the Write File printer and waits until the file it delivers is in the
 // folder; the file is removed afterwards, outside the time taken.
 Clock::duration PrintUntilDelivered(const std::string& data, const std::string& folder) {
@@ -142,7 +131,7 @@ int main(int argc, char** argv) {
     const bench::ServiceMachine machine({kVirtualPrinter});
     const std::string delivered = machine.Path("delivered");
     std::filesystem::create_directory(delivered);
-    machine.AddVirtualPrinter(kWriterPrinter, WriteEachJobTo(delivered));
+    machine.AddVirtualPrinter(kWriterPrinter, bench::WriteEachJobTo(delivered, L"?SN?.prn"));
     machine.Tool({"service", "start"});
     machine.Select();
     const std::string small(kSmallJob, 's');

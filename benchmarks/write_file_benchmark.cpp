@@ -17,8 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/delivery/write_file_out.h"
-#include "platform/files/path_map.h"
+#include "platform/codepage.h"
 #include "support/service_machine.h"
 #include "support/timing.h"
 
@@ -30,15 +29,6 @@ constexpr std::size_t kSmallJob = 1024;
 constexpr const wchar_t* kCrowdedPrinter = L"Crowded";
 constexpr const wchar_t* kEmptyPrinter = L"Empty";
 constexpr const char* kDelivered = "job.prn";
-
-// A printer whose only action writes each job to the folder as kDelivered.
-Actions WriteEachJobTo(const std::string& folder) {
-  auto write = std::make_shared<WriteFileOut>();
-  write->Path = platform::ToWindowsPath(folder) + L"\\job.prn";
-  Actions actions;
-  actions.Add(write);
-  return actions;
-}
 
 void FillFolder(const std::string& folder, int files) {
   for (int i = 0; i < files; ++i) {
@@ -74,8 +64,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directory(crowded);
     std::filesystem::create_directory(empty);
     FillFolder(crowded, files);
-    machine.AddVirtualPrinter(kCrowdedPrinter, WriteEachJobTo(crowded));
-    machine.AddVirtualPrinter(kEmptyPrinter, WriteEachJobTo(empty));
+    machine.AddVirtualPrinter(kCrowdedPrinter, bench::WriteEachJobTo(crowded, platform::Utf8ToWide(kDelivered)));
+    machine.AddVirtualPrinter(kEmptyPrinter, bench::WriteEachJobTo(empty, platform::Utf8ToWide(kDelivered)));
     machine.Tool({"service", "start"});
     machine.Select();
     const std::string job(kSmallJob, 'w');

@@ -17,6 +17,8 @@
 #include "engine/changes/change_progress.h"
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
+#include "engine/delivery/write_file_out.h"
+#include "platform/files/path_map.h"
 #include "platform/services/service_table.h"
 #include "platform/spooler/spooler.h"
 #include "platform/unique_fd.h"
@@ -90,6 +92,14 @@ std::size_t ServiceMachine::LogCount(const std::string& text) const {
   std::size_t count = 0;
   for (auto at = entries.find(text); at != std::string::npos; at = entries.find(text, at + 1)) ++count;
   return count;
+}
+
+Actions WriteEachJobTo(const std::string& folder, const std::wstring& fileName) {
+  auto write = std::make_shared<WriteFileOut>();
+  write->Path = platform::ToWindowsPath(folder) + L"\\" + fileName;
+  Actions actions;
+  actions.Add(write);
+  return actions;
 }
 
 pid_t ServerOf(const std::string& socketPath) {

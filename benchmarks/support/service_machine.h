@@ -38,6 +38,10 @@ class ServiceMachine {
   std::string root_;
 };
 
+// The actions of a virtual printer that writes each job into the folder under the file name, a
+// template ("?SN?.prn" names each job by its serial).
+Actions WriteEachJobTo(const std::string& folder, const std::wstring& fileName);
+
 // The process that serves a pipe's socket (the routing service, for a virtual printer's).
 pid_t ServerOf(const std::string& socketPath);
 
