@@ -1,9 +1,12 @@
 #include "platform/machine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -25,12 +28,23 @@ bool IsMachineAdministrator(uid_t account) {
   return stat(MachineRoot().c_str(), &root) == 0 && root.st_uid == account;
 }
 
-void GiveToMachineOwner(const std::string& path) {
-  if (geteuid() != 0) return;
+bool GiveToMachineOwner(int fd) {
+  if (geteuid() != 0) return true;
   struct stat root {};
   struct stat file {};
-  if (stat(MachineRoot().c_str(), &root) != 0 || lstat(path.c_str(), &file) != 0 || root.st_uid == 0) return;
-  if (file.st_uid != root.st_uid || file.st_gid != root.st_gid) lchown(path.c_str(), root.st_uid, root.st_gid);
+  if (fstat(fd, &file) != 0 || stat(MachineRoot().c_str(), &root) != 0) return false;
+  if (file.st_uid == root.st_uid && file.st_gid == root.st_gid) return true;
+  // Also for a descriptor opened only to name the file (O_PATH).
+  return fchownat(fd, "", root.st_uid, root.st_gid, AT_EMPTY_PATH) == 0;
+}
+
+void GiveToMachineOwner(const std::string& path) {
+  const UniqueFd file(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  // A file of several names may be one from elsewhere that was linked in: it stays whose it is.
+  if (file.Valid() && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1) {
+    GiveToMachineOwner(file.Get());
+  }
 }
 
 std::string HostName() {

@@ -16,10 +16,13 @@ std::string MachinePath(const std::string& relative);
 // Whether the account administers the machine: root, or the owner of the machine root.
 bool IsMachineAdministrator(uid_t account);
 
-// Gives a file (never a link's target) that root made in the machine root to the account that
-// owns the root, an administrator as root is, who could not open it otherwise. Changes nothing
-// when the caller is not root, when root owns the machine root, when the file is the owner's
-// already, or when it is missing.
+// Gives the open file or folder to the account that owns the machine root, with its group: an
+// administrator as root is, who could not open what root made there otherwise. Changes nothing
+// when the caller is not root or when it has that owner already. False with errno set when it
+// could not be given.
+bool GiveToMachineOwner(int fd);
+// The same for the regular file at the path, but never a link's target nor a file of several
+// names (one from elsewhere linked in); a missing file is left as it is, and so is a failure.
 void GiveToMachineOwner(const std::string& path);
 
 // The machine's host name, UTF-8 ("localhost" when it has none).

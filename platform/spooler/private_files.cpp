@@ -21,10 +21,7 @@ constexpr mode_t kFileMode = 0600;
 // is closed. False with errno set.
 bool MakePrivate(int fd, mode_t mode) {
   struct stat status {};
-  struct stat root {};
-  if (fstat(fd, &status) != 0 || stat(MachineRoot().c_str(), &root) != 0) return false;
-  const bool ownedElsewhere = status.st_uid != root.st_uid || status.st_gid != root.st_gid;
-  if (geteuid() == 0 && ownedElsewhere && fchown(fd, root.st_uid, root.st_gid) != 0) return false;
+  if (!GiveToMachineOwner(fd) || fstat(fd, &status) != 0) return false;
   return (status.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
 }
 
