@@ -127,6 +127,9 @@ bool SendToServedPipe(const std::wstring& port, int dataFd, std::wstring& proble
     const bool busy = offer == PipeOffer::Busy;
     if ((!busy && attempt == kPipeAttempts) || lseek(dataFd, 0, SEEK_SET) != 0) return false;
     if (busy) {
+      // A process that has stopped sending jobs (the service stopping) does not wait for its
+      // turn: the job stays queued, to be sent at the next start.
+      if (startingStopped) return false;
       // A wait that the server refuses (it holds as many connections as it may) is made again
       // after a pause, so that the delivery does not add to the flood.
       if (WaitNamedPipeW(port, NMPWAIT_USE_DEFAULT_WAIT)) {

@@ -47,13 +47,9 @@ void DeliveryQueue::WaitAll() {
 void DeliveryQueue::Work() {
   std::unique_lock guard(lock_);
   for (;;) {
-    if (auto next = TakeNextLocked()) {
-      guard.unlock();
-      road_.deliver(next->first);
-      guard.lock();
-      served_.erase(next->second);
-      EndedLocked();
-    } else if (!unsorted_.empty()) {
+    // New jobs are sorted to their ports first, so that a port that has just been given jobs
+    // takes its turn beside those that already wait.
+    if (!unsorted_.empty()) {
       const DWORD jobId = unsorted_.front();
       unsorted_.pop_front();
       guard.unlock();
@@ -64,6 +60,12 @@ void DeliveryQueue::Work() {
       } else {
         EndedLocked();
       }
+    } else if (auto next = TakeNextLocked()) {
+      guard.unlock();
+      road_.deliver(next->first);
+      guard.lock();
+      served_.erase(next->second);
+      EndedLocked();
     } else {
       --threads_;
       ended_.notify_all();
@@ -73,13 +75,22 @@ void DeliveryQueue::Work() {
 }
 
 std::optional<std::pair<DWORD, std::wstring>> DeliveryQueue::TakeNextLocked() {
-  for (auto port = waiting_.begin(); port != waiting_.end(); ++port) {
-    if (served_.count(port->first) != 0) continue;
+  const auto takeFrom = [this](std::map<std::wstring, std::deque<DWORD>>::iterator port) {
     std::pair<DWORD, std::wstring> next{port->second.front(), port->first};
     port->second.pop_front();
     if (port->second.empty()) waiting_.erase(port);
     served_.insert(next.second);
+    lastTaken_ = next.second;
     return next;
+  };
+  // The ports take turns: the search begins after the port last given a thread, so that ports
+  // late in the order are not held back while earlier ones have jobs waiting.
+  const auto after = waiting_.upper_bound(lastTaken_);
+  for (auto port = after; port != waiting_.end(); ++port) {
+    if (served_.count(port->first) == 0) return takeFrom(port);
+  }
+  for (auto port = waiting_.begin(); port != after; ++port) {
+    if (served_.count(port->first) == 0) return takeFrom(port);
   }
   return std::nullopt;
 }

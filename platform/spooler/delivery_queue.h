@@ -49,6 +49,7 @@ class DeliveryQueue {
   std::deque<DWORD> unsorted_;                         // jobs whose port is not looked up yet
   std::map<std::wstring, std::deque<DWORD>> waiting_;  // jobs by their port, none empty
   std::set<std::wstring> served_;                      // the ports that a thread delivers to
+  std::wstring lastTaken_;                             // the port last given a thread
   std::size_t threads_ = 0;
   std::size_t unended_ = 0;  // jobs added and not ended
 };

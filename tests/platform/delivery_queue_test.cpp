@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -79,6 +80,34 @@ TEST(DeliveryQueueTest, ManyWaitingJobsTakeABoundedNumberOfThreadsOnePerPort) {
     }
     EXPECT_EQ(delivered.size(), kJobs) << c.ports << " ports";
   }
+}
+
+// With fewer threads than ports that have jobs, the ports take turns: a port given a job while
+// another has a backlog is served next, not after that backlog.
+TEST(DeliveryQueueTest, PortsTakeTurnsWhateverTheirOrderAndBacklog) {
+  std::mutex lock;
+  std::condition_variable added;
+  bool allAdded = false;
+  std::vector<DWORD> order;
+  DeliveryQueue queue(
+      DeliveryQueue::Road{
+          .portOf = [](DWORD job) { return std::optional<std::wstring>(job < 100 ? L"a" : L"b"); },
+          .deliver =
+              [&](DWORD job) {
+                std::unique_lock guard(lock);
+                added.wait(guard, [&] { return allAdded; });  // the first job holds the thread
+                order.push_back(job);
+              },
+          .leftWithoutThread = [](DWORD) {}},
+      1);
+  for (const DWORD job : {1, 2, 3, 4, 101, 102}) queue.Add(job);
+  {
+    const std::lock_guard guard(lock);
+    allAdded = true;
+  }
+  added.notify_all();
+  queue.WaitAll();
+  EXPECT_EQ(order, (std::vector<DWORD>{1, 101, 2, 102, 3, 4}));
 }
 
 }  // namespace
