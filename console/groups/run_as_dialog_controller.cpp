@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "base/exception.h"
+#include "base/name_blanks.h"
 #include "base/user.h"
 #include "console/groups/group_dialog_parts.h"
 #include "platform/shell/message_box.h"
@@ -26,7 +27,7 @@ void RunAsDialogController::OnOK(wxCommandEvent&) {
 }
 
 bool RunAsDialogController::TestLogon() {
-  if (dialog_.accountText->GetValue().empty()) {
+  if (IsBlankName(dialog_.accountText->GetValue().ToStdWstring())) {
     platform::MessageBoxW(&dialog_, L"The account is missing: enter the name of the account to run as.",
                           L"Velloran error", platform::MB_OK);
     return false;

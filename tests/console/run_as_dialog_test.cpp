@@ -91,12 +91,15 @@ TEST_F(RunAsDialogTest, ShowsTheAccountAndChildrenBesideItsOwnerAndCancelChanges
 // With no account there is nothing to log on: the box says that the account is missing.
 TEST_F(RunAsDialogTest, AnEmptyAccountIsReportedMissingAndKeepsTheDialogOpen) {
   ThenDrive<RunAsDialog>(answers, [&](RunAsDialog& dialog) {
-    Type(dialog, L"", L".", L"some pass");
-    Press(&dialog, wxID_OK);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, L"The account is missing: enter the name of the account to run as.");
-    EXPECT_EQ(boxes.boxes[0].caption, L"Velloran error");
-    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    for (const wchar_t* account : {L"", L"  ", L"\u00a0\u200b"}) {
+      boxes.boxes.clear();
+      Type(dialog, account, L".", L"some pass");
+      Press(&dialog, wxID_OK);
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, L"The account is missing: enter the name of the account to run as.");
+      EXPECT_EQ(boxes.boxes[0].caption, L"Velloran error");
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    }
     Press(&dialog, wxID_CANCEL);
   });
   EXPECT_FALSE(group.Edit(frame, EditContext()));
