@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/delivery/reprint.h"
 #include "engine/delivery/run_program.h"
 #include "engine/delivery/write_file_out.h"
+#include "platform/spooler/names.h"
 
 namespace {
 
@@ -45,7 +47,9 @@ bool EditWriteFile(WriteFileOut& action, wxWindow* parent, const EditContext& co
 // A printer's Reprint to that printer itself would send each job round for ever.
 TextCheck NotThePrintersOwn(const std::wstring& ownPrinter) {
   return [ownPrinter](const std::wstring& text) {
-    if (ownPrinter.empty() || ToLower(text) != ToLower(ownPrinter)) return std::wstring();
+    // The printer may be named as this machine's ("\\localhost\Drafts") too.
+    const std::optional<std::wstring> local = platform::spooler::LocalPrinterName(text);
+    if (ownPrinter.empty() || !local || ToLower(*local) != ToLower(ownPrinter)) return std::wstring();
     return L"The printer \"" + ownPrinter + L"\" cannot reprint to itself: each job would come back to it and " +
            L"be reprinted again, without end. Choose another printer.";
   };

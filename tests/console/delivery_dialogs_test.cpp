@@ -181,10 +181,13 @@ TEST_F(DeliveryDialogsTest, RePrintRefusesItsOwnPrinterOnOk) {
     RePrint action;
     bool stayedOpen = false;
     ThenDrive<RePrintDialog>(answers, [&](RePrintDialog& dialog) {
-      dialog.printerCombo->SetValue(L"drafts");
-      answers.ThenReturn(wxID_OK);
-      Press(&dialog, wxID_OK);
-      stayedOpen = dialog.IsModal();
+      stayedOpen = true;
+      for (const wchar_t* own : {L"drafts", L"\\\\localhost\\Drafts"}) {
+        dialog.printerCombo->SetValue(own);
+        answers.ThenReturn(wxID_OK);
+        Press(&dialog, wxID_OK);
+        stayedOpen = stayedOpen && dialog.IsModal();
+      }
       dialog.printerCombo->SetValue(L"Office");
       Press(&dialog, wxID_OK);
     });
@@ -192,7 +195,7 @@ TEST_F(DeliveryDialogsTest, RePrintRefusesItsOwnPrinterOnOk) {
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(action.PrinterName, L"Office");
   }
-  ASSERT_EQ(answers.Boxes().size(), 2u);
+  ASSERT_EQ(answers.Boxes().size(), 4u);
   for (const auto& box : answers.Boxes()) {
     EXPECT_EQ(box.text,
               L"The printer \"Drafts\" cannot reprint to itself: each job would come back to it and be reprinted "
