@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/unique_fd.h"
@@ -38,13 +39,17 @@ bool GiveToMachineOwner(int fd) {
   return fchownat(fd, "", root.st_uid, root.st_gid, AT_EMPTY_PATH) == 0;
 }
 
-void GiveToMachineOwner(const std::string& path) {
+bool GiveToMachineOwner(const std::string& path) {
+  // Opened only to name the file, so that a socket gives its own node, not the socket's.
   const UniqueFd file(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
+  if (!file.Valid() || fstat(file.Get(), &status) != 0) return false;
   // A file of several names may be one from elsewhere that was linked in: it stays whose it is.
-  if (file.Valid() && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1) {
-    GiveToMachineOwner(file.Get());
+  if (!(S_ISREG(status.st_mode) || S_ISSOCK(status.st_mode)) || status.st_nlink != 1) {
+    errno = EPERM;
+    return false;
   }
+  return GiveToMachineOwner(file.Get());
 }
 
 std::string HostName() {

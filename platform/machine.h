@@ -21,9 +21,10 @@ bool IsMachineAdministrator(uid_t account);
 // when the caller is not root or when it has that owner already. False with errno set when it
 // could not be given.
 bool GiveToMachineOwner(int fd);
-// The same for the regular file at the path, but never a link's target nor a file of several
-// names (one from elsewhere linked in); a missing file is left as it is, and so is a failure.
-void GiveToMachineOwner(const std::string& path);
+// The same for the regular file or the socket at the path, but never a link's target nor a file
+// of several names (one from elsewhere linked in): false with errno set for those, for a missing
+// file and when it could not be given.
+bool GiveToMachineOwner(const std::string& path);
 
 // The machine's host name, UTF-8 ("localhost" when it has none).
 std::string HostName();

@@ -57,16 +57,6 @@ bool MakeSocketFolders(const std::string& socketPath) {
   return true;
 }
 
-// An administrators' socket belongs to the owner of the machine root, who administers the
-// machine as root does: root serving a machine that another administrator made lets that
-// administrator connect. False with errno set.
-bool GiveToMachineOwner(const std::string& socketPath) {
-  struct stat root {};
-  if (geteuid() != 0) return true;
-  if (stat(MachineRoot().c_str(), &root) != 0) return false;
-  return root.st_uid == 0 || lchown(socketPath.c_str(), root.st_uid, root.st_gid) == 0;
-}
-
 class PipeInstance;
 
 // A name served by this process: its listening socket, the lock that keeps other processes from
@@ -112,6 +102,8 @@ class PipeName : public ServedName {
       return bound() || (errno == EADDRINUSE && unlink(socketPath.c_str()) == 0 && bound());
     };
     if (!listener.Valid() || !boundOverLeftSocket() || chmod(socketPath.c_str(), othersToo ? 0666 : 0600) != 0 ||
+        // An administrators' socket belongs to the owner of the machine root, who administers the
+        // machine as root does: root serving a machine that another made lets it connect.
         (!othersToo && !GiveToMachineOwner(socketPath)) || listen(listener.Get(), SOMAXCONN) != 0) {
       FailWithErrno();
       unlink(socketPath.c_str());
