@@ -46,6 +46,10 @@ std::optional<wchar_t> SanitisedPathCharacter(wchar_t c, std::size_t index) {
   return c == L'/' ? L'\\' : c;
 }
 
+std::wstring WriteFileFailure(platform::DWORD code) {
+  return L"WriteFile action: Error writing file " + PlaceFailureText(code);
+}
+
 void CreateFoldersForFile(const platform::PlaceBelow& place) {
   const std::wstring filePath = place.Path();
   FirstFolderEnd(filePath);  // refuses a path of another form
@@ -56,7 +60,7 @@ void CreateFoldersForFile(const platform::PlaceBelow& place) {
   // A folder on the way that another account owns exists: it is refused, not left unmade. The
   // throw site tells the log view that the entry before, which names another file, keeps its link.
   if (error == platform::ERROR_UNTRUSTED_MOUNT_POINT) {
-    throw Exception((L"WriteFile action: Error writing file " + reason).c_str(), 56, kSource);
+    throw Exception(WriteFileFailure(error).c_str(), 56, kSource);
   }
   if (error == platform::ERROR_INVALID_NAME) {
     throw Exception((L"WriteFile action: The file system does not take the path " + filePath + L": " + reason).c_str(),

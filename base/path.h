@@ -15,6 +15,9 @@ std::wstring SanitisePath(const std::wstring& path);
 // What SanitisePath makes of the character at that index of a path; none for one it drops.
 std::optional<wchar_t> SanitisedPathCharacter(wchar_t c, std::size_t index);
 
+// "WriteFile action: Error writing file " and why the file could not be written (PlaceFailureText).
+std::wstring WriteFileFailure(platform::DWORD code);
+
 // Creates every missing folder of the place's file below its root (below server and share for
 // a UNC path), following no link but those on the way to the place's own folder that only
 // administrators can change (files_below.h); the file name itself is not created. Throws

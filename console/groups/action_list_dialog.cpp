@@ -2,10 +2,6 @@
 
 #include <wx/textctrl.h>
 
-#include "base/name_blanks.h"
-#include "console/actions/actions_box.h"
-#include "console/groups/group_dialog_parts.h"
-
 wxIMPLEMENT_DYNAMIC_CLASS(ActionListDialog, NamedGroupDialog);
 
 wxBEGIN_EVENT_TABLE(ActionListDialog, NamedGroupDialog)
@@ -25,15 +21,7 @@ void ActionListDialog::FixName() {
 }
 
 bool ActionListDialog::Validate() {
-  if (!fixedName) {
-    // A group named by blanks shows no label in the list, and one without actions lets a job
-    // given to it end with nothing done.
-    if (IsBlankName(nameText->GetValue().ToStdWstring())) {
-      return group_dialog::Refuse(*this, L"The name must be at least one character long.");
-    }
-    if (actionsBox->GetActions().Count() == 0) {
-      return group_dialog::Refuse(*this, L"At least one action must be added to the group.");
-    }
-  }
+  // The global Before and After lists, of fixed names, may be empty.
+  if (!fixedName && !HasNameAndActions(L"At least one action must be added to the group.")) return false;
   return NamedGroupDialog::Validate();
 }

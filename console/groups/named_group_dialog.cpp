@@ -2,9 +2,12 @@
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/textctrl.h>
 
 #include <optional>
 
+#include "base/name_blanks.h"
+#include "console/actions/actions_box.h"
 #include "console/controls/text_validators.h"
 #include "console/groups/group_dialog_parts.h"
 
@@ -24,4 +27,12 @@ void NamedGroupDialog::CreateControls() {
   nameText = field.text;
   actionsBox = group_dialog::AddActionsBox(*this, *top, L"Actions", wxStaticBoxNameStr);
   group_dialog::AddButtonRow(*this, *top, shape_.helpContext);
+}
+
+bool NamedGroupDialog::HasNameAndActions(const wchar_t* noActionsProblem) {
+  if (IsBlankName(nameText->GetValue().ToStdWstring())) {
+    return group_dialog::Refuse(*this, L"The name must be at least one character long.");
+  }
+  if (actionsBox->GetActions().Count() == 0) return group_dialog::Refuse(*this, noActionsProblem);
+  return true;
 }

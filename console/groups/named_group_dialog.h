@@ -29,6 +29,10 @@ class NamedGroupDialog : public wxDialog {
 
   explicit NamedGroupDialog(const Shape& shape) : shape_(shape) {}
 
+  // Refuses, with a box, a name of blanks alone (no list would show it) and a group without
+  // actions (a job given to it would end with nothing done); true when it has both.
+  bool HasNameAndActions(const wchar_t* noActionsProblem);
+
  private:
   void CreateControls();
 

@@ -3,7 +3,6 @@
 #include "base/exception.h"
 #include "base/log.h"
 #include "base/path.h"
-#include "base/place_failure.h"
 #include "engine/delivery/template_folder.h"
 #include "engine/sxp/element.h"
 #include "engine/sxp/out_stream.h"
@@ -36,8 +35,7 @@ void WriteFileOut::EndElement(SXP::IParser&, SXP::IElement& element) {
 }
 
 void WriteFileOut::Run(JobPtr& job, bool lastAction) {
-  const platform::PlaceBelow place =
-      ConfineToTemplateFolder(GetName(), Path, ExpandTemplateRuns(Path, &*job));
+  const platform::PlaceBelow place = ConfineToTemplateFolder(GetName(), Path, ExpandTemplateRuns(Path, &*job));
   const std::wstring destination = place.Path();
   CreateFoldersForFile(place);
   const std::wstring source = job->GetPrintFilePath();
@@ -51,7 +49,7 @@ void WriteFileOut::Run(JobPtr& job, bool lastAction) {
   // A delivered file reads as any new file in its folder, never with the spool file's mode.
   const bool written = lastAction ? platform::MoveFileToPlace(source, place) : platform::CopyFileToPlace(source, place);
   if (!written) {
-    throw Exception(L"WriteFile action: Error writing file " + PlaceFailureText(platform::GetLastError()));
+    throw Exception(WriteFileFailure(platform::GetLastError()));
   }
 }
 
