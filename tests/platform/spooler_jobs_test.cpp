@@ -240,6 +240,8 @@ TEST_F(SpoolerJobTest, SpoolFilesThatNoJobNamesAreRemovedUnlessAProcessWritesThe
   ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, PRINTER_CONTROL_PAUSE));
   const DWORD held = StartJob(printer_, "held");
   ASSERT_TRUE(EndDocPrinter(printer_));
+  // The child forked below uses the store: no thread of ours may be inside SQLite then.
+  WaitForJobDeliveries();
   leaveOrphan(900001);
   leaveOrphan(900002);
   UniqueFd written(open(spoolFile(900002).c_str(), O_RDONLY | O_CLOEXEC));
