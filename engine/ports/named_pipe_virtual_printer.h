@@ -1,8 +1,9 @@
 #pragma once
 // The only kind of port object: a virtual printer whose port is a named pipe. Held through
 // shared pointers by the configuration and by the printer changes. Only the service starts
-// one; from then on one listener thread always waits on the port's pipe, and the jobs of the
-// port are received and processed one at a time, in the order they connect.
+// one; from then on a listener always waits on the port's pipe (in the background until its
+// first client comes, then on a thread of its own), and the jobs of the port are received and
+// processed one at a time, in the order they connect.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,7 +64,8 @@ class NamedPipeVirtualPrinter : public IVirtualPrinter {
  private:
   friend class NamedPipeListener;
 
-  // Starts a listener thread and waits (up to 30 s) until its pipe instance exists.
+  // Makes a pipe instance and waits for its first client in the background; when that cannot
+  // be, starts a listener thread and waits (up to 30 s) until its pipe instance exists.
   void StartListener(bool firstInstance);
   // Starts a listener thread, with the instance made for it when there is one (left with the
   // caller when it throws).

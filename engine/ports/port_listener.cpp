@@ -20,6 +20,7 @@
 #include "engine/ports/port_senders.h"
 #include "platform/files/file.h"
 #include "platform/handle.h"
+#include "platform/kernel/background_wait.h"
 #include "platform/kernel/wait.h"
 #include "platform/kernel/work_items.h"
 #include "platform/last_error.h"
@@ -59,9 +60,11 @@ void RunTimedActions(Ports& context) {
 
 }  // namespace
 
-// One instance of the port's pipe and its connect event. The pipe goes first: closing it ends a
-// pending connect.
+// One instance of the port's pipe, its connect event and the record of its connect. The pipe goes
+// first: closing it ends a pending connect.
 struct ListenerInstance {
+  platform::OVERLAPPED overlapped{};
+  bool connecting = false;  // its connect has begun
   std::optional<Event> connected;
   NamedPipe pipe;
 };
@@ -83,20 +86,71 @@ class NamedPipeListener {
     const std::unique_ptr<std::shared_ptr<ListenerStart>> handed(
         static_cast<std::shared_ptr<ListenerStart>*>(parameter));
     const std::shared_ptr<ListenerStart> start = *handed;
-    NamedPipeVirtualPrinter& port = start->port;
+    Run(*start, [&](std::unique_ptr<ListenerInstance>& instance) { return Serve(start->port, *start, true, instance); });
+    return 0;
+  }
+
+  // The instance that a starter makes for the listener it starts, so that it need not wait for
+  // the listener's thread to make it; none when it cannot be made now: the listener then makes
+  // it, and logs what keeps it from listening.
+  static std::unique_ptr<ListenerInstance> MadeByStarter(NamedPipeVirtualPrinter& port, bool firstInstance) {
     try {
-      std::unique_ptr<ListenerInstance> instance = std::move(start->instance);
-      for (bool first = true; Serve(port, *start, first, instance); first = false) {
+      return NewInstance(PipePortName(port.GetName()), firstInstance);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+
+  // Serves a started port's first instance without a thread of its own until its first client
+  // comes (or the time-out of the timed actions passes, or the port stops): the connect is waited
+  // for in the background, and the listener takes a thread then. False when the wait cannot be
+  // begun; the instance is left to the caller, or none when its client has gone already.
+  static bool ListenInBackground(NamedPipeVirtualPrinter& port, bool firstInstance,
+                                 std::unique_ptr<ListenerInstance>& instance) {
+    try {
+      if (!BeginConnect(*instance)) {
+        instance.reset();
+        return false;
+      }
+    } catch (...) {
+      instance.reset();  // a listener of its own meets the failure again, and logs it
+      return false;
+    }
+    auto start = std::make_shared<ListenerStart>(port, firstInstance);
+    start->instance = std::move(instance);
+    port.listenerCounter.Enter();
+    const platform::HANDLE events[] = {port.stopEvent->GetHandle(), start->instance->connected->GetHandle()};
+    const auto woken = [start](platform::DWORD result) {
+      Run(*start, [&](std::unique_ptr<ListenerInstance>& first) {
+        std::optional<MutexLock> oneJobAtATime;
+        oneJobAtATime.emplace(*start->port.portMutex);
+        return Served(start->port, result, oneJobAtATime, first);
+      });
+    };
+    if (!platform::WaitInBackground(2, events, TimeoutWish(*port.Context()), woken)) {
+      port.listenerCounter.Leave();
+      instance = std::move(start->instance);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // A listener's life: its first instance served as `first` serves it, the next ones in turn,
+  // until the port stops or another listener serves the pipe.
+  static void Run(ListenerStart& start, const std::function<bool(std::unique_ptr<ListenerInstance>&)>& first) {
+    NamedPipeVirtualPrinter& port = start.port;
+    try {
+      std::unique_ptr<ListenerInstance> instance = std::move(start.instance);
+      for (bool more = first(instance); more; more = Serve(port, start, false, instance)) {
       }
     } catch (...) {
       LogListenerFailure();
     }
-    start->started.Set();  // whoever waits for this listener need not wait on
+    start.started.Set();  // whoever waits for this listener need not wait on
     port.listenerCounter.Leave();
-    return 0;
   }
 
- private:
   // Makes a pipe instance and its connect event, or throws.
   static std::unique_ptr<ListenerInstance> NewInstance(const std::wstring& pipeName, bool firstInstance) {
     const platform::DWORD openMode = platform::PIPE_ACCESS_INBOUND | platform::FILE_FLAG_OVERLAPPED |
@@ -192,31 +246,48 @@ class NamedPipeListener {
     const std::wstring pipeName = PipePortName(port.GetName());
     if (!instance) instance = MakeInstance(port, start, pipeName, first && start.firstInstance);
     if (!instance) return false;
-    platform::OVERLAPPED overlapped{};
-    overlapped.hEvent = instance->connected->GetHandle();
     if (first) start.started.Set();
 
     std::optional<MutexLock> oneJobAtATime;
     oneJobAtATime.emplace(*port.portMutex);
-    if (!instance->pipe.Connect(&overlapped)) {
+    if (!instance->connecting && !BeginConnect(*instance)) {
+      instance.reset();  // the client has gone already: a new instance listens
+      return true;
+    }
+    const platform::HANDLE events[] = {port.stopEvent->GetHandle(), instance->connected->GetHandle()};
+    return Served(port, WaitThroughShortage(2, events, TimeoutWish(*port.Context())), oneJobAtATime, instance);
+  }
+
+  // Begins the instance's connect; false when the client has gone already. Throws when the
+  // connect fails.
+  static bool BeginConnect(ListenerInstance& instance) {
+    instance.overlapped = {};
+    instance.overlapped.hEvent = instance.connected->GetHandle();
+    if (!instance.pipe.Connect(&instance.overlapped)) {
       switch (platform::GetLastError()) {
         case platform::ERROR_SUCCESS:
         case platform::ERROR_IO_PENDING:
           break;
         case platform::ERROR_PIPE_CONNECTED:
-          instance->connected->Set();
+          instance.connected->Set();
           break;
-        case platform::ERROR_NO_DATA:  // the client has gone already: a new instance listens
-          instance.reset();
-          return true;
+        case platform::ERROR_NO_DATA:
+          return false;
         default:
           throw Win32Exception(122, kSource);
       }
     }
-    const platform::HANDLE events[] = {port.stopEvent->GetHandle(), instance->connected->GetHandle()};
-    // The context is taken anew after the wait: a reload may have given the port another.
-    const platform::DWORD woken = WaitThroughShortage(2, events, TimeoutWish(*port.Context()));
+    instance.connecting = true;
+    return true;
+  }
+
+  // What the wait for the instance's client ended in: the port stops, or the timed actions run,
+  // or the client's job is taken. True as Serve.
+  static bool Served(NamedPipeVirtualPrinter& port, platform::DWORD woken, std::optional<MutexLock>& oneJobAtATime,
+                     std::unique_ptr<ListenerInstance>& instance) {
     if (woken == platform::WAIT_OBJECT_0) return false;
+    const std::wstring pipeName = PipePortName(port.GetName());
+    // The context is taken anew after the wait: a reload may have given the port another.
     const std::shared_ptr<Ports> context = port.Context();
     if (woken == platform::WAIT_TIMEOUT) RunTimedActions(*context);
     const std::unique_ptr<ListenerInstance> taken = std::move(instance);
@@ -278,8 +349,9 @@ std::shared_ptr<Ports> NamedPipeVirtualPrinter::Context() const {
 }
 
 void NamedPipeVirtualPrinter::StartListener(bool firstInstance) {
-  std::unique_ptr<ListenerInstance> none;
-  if (LaunchListener(firstInstance, none)->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
+  std::unique_ptr<ListenerInstance> instance = NamedPipeListener::MadeByStarter(*this, firstInstance);
+  if (instance && NamedPipeListener::ListenInBackground(*this, firstInstance, instance)) return;
+  if (LaunchListener(firstInstance, instance)->started.Wait(kStartWait) == platform::WAIT_TIMEOUT) {
     Log::Instance().Error(L"Timeout waiting for NamedPipeVirtualPrinter to start", false, nullptr);
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/kernel/wait_contexts.h"
 #include "platform/last_error.h"
 
 namespace platform {
@@ -18,21 +19,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One attempt: the wait's result when it is satisfied now.
-std::optional<DWORD> AttemptAny(std::vector<std::unique_ptr<WaitContext>>& contexts) {
-  for (DWORD i = 0; i < contexts.size(); ++i) {
-    switch (contexts[i]->TryAcquire()) {
-      case AcquireResult::Signalled:
-        return WAIT_OBJECT_0 + i;
-      case AcquireResult::Abandoned:
-        return WAIT_ABANDONED_0 + i;
-      case AcquireResult::NotSignalled:
-        break;
-    }
-  }
-  return std::nullopt;
-}
 
 std::optional<DWORD> AttemptAll(std::vector<std::unique_ptr<WaitContext>>& contexts) {
   std::vector<AcquireResult> taken;
@@ -51,6 +37,45 @@ std::optional<DWORD> AttemptAll(std::vector<std::unique_ptr<WaitContext>>& conte
 
 }  // namespace
 
+std::optional<DWORD> AttemptAny(std::vector<std::unique_ptr<WaitContext>>& contexts) {
+  for (DWORD i = 0; i < contexts.size(); ++i) {
+    switch (contexts[i]->TryAcquire()) {
+      case AcquireResult::Signalled:
+        return WAIT_OBJECT_0 + i;
+      case AcquireResult::Abandoned:
+        return WAIT_ABANDONED_0 + i;
+      case AcquireResult::NotSignalled:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+bool BeginWaits(DWORD count, const HANDLE* handles, bool waitAll, WaitContexts& waits) {
+  // The objects stay alive for the whole wait, even when their handles are closed meanwhile.
+  std::vector<std::shared_ptr<KernelObject>>& objects = waits.objects;
+  for (DWORD i = 0; i < count; ++i) {
+    auto object = LookupHandle(handles[i]);
+    if (!object) return false;
+    if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
+      return Fail(ERROR_INVALID_PARAMETER, false);
+    }
+    objects.push_back(std::move(object));
+  }
+  for (auto& object : objects) {
+    std::unique_ptr<WaitContext> context;
+    try {
+      context = object->BeginWait();
+    } catch (const std::bad_alloc&) {
+      return Fail(ERROR_NOT_ENOUGH_MEMORY, false);  // no wake-up could be made (no descriptor left)
+    }
+    if (!context) return Fail(ERROR_INVALID_HANDLE, false);
+    waits.recheck = std::min(waits.recheck, context->RecheckInterval());
+    waits.contexts.push_back(std::move(context));
+  }
+  return true;
+}
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return WaitForMultipleObjects(1, &handle, 0, milliseconds);
 }
@@ -59,29 +84,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
     return Fail(ERROR_INVALID_PARAMETER, WAIT_FAILED);
   }
-  // The objects stay alive for the whole wait, even when their handles are closed meanwhile.
-  std::vector<std::shared_ptr<KernelObject>> objects;
-  for (DWORD i = 0; i < count; ++i) {
-    auto object = LookupHandle(handles[i]);
-    if (!object) return WAIT_FAILED;
-    if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
-      return Fail(ERROR_INVALID_PARAMETER, WAIT_FAILED);
-    }
-    objects.push_back(std::move(object));
-  }
-  std::vector<std::unique_ptr<WaitContext>> contexts;
-  DWORD recheck = INFINITE;
-  for (auto& object : objects) {
-    std::unique_ptr<WaitContext> context;
-    try {
-      context = object->BeginWait();
-    } catch (const std::bad_alloc&) {
-      return Fail(ERROR_NOT_ENOUGH_MEMORY, WAIT_FAILED);  // no wake-up could be made (no descriptor left)
-    }
-    if (!context) return Fail(ERROR_INVALID_HANDLE, WAIT_FAILED);
-    recheck = std::min(recheck, context->RecheckInterval());
-    contexts.push_back(std::move(context));
-  }
+  WaitContexts waits;
+  if (!BeginWaits(count, handles, waitAll != 0, waits)) return WAIT_FAILED;
+  std::vector<std::unique_ptr<WaitContext>>& contexts = waits.contexts;
+  const DWORD recheck = waits.recheck;
 
   const auto start = Clock::now();
   std::vector<int> fds;
