@@ -26,8 +26,8 @@ std::string RecordOf(const NamedPipeVirtualPrinter& port) {
 
 // Ports that a starter thread takes on, at the least: fewer are started on the caller's own.
 constexpr std::size_t kPortsPerStarter = 32;
-// A start mostly waits for its listener's thread to run: several starters per processor
-// overlap those waits (a thousand ports start about a tenth sooner with four than with one).
+// A start is mostly system calls, many of which wait for the one folder that every pipe's
+// socket is made in: several starters per processor overlap those waits.
 constexpr unsigned kStartersPerProcessor = 4;
 constexpr unsigned kMostStarters = 32;
 
@@ -53,8 +53,8 @@ void Start(const Ports::Port& port, const std::shared_ptr<Ports>& context) {
   TryToListen(port, [&] { port->Start(context); });
 }
 
-// Starts the ports on several threads at once: each start waits until its listener's pipe
-// exists, and a thousand such waits one after the other would make the start slow.
+// Starts the ports on several threads at once: each start makes its port's pipe, and a
+// thousand of those one after the other would make the start slow.
 void StartTogether(const std::vector<Ports::Port*>& ports, const std::shared_ptr<Ports>& context) {
   std::atomic<std::size_t> next{0};
   const auto startSome = [&] {
