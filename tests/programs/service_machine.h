@@ -89,11 +89,19 @@ class ServiceMachineTest : public ::testing::Test {
   }
 
   // Kills the service's process and waits until it has ended: until then the service's table
-  // rightly reads it as running, and a start right after the kill would be refused.
+  // rightly reads it as running, and a start right after the kill would be refused. A process
+  // that has let go of its program (no longer among ServicePids) may still be closing its files,
+  // the service's lock among them, while a flush it was in reaches the disk: it has ended once it
+  // is gone or a zombie.
   void KillService(pid_t service) const {
     kill(service, SIGKILL);
+    const auto ended = [service] {
+      const std::string stat = ReadWholeFile("/proc/" + std::to_string(service) + "/stat", "");
+      const auto fields = stat.rfind(')');
+      return fields == std::string::npos || stat.compare(fields, 3, ") Z") == 0 || stat.compare(fields, 3, ") X") == 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::ranges::count(ServicePids(), service) != 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
