@@ -174,9 +174,8 @@ class WaitingThread {
   void Finish(BackgroundWait& wait, DWORD result) {
     epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, wait.descriptors.Get(), nullptr);
     timed_.erase(&wait);
-    const auto owned = waits_.find(&wait);
     finished_.push_back(std::make_unique<Finished>(Finished{std::move(wait.done), result}));
-    waits_.erase(owned);  // leaves its objects' wait lists
+    waits_.erase(&wait);  // leaves its objects' wait lists
   }
 
   // Runs the routines of the satisfied waits, each on a kept thread; one that finds no thread
