@@ -39,9 +39,10 @@ constexpr DWORD kKnownOpenModes =
 constexpr DWORD kKnownPipeModes = PIPE_NOWAIT | PIPE_READMODE_MESSAGE | PIPE_TYPE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS;
 
 // Makes the folders between the pipe folder and the socket. The pipe folder itself must not
-// be writable by other accounts: whoever could write it could stand in for any server. It is
-// looked at before it is made: making a folder that exists waits for the machine root's lock,
-// for which the starts of a thousand ports would queue.
+// be writable by other accounts: whoever could write it could stand in for any server. Each
+// folder is looked at before it is made: making a folder that exists waits for the lock of the
+// folder above, for which the starts of a thousand ports would queue (the ports' sockets share
+// one folder of the pipe folder).
 bool MakeSocketFolders(const std::string& socketPath) {
   const std::string pipeFolder = MachinePath("pipe");
   struct stat status {};
@@ -52,7 +53,8 @@ bool MakeSocketFolders(const std::string& socketPath) {
   if (!IsProtectedFolder(status)) return Fail(ERROR_ACCESS_DENIED, false);
   for (std::size_t slash = socketPath.find('/', pipeFolder.size() + 1); slash != std::string::npos;
        slash = socketPath.find('/', slash + 1)) {
-    if (!MakeFolder(socketPath.substr(0, slash), 0755)) return false;
+    const std::string folder = socketPath.substr(0, slash);
+    if (lstat(folder.c_str(), &status) != 0 && !MakeFolder(folder, 0755)) return false;
   }
   return true;
 }
