@@ -1,5 +1,7 @@
 #include "platform/handle.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -10,11 +12,22 @@ namespace platform {
 
 namespace {
 
-struct HandleTable {
+// The table is cut into shards by handle value, each with its own lock: every wait and every
+// read or write of a handle looks its object up, and a thousand ports starting on many threads
+// would otherwise queue for one lock.
+constexpr std::size_t kShards = 64;
+
+struct HandleShard {
   std::mutex lock;
   std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects;
+};
+
+struct HandleTable {
+  HandleShard shards[kShards];
   // Handle values grow in steps of 4 as on Windows, so 0 and -1 are never handed out.
-  std::uintptr_t next = 4;
+  std::atomic<std::uintptr_t> next{4};
+
+  HandleShard& ShardOf(std::uintptr_t key) { return shards[(key / 4) % kShards]; }
 };
 
 HandleTable& Table() {
@@ -42,19 +55,20 @@ std::unique_ptr<WaitContext> KernelObject::BeginWait() {
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
   HandleTable& table = Table();
-  std::lock_guard guard(table.lock);
-  const std::uintptr_t key = table.next;
-  table.next += 4;
-  table.objects.emplace(key, std::move(object));
+  const std::uintptr_t key = table.next.fetch_add(4, std::memory_order_relaxed);
+  HandleShard& shard = table.ShardOf(key);
+  std::lock_guard guard(shard.lock);
+  shard.objects.emplace(key, std::move(object));
   return reinterpret_cast<HANDLE>(key);
 }
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
-  HandleTable& table = Table();
+  const auto key = reinterpret_cast<std::uintptr_t>(handle);
+  HandleShard& shard = Table().ShardOf(key);
   {
-    std::lock_guard guard(table.lock);
-    const auto found = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found != table.objects.end()) return found->second;
+    std::lock_guard guard(shard.lock);
+    const auto found = shard.objects.find(key);
+    if (found != shard.objects.end()) return found->second;
   }
   SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;
@@ -62,13 +76,14 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 
 BOOL CloseHandle(HANDLE handle) {
   std::shared_ptr<KernelObject> released;  // destroyed outside the table's lock
-  HandleTable& table = Table();
+  const auto key = reinterpret_cast<std::uintptr_t>(handle);
+  HandleShard& shard = Table().ShardOf(key);
   {
-    std::lock_guard guard(table.lock);
-    const auto found = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found == table.objects.end()) return Fail(ERROR_INVALID_HANDLE, 0);
+    std::lock_guard guard(shard.lock);
+    const auto found = shard.objects.find(key);
+    if (found == shard.objects.end()) return Fail(ERROR_INVALID_HANDLE, 0);
     released = std::move(found->second);
-    table.objects.erase(found);
+    shard.objects.erase(found);
   }
   return 1;
 }

@@ -40,6 +40,7 @@ struct BackgroundWait {
   std::optional<Clock::time_point> deadline;
   std::optional<Clock::time_point> nextCheck;  // for objects that announce not every change
   std::set<int> watched;                       // what descriptors holds
+  bool joined = false;                         // descriptors is in the waiting thread's set
   std::function<void(DWORD)> done;
 };
 
@@ -54,18 +55,52 @@ DWORD RunFinished(void* parameter) {
   return 0;
 }
 
+// Makes the wait's epoll set hold what its objects announce their changes on now; false when
+// some descriptor could not be added.
+bool Watch(BackgroundWait& wait) {
+  std::vector<int> fds;
+  for (auto& context : wait.waits.contexts) context->AddPollFds(fds);
+  std::set<int> wanted(fds.begin(), fds.end());
+  wanted.erase(wanted.begin(), wanted.lower_bound(0));  // none to watch, as poll reads them
+  bool all = true;
+  for (const int fd : wait.watched) {
+    if (wanted.count(fd) == 0) epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_DEL, fd, nullptr);
+  }
+  // One watched before is modified first: a number that now names another descriptor than when
+  // it was added is unknown to the set (the set forgot the closed one), and is added.
+  for (const int fd : wanted) {
+    epoll_event event{EPOLLIN, {.fd = fd}};
+    if (wait.watched.count(fd) != 0) {
+      if (epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_MOD, fd, &event) == 0) continue;
+      if (errno != ENOENT) {
+        all = false;
+        continue;
+      }
+    }
+    if (epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_ADD, fd, &event) != 0) all = false;
+  }
+  wait.watched = wanted;
+  return all;
+}
+
 // The process's one thread that waits for the background waits.
 class WaitingThread {
  public:
   // False with the last error when the thread cannot be started; the wait is not taken then.
   bool Add(std::unique_ptr<BackgroundWait> wait) {
-    const std::lock_guard guard(lock_);
-    if (!Started()) return false;
-    const std::uint64_t one = 1;
-    epoll_event event{EPOLLIN, {.ptr = wait.get()}};
-    if (epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, wait->descriptors.Get(), &event) != 0) return FailWithErrno(), false;
-    added_.push_back(std::move(wait));
-    [[maybe_unused]] const auto written = write(wake_.Get(), &one, sizeof one);
+    bool first = false;
+    {
+      const std::lock_guard guard(lock_);
+      if (!Started()) return false;
+      first = added_.empty();
+      added_.push_back(std::move(wait));
+    }
+    // One wake-up for the waits added before the thread takes them, given without the lock that
+    // every port's start takes.
+    if (first) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const auto written = write(wake_.Get(), &one, sizeof one);
+    }
     return true;
   }
 
@@ -122,14 +157,22 @@ class WaitingThread {
     }
   }
 
+  // The waits added since the last look join the thread's set here, on the thread itself: a set
+  // that joins another takes the kernel's one lock of nested sets. A wait whose set cannot join
+  // is looked at in short steps instead.
   void TakeAdded(std::set<BackgroundWait*>& due) {
-    const std::lock_guard guard(lock_);
-    for (auto& wait : added_) {
+    std::vector<std::unique_ptr<BackgroundWait>> added;
+    {
+      const std::lock_guard guard(lock_);
+      added.swap(added_);
+    }
+    for (auto& wait : added) {
       due.insert(wait.get());
+      epoll_event event{EPOLLIN, {.ptr = wait.get()}};
+      wait->joined = epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, wait->descriptors.Get(), &event) == 0;
       if (wait->deadline) timed_.insert(wait.get());
       waits_.emplace(wait.get(), std::move(wait));
     }
-    added_.clear();
   }
 
   // Satisfies the wait if it can be now, else watches what it waits on.
@@ -141,7 +184,9 @@ class WaitingThread {
     if (result) return Finish(wait, *result);
     wait.nextCheck.reset();
     if (wait.waits.recheck != INFINITE) wait.nextCheck = now + std::chrono::milliseconds(wait.waits.recheck);
-    if (!Watch(wait)) wait.nextCheck = std::min(wait.nextCheck.value_or(now + kShortagePause), now + kShortagePause);
+    if (!Watch(wait) || !wait.joined) {
+      wait.nextCheck = std::min(wait.nextCheck.value_or(now + kShortagePause), now + kShortagePause);
+    }
     if (wait.deadline || wait.nextCheck) {
       timed_.insert(&wait);
     } else {
@@ -149,30 +194,8 @@ class WaitingThread {
     }
   }
 
-  // Makes the wait's epoll set hold what its objects announce their changes on now; false when
-  // some descriptor could not be added.
-  static bool Watch(BackgroundWait& wait) {
-    std::vector<int> fds;
-    for (auto& context : wait.waits.contexts) context->AddPollFds(fds);
-    std::set<int> wanted(fds.begin(), fds.end());
-    wanted.erase(wanted.begin(), wanted.lower_bound(0));  // none to watch, as poll reads them
-    bool all = true;
-    for (const int fd : wait.watched) {
-      if (wanted.count(fd) == 0) epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_DEL, fd, nullptr);
-    }
-    // Modified first: a number that now names another descriptor than when it was added is
-    // unknown to the set (the set forgot the closed one), and is added.
-    for (const int fd : wanted) {
-      epoll_event event{EPOLLIN, {.fd = fd}};
-      if (epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_MOD, fd, &event) == 0) continue;
-      if (errno != ENOENT || epoll_ctl(wait.descriptors.Get(), EPOLL_CTL_ADD, fd, &event) != 0) all = false;
-    }
-    wait.watched = wanted;
-    return all;
-  }
-
   void Finish(BackgroundWait& wait, DWORD result) {
-    epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, wait.descriptors.Get(), nullptr);
+    if (wait.joined) epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, wait.descriptors.Get(), nullptr);
     timed_.erase(&wait);
     finished_.push_back(std::make_unique<Finished>(Finished{std::move(wait.done), result}));
     waits_.erase(&wait);  // leaves its objects' wait lists
@@ -224,6 +247,10 @@ BOOL WaitInBackground(DWORD count, const HANDLE* handles, DWORD milliseconds, st
   if (!wait->descriptors.Valid()) return FailWithErrno(), 0;
   if (milliseconds != INFINITE) wait->deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   wait->done = std::move(done);
+  // Filled before the waiting thread's set holds it: a descriptor added to a set that another
+  // set watches takes the kernel's one lock of nested sets, which every port's start would
+  // otherwise queue for. The waiting thread's first look brings the set up to date.
+  Watch(*wait);
   return ProcessOwn<WaitingThread>().Add(std::move(wait)) ? 1 : 0;
 }
 

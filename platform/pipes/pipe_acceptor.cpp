@@ -383,14 +383,18 @@ std::mutex& AcceptorLock() {
 // This process's acceptor, started when asked to be; none when it has none. A child forked from
 // a serving process has none of its parent's threads, so it starts one of its own.
 Acceptor* TheAcceptor(bool start) {
-  static Acceptor* current = nullptr;
+  // Read without the lock once it is made: every instance of every pipe asks for it.
+  static std::atomic<Acceptor*> current{nullptr};
+  Acceptor* made = current.load(std::memory_order_acquire);
+  if (made != nullptr && made->Process() == getpid()) return made;
   const std::lock_guard guard(AcceptorLock());
-  if (current != nullptr && current->Process() == getpid()) return current;
+  made = current.load(std::memory_order_relaxed);
+  if (made != nullptr && made->Process() == getpid()) return made;
   if (!start) return nullptr;
-  auto made = std::make_unique<Acceptor>();
-  if (!made->Start()) return nullptr;
-  current = made.release();  // never destroyed, as its thread runs to the process's end
-  return current;
+  auto started = std::make_unique<Acceptor>();
+  if (!started->Start()) return nullptr;
+  current.store(started.release(), std::memory_order_release);  // never destroyed: its thread runs to the end
+  return current.load(std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -275,11 +275,12 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
   if (!PipeSocketPath(name, socketPath)) return INVALID_HANDLE_VALUE;
 
   Registry& registry = Names();
-  std::shared_ptr<PipeInstance> instance;
-  // Under the registry's lock.
+  // The name that the new instance joins, its place counted under the registry's lock; the
+  // instance itself is made without that lock, which every pipe of the process takes.
+  std::shared_ptr<PipeName> joined;
   const auto addInstance = [&](const std::shared_ptr<PipeName>& served) {
     ++served->instances;
-    instance = std::make_shared<PipeInstance>(served, messageRead, (pipeMode & PIPE_NOWAIT) != 0);
+    joined = served;
   };
   {
     std::unique_lock guard(registry.lock);
@@ -300,7 +301,7 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       registry.making.insert(socketPath);
     }
   }
-  if (!instance) {
+  if (!joined) {
     std::shared_ptr<PipeName> served;
     // The name stops being made also when making it throws, or its other instances would wait
     // for ever.
@@ -330,6 +331,14 @@ HANDLE CreateNamedPipeW(const std::wstring& name, DWORD openMode, DWORD pipeMode
       }
       return INVALID_HANDLE_VALUE;
     }
+  }
+  std::shared_ptr<PipeInstance> instance;
+  try {
+    instance = std::make_shared<PipeInstance>(joined, messageRead, (pipeMode & PIPE_NOWAIT) != 0);
+  } catch (...) {
+    const std::lock_guard guard(registry.lock);
+    --joined->instances;
+    throw;
   }
   SetLastError(ERROR_SUCCESS);
   return RegisterHandle(instance);

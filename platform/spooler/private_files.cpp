@@ -28,8 +28,14 @@ bool MakePrivate(int fd, mode_t mode) {
 }  // namespace
 
 UniqueFd OpenPrivateFolder(int parent, const std::string& name) {
-  if (mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST) return UniqueFd();
-  UniqueFd folder(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  // Opened first and made only when missing: making a folder that is there already takes the lock
+  // of the folder above, which every job and every client of the machine would queue for.
+  UniqueFd folder(openat(parent, name.c_str(), kFlags));
+  if (!folder.Valid() && errno == ENOENT) {
+    if (mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST) return UniqueFd();
+    folder.Reset(openat(parent, name.c_str(), kFlags));
+  }
   if (folder.Valid() && !MakePrivate(folder.Get(), kFolderMode)) folder.Reset();
   return folder;
 }
