@@ -1,5 +1,6 @@
 #include "platform/pipes/pipe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -400,6 +402,59 @@ TEST_F(PipeTest, ThreadsMakingOneNameAtOnceShareItUpToItsInstances) {
     CloseHandle(client);
     for (const HANDLE server : servers) CloseHandle(server);
   }
+}
+
+// Threads that serve and give up a few names over and over at once: a name is never served by
+// two of them at a time, and once they have all ended every name is free again, in this process
+// and in the kernel: no byte of the names' lock file is held then.
+TEST_F(PipeTest, NamesServedAndGivenUpByManyThreadsAtOnceAreAllFreeAfterwards) {
+  constexpr int kThreads = 8;
+  constexpr int kNames = 4;
+  constexpr int kRounds = 200;
+  const auto nameOf = [](int number) { return L"\\\\.\\pipe\\churn." + std::to_wstring(number); };
+  const auto serve = [&](int number) {
+    return CreateNamedPipeW(nameOf(number), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE, 1,
+                            4096, 4096, 0, nullptr);
+  };
+  std::array<std::atomic<int>, kNames> servers{};
+  std::atomic<bool> servedTwice{false};
+  std::atomic<int> served{0};
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      for (int round = 0; round < kRounds; ++round) {
+        const int number = (thread + round) % kNames;
+        const HANDLE server = serve(number);
+        if (server == INVALID_HANDLE_VALUE) continue;
+        if (servers[number]++ != 0) servedTwice = true;
+        ++served;
+        --servers[number];  // before the close: the next server may come at once after it
+        CloseHandle(server);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_FALSE(servedTwice);
+  EXPECT_GE(served.load(), kNames);
+
+  // Another open description of the lock file locks all of it only while this process holds no
+  // byte of it.
+  const auto lockFileFree = [] {
+    const UniqueFd file(open(MachinePath("pipe/.names.lock").c_str(), O_RDWR | O_CLOEXEC));
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return file.Valid() && fcntl(file.Get(), F_OFD_SETLK, &whole) == 0;
+  };
+  EXPECT_TRUE(lockFileFree());
+  std::vector<HANDLE> again;
+  for (int number = 0; number < kNames; ++number) {
+    again.push_back(serve(number));
+    EXPECT_NE(again.back(), INVALID_HANDLE_VALUE) << number;
+  }
+  EXPECT_FALSE(lockFileFree());
+  for (const HANDLE server : again) CloseHandle(server);
+  EXPECT_TRUE(lockFileFree());
 }
 
 TEST_F(PipeTest, ANameServedByAnotherProcessIsBusyUntilThatProcessEnds) {
