@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "base/printer_handle.h"
-#include "engine/ports/pipe_port.h"
-#include "platform/files/path_map.h"
 #include "platform/spooler/spooler.h"
 #include "support/connection_flood.h"
 #include "support/service_machine.h"
@@ -149,8 +147,7 @@ int main(int argc, char** argv) {
   return bench::Main("flood_benchmark", [&] {
     const bench::ServiceMachine machine({kPrinter});
     machine.Tool({"service", "start"});
-    std::string socketPath;
-    if (!platform::PipeSocketPath(PipePortName(kPrinter), socketPath)) throw std::runtime_error("no pipe path");
+    const std::string socketPath = bench::SocketOfVirtualPrinter(kPrinter);
     const pid_t service = bench::ServerOf(socketPath);
     const bench::Footprint atRest = bench::FootprintOf(service);
 

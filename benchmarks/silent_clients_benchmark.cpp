@@ -7,7 +7,6 @@
 //   silent_clients_benchmark [N]        N rounds (default 3); the figures are medians
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/ports/pipe_port.h"
-#include "platform/files/path_map.h"
 #include "platform/pipes/pipe.h"
 #include "platform/pipes/pipe_opening.h"
 #include "platform/unique_fd.h"
@@ -34,18 +30,9 @@ namespace {
 constexpr const wchar_t* kPrinter = L"Silent";
 constexpr int kAnswerWait = 1000;  // ms
 
-platform::UniqueFd Connect(const std::string& socketPath) {
-  platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  if (connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
-  return connection;
-}
-
 // An instance of the pipe, held without a word; none when the service gives none now.
 platform::UniqueFd TakeInstance(const std::string& socketPath) {
-  platform::UniqueFd connection = Connect(socketPath);
+  platform::UniqueFd connection = bench::ConnectTo(socketPath);
   pollfd answered{connection.Get(), POLLIN, 0};
   unsigned char answer = 0;
   if (!connection.Valid() || send(connection.Get(), &platform::kAskInstance, 1, MSG_NOSIGNAL) != 1 ||
@@ -128,8 +115,7 @@ int main(int argc, char** argv) {
   return bench::Main("silent_clients_benchmark", [&] {
     const bench::ServiceMachine machine({kPrinter});
     machine.Tool({"service", "start"});
-    std::string socketPath;
-    if (!platform::PipeSocketPath(PipePortName(kPrinter), socketPath)) throw std::runtime_error("no pipe path");
+    const std::string socketPath = bench::SocketOfVirtualPrinter(kPrinter);
     const pid_t service = bench::ServerOf(socketPath);
     std::vector<double> before, holding, after, jobWait;
     for (int round = 0; round < rounds; ++round) {

@@ -18,6 +18,7 @@
 #include "engine/changes/printer_changes.h"
 #include "engine/changes/step_transaction.h"
 #include "engine/delivery/write_file_out.h"
+#include "engine/ports/pipe_port.h"
 #include "platform/files/path_map.h"
 #include "platform/services/service_table.h"
 #include "platform/spooler/spooler.h"
@@ -102,15 +103,27 @@ Actions WriteEachJobTo(const std::string& folder, const std::wstring& fileName) 
   return actions;
 }
 
-pid_t ServerOf(const std::string& socketPath) {
-  const platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+std::string SocketOfVirtualPrinter(const std::wstring& printerName) {
+  std::string socketPath;
+  if (!platform::PipeSocketPath(PipePortName(printerName), socketPath)) throw std::runtime_error("no pipe path");
+  return socketPath;
+}
+
+platform::UniqueFd ConnectTo(const std::string& socketPath) {
+  platform::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  if (!connection.Valid() || connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return {};
+  return connection;
+}
+
+pid_t ServerOf(const std::string& socketPath) {
+  const platform::UniqueFd connection = ConnectTo(socketPath);
   ucred server{};
   socklen_t size = sizeof server;
-  if (!connection.Valid() || connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0)
+  if (!connection.Valid() || getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0)
     throw std::runtime_error("cannot reach the pipe's server");
   return server.pid;
 }

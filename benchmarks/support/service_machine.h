@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/actions/actions.h"
+#include "platform/unique_fd.h"
 #include "support/timing.h"
 
 namespace bench {
@@ -42,6 +43,10 @@ class ServiceMachine {
 // template ("?SN?.prn" names each job by its serial).
 Actions WriteEachJobTo(const std::string& folder, const std::wstring& fileName);
 
+// The socket of the virtual printer's pipe; throws when its name maps to none.
+std::string SocketOfVirtualPrinter(const std::wstring& printerName);
+// A connection to the socket; empty when none could be made.
+platform::UniqueFd ConnectTo(const std::string& socketPath);
 // The process that serves a pipe's socket (the routing service, for a virtual printer's).
 pid_t ServerOf(const std::string& socketPath);
 

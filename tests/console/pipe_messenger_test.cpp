@@ -45,6 +45,14 @@ class PipeMessengerTest : public ::testing::Test {
     ASSERT_FALSE(platform::IsNoHandle(server_));
   }
 
+  // Serves the log pipe and starts the messenger; whether it said it is connected.
+  bool StartConnected(PipeControlMessenger& messenger) {
+    Serve();
+    if (HasFatalFailure()) return false;
+    messenger.Start(&events_);
+    return events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); });
+  }
+
   // Stops the messenger and tells how long the thread took to end.
   static Clock::duration StopTime(PipeControlMessenger& messenger) {
     const auto start = Clock::now();
@@ -71,10 +79,8 @@ TEST_F(PipeMessengerTest, WithoutAServerEachAttemptAddsADot) {
 }
 
 TEST_F(PipeMessengerTest, EveryRecordBecomesALineAndABrokenPipeIsReported) {
-  Serve();
   PipeControlMessenger messenger;
-  messenger.Start(&events_);
-  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  ASSERT_TRUE(StartConnected(messenger));
   LogPipeServer pipe(server_);
   pipe.Send(L"2026/03/07 09:05 0001 first\n");
   pipe.Send(L"");
@@ -97,10 +103,8 @@ TEST_F(PipeMessengerTest, EveryRecordBecomesALineAndABrokenPipeIsReported) {
 // A record of a full length shows once no continuation follows it, and a continuation that
 // follows no full record, whose start was lost, stays a line of its own.
 TEST_F(PipeMessengerTest, TheRecordsOfALongEntryBecomeOneLine) {
-  Serve();
   PipeControlMessenger messenger;
-  messenger.Start(&events_);
-  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  ASSERT_TRUE(StartConnected(messenger));
   LogPipeServer pipe(server_);
   const std::wstring failure = L"2026/03/07 09:05 0001 [Error]The mail to " + std::wstring(150, L'x') +
                                L" could not be sent: the address is one which is no mailbox of the server";
@@ -148,10 +152,8 @@ TEST_F(PipeMessengerTest, ASecondConsoleKeepsConnectingUntilTheFirstIsLetGo) {
 }
 
 TEST_F(PipeMessengerTest, AStopEndsTheThreadWhileItWaitsForARecord) {
-  Serve();
   PipeControlMessenger messenger;
-  messenger.Start(&events_);
-  ASSERT_TRUE(events_.DeliverUntil([&] { return Has(events_.lines, "Connected to Velloran service"); }));
+  ASSERT_TRUE(StartConnected(messenger));
   EXPECT_LT(StopTime(messenger), kPromptly);
 }
 
