@@ -385,16 +385,19 @@ std::mutex& AcceptorLock() {
 Acceptor* TheAcceptor(bool start) {
   // Read without the lock once it is made: every instance of every pipe asks for it.
   static std::atomic<Acceptor*> current{nullptr};
-  Acceptor* made = current.load(std::memory_order_acquire);
-  if (made != nullptr && made->Process() == getpid()) return made;
+  const auto ours = [] {
+    Acceptor* made = current.load(std::memory_order_acquire);
+    return made != nullptr && made->Process() == getpid() ? made : nullptr;
+  };
+  if (Acceptor* made = ours()) return made;
   const std::lock_guard guard(AcceptorLock());
-  made = current.load(std::memory_order_relaxed);
-  if (made != nullptr && made->Process() == getpid()) return made;
+  if (Acceptor* made = ours()) return made;
   if (!start) return nullptr;
   auto started = std::make_unique<Acceptor>();
   if (!started->Start()) return nullptr;
-  current.store(started.release(), std::memory_order_release);  // never destroyed: its thread runs to the end
-  return current.load(std::memory_order_relaxed);
+  Acceptor* made = started.release();  // never destroyed: its thread runs to the process's end
+  current.store(made, std::memory_order_release);
+  return made;
 }
 
 }  // namespace
